@@ -16,6 +16,7 @@ struct TWPoint {
 };
 
 // The host hands vertices and edges over in this packed layout: no gap before Kind, none between elements.
+// Their doubles are not aligned: copy a field out, never bind a reference or pointer to it.
 #pragma pack(push, 1)
 // A polygon or polyline vertex; R and Kind describe the edge from this vertex to the next one.
 struct TWXPoint {

@@ -44,7 +44,13 @@ void TCPoint2D::RotatePoint(double& X, double& Y, const TWPoint& Centre, double 
 }
 
 void TCPoint2D::RotatePoly(TWXPoly& Poly, const TWPoint& Centre, double Angle) {
-    for (TWXPoint& v : Poly) RotatePoint(v.X, v.Y, Centre, Angle);
+    // Fields of the packed vertex are not aligned: rotate copies, never references to them.
+    for (TWXPoint& v : Poly) {
+        double x = v.X, y = v.Y;
+        RotatePoint(x, y, Centre, Angle);
+        v.X = x;
+        v.Y = y;
+    }
 }
 
 TWPoint TCVector2D::FromPoints(const TWPoint& P1, const TWPoint& P2) { return {P2.X - P1.X, P2.Y - P1.Y}; }
