@@ -1,7 +1,7 @@
 # The two commands of the README. Each installs what is missing, configures, builds and runs.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build test test-default test-asan clean
+.PHONY: all setup build test test-default test-asan test-fuzz clean
 
 all: build
 
@@ -20,7 +20,13 @@ test-asan: setup
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-test: test-default test-asan
+# Every fuzz target runs for a bounded time (PROJECT_FUZZ_SECONDS, 20 s by default), one after another.
+test-fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz
+
+test: test-default test-asan test-fuzz
 
 clean:
 	rm -rf build

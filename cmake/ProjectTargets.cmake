@@ -4,6 +4,15 @@
 #   add_project_library(NAME [GBK] [DEPS target...] [TEST_DEPS target...])
 #
 # GBK: the folder's 8-bit literals are GBK bytes in the program (Rebarscope's text encoding).
+#
+# Fuzz targets (libFuzzer, clang only) live beside the code as NAME_fuzz.cpp and are declared in the
+# folder's fuzz.cmake with add_project_fuzzer; they are built only by the `fuzz` preset, which builds
+# nothing else (clang cannot produce GBK literals, so the regular targets stay with g++).
+#
+#   add_project_fuzzer(NAME SOURCES file... SEEDS folder [SECONDS n])
+
+option(PROJECT_FUZZ "Build and run only the libFuzzer targets (needs clang)" OFF)
+set(PROJECT_FUZZ_SECONDS 20 CACHE STRING "How long ctest runs each fuzz target")
 
 function(project_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -12,7 +21,7 @@ endfunction()
 function(add_project_library name)
     cmake_parse_arguments(ARG "GBK" "" "DEPS;TEST_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 
     if(sources)
@@ -40,4 +49,23 @@ function(add_project_library name)
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120
                              PROPERTIES ENVIRONMENT "PROJECT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
+endfunction()
+
+function(add_project_fuzzer name)
+    cmake_parse_arguments(ARG "" "SEEDS;SECONDS" "SOURCES" ${ARGN})
+    if(NOT ARG_SECONDS)
+        set(ARG_SECONDS ${PROJECT_FUZZ_SECONDS})
+    endif()
+    set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${sanitizers} -g -O1)
+    target_link_options(${name} PRIVATE ${sanitizers})
+    project_warnings(${name})
+    # New inputs go to the build folder's corpus; the seeds in the source tree are only read.
+    set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${ARG_SECONDS} -timeout=10 -rss_limit_mb=2048
+                                  -print_final_stats=1 ${corpus} ${ARG_SEEDS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,5 @@
+# Fuzz targets of the class library (built by the `fuzz` preset only).
+set(vcl_dir ${CMAKE_CURRENT_LIST_DIR})
+add_project_fuzzer(datapacket_fuzz
+    SOURCES ${vcl_dir}/DataPacket_fuzz.cpp ${vcl_dir}/DataPacket.cpp ${vcl_dir}/DBClient.cpp ${vcl_dir}/SysUtils.cpp
+    SEEDS ${vcl_dir}/fuzz-seeds/datapacket)
