@@ -27,9 +27,28 @@ constexpr double BulkReductionBound = 64 * Pi;
 void NormalizeByPeriod(double& A, double Tol, double Period) {
     if (!std::isfinite(A)) return;
     if (std::fabs(A) > BulkReductionBound) A = std::fmod(A, Period);
-    while (A < -Tol) A += Period;
-    while (A > Period + Tol) A -= Period;
+    while (A < -Tol)
+        A += Period;
+    while (A > Period + Tol)
+        A -= Period;
     if (A > Period - Tol) A -= Period;
+}
+
+// A narrowed arc test. The widening test splits a range that wraps through pi at the seam, and narrowing
+// those split pieces would also cut Margin away around the seam, where the arc does not end; measuring
+// from the start instead narrows the arc at its two real ends only. Equal ends mean the whole circle, as
+// in the widening test.
+bool AngleWellInside(double S, double E, double A, double Margin) {
+    if (!std::isfinite(S) || !std::isfinite(E) || !std::isfinite(A)) return false;
+    const auto fromStart = [S](double X) {
+        double d = std::fmod(X - S, TwoPi);
+        if (d < 0) d += TwoPi;
+        return d >= TwoPi ? 0.0 : d;
+    };
+    double sweep = fromStart(E);
+    if (sweep == 0) sweep = TwoPi;
+    const double a = fromStart(A);
+    return a >= Margin && a <= sweep - Margin;
 }
 
 } // namespace
@@ -39,12 +58,22 @@ bool SameValue(double A, double B, double Tol) {
     return std::fabs(A - B) <= Tol;
 }
 
-bool IsZero(double A) { return std::fabs(A) <= 1e-12; }
+bool IsZero(double A) {
+    return std::fabs(A) <= 1e-12;
+}
 
-bool IsArcKind(const TWXLine& L) { return L.Kind != ekLine && L.Kind != ekCircle; }
-bool IsLineKind(const TWXLine& L) { return L.Kind == ekLine; }
-bool IsCircleKind(const TWXLine& L) { return L.Kind == ekCircle; }
-bool IsClockwiseKind(const TWXLine& L) { return L.Kind == ekMinorArcCW || L.Kind == ekMajorArcCW; }
+bool IsArcKind(const TWXLine& L) {
+    return L.Kind != ekLine && L.Kind != ekCircle;
+}
+bool IsLineKind(const TWXLine& L) {
+    return L.Kind == ekLine;
+}
+bool IsCircleKind(const TWXLine& L) {
+    return L.Kind == ekCircle;
+}
+bool IsClockwiseKind(const TWXLine& L) {
+    return L.Kind == ekMinorArcCW || L.Kind == ekMajorArcCW;
+}
 
 void SetWPointAt(TWPointArray& Points, const TWPoint& P, int32_t Index) {
     if (Index < 0) throw vcl::ERangeError("SetWPointAt: negative index " + std::to_string(Index));
@@ -53,14 +82,28 @@ void SetWPointAt(TWPointArray& Points, const TWPoint& P, int32_t Index) {
     Points[Index] = P;
 }
 
-void AppendWPoint(TWPointArray& Points, const TWPoint& P) { Points.push_back(P); }
-void AppendWXPoint(TWXPoly& Poly, const TWXPoint& V) { Poly.push_back(V); }
-void AppendIntegerArray(TIntegerArrayArray& Lists, const TIntegerArray& Values) { Lists.push_back(Values); }
-void AppendWXPoly(TWXPolyArray& Polys, const TWXPoly& Poly) { Polys.push_back(Poly); }
+void AppendWPoint(TWPointArray& Points, const TWPoint& P) {
+    Points.push_back(P);
+}
+void AppendWXPoint(TWXPoly& Poly, const TWXPoint& V) {
+    Poly.push_back(V);
+}
+void AppendIntegerArray(TIntegerArrayArray& Lists, const TIntegerArray& Values) {
+    Lists.push_back(Values);
+}
+void AppendWXPoly(TWXPolyArray& Polys, const TWXPoly& Poly) {
+    Polys.push_back(Poly);
+}
 
-void DeleteWPoint(TWPointArray& Points, int32_t Index) { DeleteAt(Points, Index, "DeleteWPoint"); }
-void DeleteWXPoint(TWXPoly& Poly, int32_t Index) { DeleteAt(Poly, Index, "DeleteWXPoint"); }
-void DeleteWXPoly(TWXPolyArray& Polys, int32_t Index) { DeleteAt(Polys, Index, "DeleteWXPoly"); }
+void DeleteWPoint(TWPointArray& Points, int32_t Index) {
+    DeleteAt(Points, Index, "DeleteWPoint");
+}
+void DeleteWXPoint(TWXPoly& Poly, int32_t Index) {
+    DeleteAt(Poly, Index, "DeleteWXPoint");
+}
+void DeleteWXPoly(TWXPolyArray& Polys, int32_t Index) {
+    DeleteAt(Polys, Index, "DeleteWXPoly");
+}
 
 void RemoveDuplicatePoints(TWPointArray& Points, double Tol) {
     for (int32_t i = static_cast<int32_t>(Points.size()) - 1; i >= 0; --i) {
@@ -101,18 +144,22 @@ int32_t RectRelation(const TWRect& A, const TWRect& B, double Tol) {
         return 0;
     if (B.MaxX - Tol < A.MinX || B.MinX + Tol > A.MaxX || B.MaxY - Tol < A.MinY || B.MinY + Tol > A.MaxY)
         return 4;
-    const bool AinB = B.MinX - Tol < A.MinX && B.MaxX + Tol > A.MaxX && B.MinY - Tol < A.MinY &&
-                      B.MaxY + Tol > A.MaxY;
-    const bool BinA = A.MinX - Tol < B.MinX && A.MaxX + Tol > B.MaxX && A.MinY - Tol < B.MinY &&
-                      A.MaxY + Tol > B.MaxY;
+    const bool AinB =
+        B.MinX - Tol < A.MinX && B.MaxX + Tol > A.MaxX && B.MinY - Tol < A.MinY && B.MaxY + Tol > A.MaxY;
+    const bool BinA =
+        A.MinX - Tol < B.MinX && A.MaxX + Tol > B.MaxX && A.MinY - Tol < B.MinY && A.MaxY + Tol > B.MaxY;
     if (AinB && BinA) return 5;
     if (AinB) return 1;
     if (BinA) return 2;
     return 3;
 }
 
-void ExchangeFloat(double& A, double& B) { std::swap(A, B); }
-void SwapWPoints(TWPoint& P1, TWPoint& P2) { std::swap(P1, P2); }
+void ExchangeFloat(double& A, double& B) {
+    std::swap(A, B);
+}
+void SwapWPoints(TWPoint& P1, TWPoint& P2) {
+    std::swap(P1, P2);
+}
 
 double ArcTan2Safe(double DY, double DX) {
     if (std::fabs(DX) <= 0.001) {
@@ -125,12 +172,18 @@ double ArcTan2Safe(double DY, double DX) {
 void NormalizeAngleSigned(double& A, double Tol) {
     if (!std::isfinite(A)) return;
     if (std::fabs(A) > BulkReductionBound) A = std::fmod(A, TwoPi);
-    while (A < -Pi - Tol) A += TwoPi;
-    while (A > Pi + Tol) A -= TwoPi;
+    while (A < -Pi - Tol)
+        A += TwoPi;
+    while (A > Pi + Tol)
+        A -= TwoPi;
 }
 
-void NormalizeAngle(double& A, double Tol) { NormalizeByPeriod(A, Tol, TwoPi); }
-void NormalizeHalfTurn(double& A, double Tol) { NormalizeByPeriod(A, Tol, Pi); }
+void NormalizeAngle(double& A, double Tol) {
+    NormalizeByPeriod(A, Tol, TwoPi);
+}
+void NormalizeHalfTurn(double& A, double Tol) {
+    NormalizeByPeriod(A, Tol, Pi);
+}
 
 bool SameAngle(double A, double B, double Tol) {
     double D = A - B;
@@ -158,6 +211,7 @@ double MidAngle(bool Clockwise, double StartAngle, double EndAngle) {
 bool IsAngleInArc(bool Clockwise, double StartAngle, double EndAngle, double Angle, double Tol) {
     double S = StartAngle, E = EndAngle, A = Angle;
     if (Clockwise) std::swap(S, E);
+    if (Tol < 0) return AngleWellInside(S, E, A, -Tol);
     NormalizeAngleSigned(S, Tol);
     NormalizeAngleSigned(E, Tol);
     NormalizeAngleSigned(A, Tol);

@@ -69,6 +69,8 @@ bool SameDirectionHalfTurn(double A, double B, double Tol);
 // Sweep from StartAngle to EndAngle in the given direction, in [-0.001, 2pi - 0.001]; equal angles give 0.
 double ArcSweep(bool Clockwise, double StartAngle, double EndAngle);
 double MidAngle(bool Clockwise, double StartAngle, double EndAngle);
+// Angle on the arc from StartAngle to EndAngle in the given direction, widened by Tol at both ends. A
+// negative Tol narrows it instead: Angle must then lie at least |Tol| inside both ends.
 bool IsAngleInArc(bool Clockwise, double StartAngle, double EndAngle, double Angle, double Tol);
 // V between B1 and B2 in either order, widened by Tol at both ends (inclusive).
 bool ValueBetween(double B1, double B2, double V, double Tol);
