@@ -72,8 +72,9 @@ const Entry kStrings[] = {
     {41058, L"3D UI Options"},
     {41059, L"Stereo mode is not supported by this platform.\n\nPlease update your graphics card and/or "
             L"libraries\nto support OpenGL stereo buffers."},
-    {41060, L"Failed to initialize an OpenGL view.\n\nPlease verify that the proper OpenGL libraries are\n"
-            L"installed and available for use.  Minimum requirements\nfor OpenGL are listed in the Online Help."},
+    {41060,
+     L"Failed to initialize an OpenGL view.\n\nPlease verify that the proper OpenGL libraries are\n"
+     L"installed and available for use.  Minimum requirements\nfor OpenGL are listed in the Online Help."},
     {41078, L"Colorkey levels should be between 2 and 250"},
     {41079, L"Transparency value should be between 0.0 and 1.0"},
     // Key names of the menu texts.
@@ -86,5 +87,6 @@ const Entry kStrings[] = {
 } // namespace
 
 void InstallFieldscopeStrings() {
-    for (const Entry& e : kStrings) i18n::StringTable().Add(e.id, e.text);
+    for (const Entry& e : kStrings)
+        i18n::StringTable().Add(e.id, e.text);
 }

@@ -38,7 +38,8 @@ public:
     virtual AString GetApplicationFolder() = 0;
     // Settings: the first argument is always 0; a value is addressed by section ("A\B", a key, never a
     // folder) and value name together. Reads answer the caller's default when the value is absent.
-    virtual int ReadIntSetting(int reserved, const AString& section, const AString& name, int defaultValue) = 0;
+    virtual int ReadIntSetting(int reserved, const AString& section, const AString& name,
+                               int defaultValue) = 0;
     virtual AString ReadStringSetting(int reserved, const AString& section, const AString& name,
                                       const AString& defaultValue) = 0;
     // True when the value was found and streamed into the object; false leaves the object untouched.

@@ -54,7 +54,8 @@ public:
     virtual void OnEditorDeactivated(CEditor3D* editor) = 0;
     virtual void AddContextMenuItems(CMenu* menu) = 0;
     virtual void GetVariableValues(VariableValues& values) = 0;
-    virtual void StartAnimation(CEditor3D* editor, IAnimationSetup* animation, const IFieldscopeContext* context) = 0;
+    virtual void StartAnimation(CEditor3D* editor, IAnimationSetup* animation,
+                                const IFieldscopeContext* context) = 0;
 
 protected:
     virtual ~IDesignInstance() = default;
@@ -63,7 +64,8 @@ protected:
 class IDrawing3D {
 public:
     // Pass 2 is the 2D pass (dc null), pass 3 the GDI pass; false ends the pass.
-    virtual bool DrawOverlay(IDraw3DDevice* device, CDC* dc, const IFieldscopeContext* context, int pass) const = 0;
+    virtual bool DrawOverlay(IDraw3DDevice* device, CDC* dc, const IFieldscopeContext* context,
+                             int pass) const = 0;
     virtual bool Draw3D(IDraw3DDevice* device, const IFieldscopeContext* context, bool opaquePass) const = 0;
     virtual bool GetExtent(double min[3], double max[3], const IFieldscopeContext* context) const = 0;
     virtual bool GetExtentForInstance(IDesignInstance* instance, double min[3], double max[3]) const = 0;
@@ -84,7 +86,8 @@ public:
     virtual bool IsShownByDefault() const = 0;
     virtual bool CanRestoreVisibility() const = 0;
     virtual AString GetCategory() const = 0;
-    virtual bool GetSelectionExtent(double min[3], double max[3], const IFieldscopeContext* context) const = 0;
+    virtual bool GetSelectionExtent(double min[3], double max[3],
+                                    const IFieldscopeContext* context) const = 0;
     virtual bool IsInContext(const IFieldscopeContext* context) const = 0;
 };
 

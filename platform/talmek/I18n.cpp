@@ -36,10 +36,15 @@ AString LoadAString(int id) {
     return text;
 }
 
-std::string CStr(const AString& text) { return text.OEM(); }
-AString AStr(const std::string& text) { return AString(text); }
+std::string CStr(const AString& text) {
+    return text.OEM();
+}
+AString AStr(const std::string& text) {
+    return AString(text);
+}
 
-unsigned FormatAStringMessage(unsigned flags, const void*, unsigned messageCode, unsigned, AString& out, void*) {
+unsigned FormatAStringMessage(unsigned flags, const void*, unsigned messageCode, unsigned, AString& out,
+                              void*) {
     if (!(flags & kFormatMessageFromSystem)) return 0;
     char buffer[256];
     // The GNU strerror_r answers a pointer that may or may not be the buffer.

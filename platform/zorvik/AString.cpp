@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <iconv.h>
@@ -51,7 +51,8 @@ std::wstring DecodeNarrow(const char* text, std::size_t length) {
     if (length == 0) return result;
     Converter conv("UTF-32LE", "UTF-8");
     if (!conv.ok()) {
-        for (std::size_t i = 0; i < length; ++i) result += Cp1252ToWide(static_cast<unsigned char>(text[i]));
+        for (std::size_t i = 0; i < length; ++i)
+            result += Cp1252ToWide(static_cast<unsigned char>(text[i]));
         return result;
     }
     std::vector<char32_t> buffer(length + 1);
@@ -62,7 +63,8 @@ std::wstring DecodeNarrow(const char* text, std::size_t length) {
         std::size_t outLeft = buffer.size() * sizeof(char32_t);
         std::size_t rc = conv.Step(in, inLeft, out, outLeft);
         std::size_t produced = (buffer.size() * sizeof(char32_t) - outLeft) / sizeof(char32_t);
-        for (std::size_t i = 0; i < produced; ++i) result += static_cast<wchar_t>(buffer[i]);
+        for (std::size_t i = 0; i < produced; ++i)
+            result += static_cast<wchar_t>(buffer[i]);
         if (rc == static_cast<std::size_t>(-1) && inLeft > 0) {
             // Invalid or truncated UTF-8: keep the byte as a Windows-1252 character and go on after it.
             result += Cp1252ToWide(static_cast<unsigned char>(*in));
@@ -92,7 +94,9 @@ std::string EncodeNarrow(const std::wstring& text, const char* codePage) {
     return result;
 }
 
-wchar_t Fold(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
+wchar_t Fold(wchar_t c) {
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
 
 bool WildMatch(const wchar_t* s, const wchar_t* p) {
     // Greedy matching with one back-track point per '*': linear in practice, never recursive.
@@ -112,15 +116,18 @@ bool WildMatch(const wchar_t* s, const wchar_t* p) {
             return false;
         }
     }
-    while (*p == L'*') ++p;
+    while (*p == L'*')
+        ++p;
     return *p == 0;
 }
 
 // The trimmed text in narrow form when it consists of characters a number may hold; otherwise empty.
 bool NumberText(const std::wstring& text, std::string& out) {
     std::size_t b = 0, e = text.size();
-    while (b < e && std::iswspace(static_cast<wint_t>(text[b]))) ++b;
-    while (e > b && std::iswspace(static_cast<wint_t>(text[e - 1]))) --e;
+    while (b < e && std::iswspace(static_cast<wint_t>(text[b])))
+        ++b;
+    while (e > b && std::iswspace(static_cast<wint_t>(text[e - 1])))
+        --e;
     if (b == e) return false;
     out.clear();
     for (std::size_t i = b; i < e; ++i) {
@@ -142,8 +149,10 @@ template <class T> bool ParseFloating(const std::wstring& text, T& value) {
     // from_chars alone would also take "inf", "nan" and hexadecimal forms; a number here is decimal.
     bool digit = false;
     for (char c : s) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c != '-' && c != '.' && c != 'e' && c != 'E' && c != '+') return false;
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '-' && c != '.' && c != 'e' && c != 'E' && c != '+')
+            return false;
     }
     if (!digit) return false;
     T parsed{};
@@ -165,14 +174,19 @@ bool TranslateFormat(const wchar_t* format, std::wstring& out) {
             out += L'%';
             continue;
         }
-        while (*p && std::wcschr(L"-+ #0'", *p)) out += *p++;
-        while (*p && (std::iswdigit(static_cast<wint_t>(*p)) || *p == L'*' || *p == L'.')) out += *p++;
+        while (*p && std::wcschr(L"-+ #0'", *p))
+            out += *p++;
+        while (*p && (std::iswdigit(static_cast<wint_t>(*p)) || *p == L'*' || *p == L'.'))
+            out += *p++;
         bool narrow = false, wide = false;
         std::wstring length;
         while (*p && std::wcschr(L"hlLqjzt", *p)) {
-            if (*p == L'h' && (p[1] == L's' || p[1] == L'c')) narrow = true;
-            else if (*p == L'l' && (p[1] == L's' || p[1] == L'c')) wide = true;
-            else length += *p;
+            if (*p == L'h' && (p[1] == L's' || p[1] == L'c'))
+                narrow = true;
+            else if (*p == L'l' && (p[1] == L's' || p[1] == L'c'))
+                wide = true;
+            else
+                length += *p;
             ++p;
         }
         wchar_t conv = *p;
@@ -245,7 +259,9 @@ AString& AString::append(const char* s) {
     return *this;
 }
 
-AString AString::Left(std::size_t count) const { return AString(m_str.substr(0, count)); }
+AString AString::Left(std::size_t count) const {
+    return AString(m_str.substr(0, count));
+}
 
 AString AString::Right(std::size_t count) const {
     if (count >= m_str.size()) return *this;
@@ -267,7 +283,9 @@ int AString::CompareNoCase(const AString& other) const {
     return m_str.size() < other.m_str.size() ? -1 : 1;
 }
 
-bool AString::MatchNoCase(const AString& pattern) const { return WildMatch(m_str.c_str(), pattern.c_str()); }
+bool AString::MatchNoCase(const AString& pattern) const {
+    return WildMatch(m_str.c_str(), pattern.c_str());
+}
 
 bool AString::IsNumber(int& value, int base) const {
     if (base < 2 || base > 36) return false;
@@ -280,11 +298,19 @@ bool AString::IsNumber(int& value, int base) const {
     return true;
 }
 
-bool AString::IsNumber(float& value) const { return ParseFloating(m_str, value); }
-bool AString::IsNumber(double& value) const { return ParseFloating(m_str, value); }
+bool AString::IsNumber(float& value) const {
+    return ParseFloating(m_str, value);
+}
+bool AString::IsNumber(double& value) const {
+    return ParseFloating(m_str, value);
+}
 
-std::string AString::ASCII() const { return EncodeNarrow(m_str, "WINDOWS-1252"); }
-std::string AString::OEM() const { return EncodeNarrow(m_str, "UTF-8"); }
+std::string AString::ASCII() const {
+    return EncodeNarrow(m_str, "WINDOWS-1252");
+}
+std::string AString::OEM() const {
+    return EncodeNarrow(m_str, "UTF-8");
+}
 
 std::u16string AString::ToUTF16() const {
     std::u16string units;

@@ -21,7 +21,9 @@ class AString;
 
 namespace zorvik_detail {
 // Arguments of the printf-style formatters: strings are passed as wide C strings, everything else as is.
-inline const wchar_t* FormatArg(const std::wstring& s) { return s.c_str(); }
+inline const wchar_t* FormatArg(const std::wstring& s) {
+    return s.c_str();
+}
 const wchar_t* FormatArg(const AString& s);
 template <class T> T FormatArg(T v) {
     static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T> || std::is_enum_v<T>,
@@ -114,17 +116,33 @@ public:
 
     friend bool operator==(const AString& a, const AString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const AString& a, const wchar_t* b) { return a.m_str == (b ? b : L""); }
-    friend std::strong_ordering operator<=>(const AString& a, const AString& b) { return a.m_str <=> b.m_str; }
+    friend std::strong_ordering operator<=>(const AString& a, const AString& b) {
+        return a.m_str <=> b.m_str;
+    }
 
 private:
     std::wstring m_str;
 };
 
-inline AString operator+(AString a, const AString& b) { return a += b; }
-inline AString operator+(AString a, const wchar_t* b) { return a += b; }
-inline AString operator+(AString a, const char* b) { return a += b; }
-inline AString operator+(AString a, wchar_t b) { return a += b; }
-inline AString operator+(const wchar_t* a, const AString& b) { return AString(a) += b; }
-inline AString operator+(const char* a, const AString& b) { return AString(a) += b; }
+inline AString operator+(AString a, const AString& b) {
+    return a += b;
+}
+inline AString operator+(AString a, const wchar_t* b) {
+    return a += b;
+}
+inline AString operator+(AString a, const char* b) {
+    return a += b;
+}
+inline AString operator+(AString a, wchar_t b) {
+    return a += b;
+}
+inline AString operator+(const wchar_t* a, const AString& b) {
+    return AString(a) += b;
+}
+inline AString operator+(const char* a, const AString& b) {
+    return AString(a) += b;
+}
 
-inline const wchar_t* zorvik_detail::FormatArg(const AString& s) { return s.c_str(); }
+inline const wchar_t* zorvik_detail::FormatArg(const AString& s) {
+    return s.c_str();
+}

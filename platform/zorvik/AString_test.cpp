@@ -11,8 +11,10 @@ TEST(AString, BuildsFromWideNarrowAndConcatenation) {
     s.append(AString(L"h"));
     EXPECT_EQ(s, L"abcdfgh");
     EXPECT_EQ(AString(L"x") + "y" + L'z' + AString(std::wstring(L"w")), L"xyzw");
-    EXPECT_EQ(AString("Gr\xC3\xB6\xC3\x9F" "e"), L"Gr\u00F6\u00DFe");    // UTF-8
-    EXPECT_EQ(AString("caf\xE9"), L"caf\u00E9");                         // stray byte: Windows-1252
+    EXPECT_EQ(AString("Gr\xC3\xB6\xC3\x9F"
+                      "e"),
+              L"Gr\u00F6\u00DFe");               // UTF-8
+    EXPECT_EQ(AString("caf\xE9"), L"caf\u00E9"); // stray byte: Windows-1252
     EXPECT_EQ(AString("\x80"), L"\u20AC");
     EXPECT_EQ(AString(static_cast<const char*>(nullptr)), L"");
 }
@@ -39,12 +41,21 @@ TEST(AString, MatchNoCaseWildcards) {
         bool match;
     };
     const Case cases[] = {
-        {L"Mesh Part 1", L"*", true},    {L"", L"*", true},           {L"Mesh", L"mesh", true},
-        {L"Mesh Part 1", L"mesh*", true}, {L"Mesh Part 1", L"*PART ?", true}, {L"Mesh", L"m?sh", true},
-        {L"Mesh", L"mes", false},        {L"Mesh", L"?", false},       {L"aXbXc", L"a*b*c", true},
-        {L"abc", L"a*b*d", false},       {L"", L"", true},              {L"x", L"", false},
+        {L"Mesh Part 1", L"*", true},
+        {L"", L"*", true},
+        {L"Mesh", L"mesh", true},
+        {L"Mesh Part 1", L"mesh*", true},
+        {L"Mesh Part 1", L"*PART ?", true},
+        {L"Mesh", L"m?sh", true},
+        {L"Mesh", L"mes", false},
+        {L"Mesh", L"?", false},
+        {L"aXbXc", L"a*b*c", true},
+        {L"abc", L"a*b*d", false},
+        {L"", L"", true},
+        {L"x", L"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(AString(c.text).MatchNoCase(c.pattern), c.match) << c.text << " ~ " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(AString(c.text).MatchNoCase(c.pattern), c.match) << c.text << " ~ " << c.pattern;
 }
 
 TEST(AString, FormatUsesWideStringArguments) {
@@ -73,10 +84,10 @@ TEST(AString, NumberParsingRoundTripsFormatting) {
         double value;
     };
     const Case cases[] = {
-        {L"0", true, 0},          {L" 1.5 ", true, 1.5},  {L"-2e3", true, -2000}, {L"+.25", true, 0.25},
-        {L"1e", false, 0},        {L"", false, 0},        {L"  ", false, 0},      {L"1.2.3", false, 0},
-        {L"inf", false, 0},       {L"nan", false, 0},     {L"0x10", false, 0},    {L"+-1", false, 0},
-        {L"1,5", false, 0},       {L"\u0661", false, 0},  {L"1e999", false, 0},   {L"12abc", false, 0},
+        {L"0", true, 0},    {L" 1.5 ", true, 1.5}, {L"-2e3", true, -2000}, {L"+.25", true, 0.25},
+        {L"1e", false, 0},  {L"", false, 0},       {L"  ", false, 0},      {L"1.2.3", false, 0},
+        {L"inf", false, 0}, {L"nan", false, 0},    {L"0x10", false, 0},    {L"+-1", false, 0},
+        {L"1,5", false, 0}, {L"\u0661", false, 0}, {L"1e999", false, 0},   {L"12abc", false, 0},
     };
     for (const Case& c : cases) {
         double d = 77;

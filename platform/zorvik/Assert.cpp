@@ -27,13 +27,16 @@ AssertReporter SetAssertReporter_G(AssertReporter reporter) {
 }
 
 CAssertCapture::CAssertCapture() {
-    m_previous = SetAssertReporter_G([this](const char* file, int line, const char* expression, bool& ignore) {
-        m_reports.push_back({file ? file : "", line, expression ? expression : ""});
-        if (m_silenceSites) ignore = true;
-    });
+    m_previous =
+        SetAssertReporter_G([this](const char* file, int line, const char* expression, bool& ignore) {
+            m_reports.push_back({file ? file : "", line, expression ? expression : ""});
+            if (m_silenceSites) ignore = true;
+        });
 }
 
-CAssertCapture::~CAssertCapture() { SetAssertReporter_G(std::move(m_previous)); }
+CAssertCapture::~CAssertCapture() {
+    SetAssertReporter_G(std::move(m_previous));
+}
 
 bool CAssertCapture::Has(const std::string& expression) const {
     for (const Report& r : m_reports)

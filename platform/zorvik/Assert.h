@@ -14,23 +14,24 @@ extern bool IgnoreAllAsserts_G;
 void ProcessAssertFailure_G(const char* file, int line, const char* expression, bool& ignoreSite);
 
 // The reporter that ProcessAssertFailure_G calls; an empty one restores the default. Answers the previous.
-using AssertReporter = std::function<void(const char* file, int line, const char* expression, bool& ignoreSite)>;
+using AssertReporter =
+    std::function<void(const char* file, int line, const char* expression, bool& ignoreSite)>;
 AssertReporter SetAssertReporter_G(AssertReporter reporter);
 
 // Reports `expr` (as text) when it is false; the statement completes either way.
-#define CORE_ASSERT(expr)                                                                                     \
-    do {                                                                                                      \
-        static bool coreAssertIgnored_ = false;                                                               \
-        if (!coreAssertIgnored_ && !IgnoreAllAsserts_G && !(expr))                                            \
-            ProcessAssertFailure_G(__FILE__, __LINE__, #expr, coreAssertIgnored_);                            \
+#define CORE_ASSERT(expr)                                                                                    \
+    do {                                                                                                     \
+        static bool coreAssertIgnored_ = false;                                                              \
+        if (!coreAssertIgnored_ && !IgnoreAllAsserts_G && !(expr))                                           \
+            ProcessAssertFailure_G(__FILE__, __LINE__, #expr, coreAssertIgnored_);                           \
     } while (0)
 
 // The same with the file name given by the caller (the unit's name, as reports show it).
-#define CORE_ASSERT_IN(file, expr)                                                                            \
-    do {                                                                                                      \
-        static bool coreAssertIgnored_ = false;                                                               \
-        if (!coreAssertIgnored_ && !IgnoreAllAsserts_G && !(expr))                                            \
-            ProcessAssertFailure_G(file, __LINE__, #expr, coreAssertIgnored_);                                \
+#define CORE_ASSERT_IN(file, expr)                                                                           \
+    do {                                                                                                     \
+        static bool coreAssertIgnored_ = false;                                                              \
+        if (!coreAssertIgnored_ && !IgnoreAllAsserts_G && !(expr))                                           \
+            ProcessAssertFailure_G(file, __LINE__, #expr, coreAssertIgnored_);                               \
     } while (0)
 
 // Records every report while it lives (and does not log them); for tests.

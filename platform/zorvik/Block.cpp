@@ -7,9 +7,18 @@ namespace io {
 
 // ---- vectors ----------------------------------------------------------------------------------------
 
-CBlock_vec& CBlock_vec::operator<<(double v) { m_items.emplace_back(v); return *this; }
-CBlock_vec& CBlock_vec::operator<<(unsigned long v) { m_items.emplace_back(v); return *this; }
-CBlock_vec& CBlock_vec::operator<<(const AString& v) { m_items.emplace_back(v); return *this; }
+CBlock_vec& CBlock_vec::operator<<(double v) {
+    m_items.emplace_back(v);
+    return *this;
+}
+CBlock_vec& CBlock_vec::operator<<(unsigned long v) {
+    m_items.emplace_back(v);
+    return *this;
+}
+CBlock_vec& CBlock_vec::operator<<(const AString& v) {
+    m_items.emplace_back(v);
+    return *this;
+}
 
 template <class T> const CBlock_vec& CBlock_vec::Next(T& v) const {
     if (m_cursor < m_items.size()) {
@@ -23,9 +32,15 @@ template <class T> const CBlock_vec& CBlock_vec::Next(T& v) const {
     m_status = false;
     return *this;
 }
-const CBlock_vec& CBlock_vec::operator>>(double& v) const { return Next(v); }
-const CBlock_vec& CBlock_vec::operator>>(unsigned long& v) const { return Next(v); }
-const CBlock_vec& CBlock_vec::operator>>(AString& v) const { return Next(v); }
+const CBlock_vec& CBlock_vec::operator>>(double& v) const {
+    return Next(v);
+}
+const CBlock_vec& CBlock_vec::operator>>(unsigned long& v) const {
+    return Next(v);
+}
+const CBlock_vec& CBlock_vec::operator>>(AString& v) const {
+    return Next(v);
+}
 
 // ---- containers -------------------------------------------------------------------------------------
 
@@ -44,9 +59,15 @@ CBlock_container& CBlock_container::operator=(CBlock_container&& o) noexcept {
     Rewind();
     return *this;
 }
-std::size_t CBlock_container::size() const { return m_items.size(); }
-void CBlock_container::Append(CBlock_item item) { m_items.push_back(std::move(item)); }
-bool CBlock_container::SameItems(const CBlock_container& other) const { return m_items == other.m_items; }
+std::size_t CBlock_container::size() const {
+    return m_items.size();
+}
+void CBlock_container::Append(CBlock_item item) {
+    m_items.push_back(std::move(item));
+}
+bool CBlock_container::SameItems(const CBlock_container& other) const {
+    return m_items == other.m_items;
+}
 
 template <class T> void CBlock_container::NextUnnamed(T& v) const {
     if (m_cursor < m_items.size()) {
@@ -71,34 +92,112 @@ template <class T> void CBlock_container::FindNamed(T& target) const {
     m_status = false;
 }
 
-CBlock_list& CBlock_list::operator<<(int32_t v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_list& CBlock_list::operator<<(double v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_list& CBlock_list::operator<<(const CBlock_list& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_list& CBlock_list::operator<<(const CBlock_func& v) { Append(CBlock_item::Data(v)); return *this; }
-const CBlock_list& CBlock_list::operator>>(int32_t& v) const { NextUnnamed(v); return *this; }
-const CBlock_list& CBlock_list::operator>>(double& v) const { NextUnnamed(v); return *this; }
-const CBlock_list& CBlock_list::operator>>(CBlock_list& v) const { NextUnnamed(v); return *this; }
-const CBlock_list& CBlock_list::operator>>(CBlock_func& v) const { NextUnnamed(v); return *this; }
+CBlock_list& CBlock_list::operator<<(int32_t v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_list& CBlock_list::operator<<(double v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_list& CBlock_list::operator<<(const CBlock_list& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_list& CBlock_list::operator<<(const CBlock_func& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+const CBlock_list& CBlock_list::operator>>(int32_t& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_list& CBlock_list::operator>>(double& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_list& CBlock_list::operator>>(CBlock_list& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_list& CBlock_list::operator>>(CBlock_func& v) const {
+    NextUnnamed(v);
+    return *this;
+}
 
-CBlock_func& CBlock_func::operator<<(int32_t v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_func& CBlock_func::operator<<(double v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_func& CBlock_func::operator<<(const CBlock_list& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_func& CBlock_func::operator<<(const CBlock_func& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock_func& CBlock_func::operator<<(const CBlock_vec& v) { Append(CBlock_item::Data(v)); return *this; }
-const CBlock_func& CBlock_func::operator>>(int32_t& v) const { NextUnnamed(v); return *this; }
-const CBlock_func& CBlock_func::operator>>(double& v) const { NextUnnamed(v); return *this; }
-const CBlock_func& CBlock_func::operator>>(CBlock_list& v) const { NextUnnamed(v); return *this; }
-const CBlock_func& CBlock_func::operator>>(CBlock_func& v) const { FindNamed(v); return *this; }
-const CBlock_func& CBlock_func::operator>>(CBlock_vec& v) const { FindNamed(v); return *this; }
+CBlock_func& CBlock_func::operator<<(int32_t v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_func& CBlock_func::operator<<(double v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_func& CBlock_func::operator<<(const CBlock_list& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_func& CBlock_func::operator<<(const CBlock_func& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock_func& CBlock_func::operator<<(const CBlock_vec& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+const CBlock_func& CBlock_func::operator>>(int32_t& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_func& CBlock_func::operator>>(double& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_func& CBlock_func::operator>>(CBlock_list& v) const {
+    NextUnnamed(v);
+    return *this;
+}
+const CBlock_func& CBlock_func::operator>>(CBlock_func& v) const {
+    FindNamed(v);
+    return *this;
+}
+const CBlock_func& CBlock_func::operator>>(CBlock_vec& v) const {
+    FindNamed(v);
+    return *this;
+}
 
-CBlock& CBlock::operator<<(const CBlock_named_value& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock& CBlock::operator<<(const CBlock_vec& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock& CBlock::operator<<(const CBlock_func& v) { Append(CBlock_item::Data(v)); return *this; }
-CBlock& CBlock::operator<<(const CBlock& v) { Append(CBlock_item::Data(v)); return *this; }
-const CBlock& CBlock::operator>>(CBlock_named_value& v) const { FindNamed(v); return *this; }
-const CBlock& CBlock::operator>>(CBlock_vec& v) const { FindNamed(v); return *this; }
-const CBlock& CBlock::operator>>(CBlock_func& v) const { FindNamed(v); return *this; }
-const CBlock& CBlock::operator>>(CBlock& v) const { FindNamed(v); return *this; }
+CBlock& CBlock::operator<<(const CBlock_named_value& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock& CBlock::operator<<(const CBlock_vec& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock& CBlock::operator<<(const CBlock_func& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+CBlock& CBlock::operator<<(const CBlock& v) {
+    Append(CBlock_item::Data(v));
+    return *this;
+}
+const CBlock& CBlock::operator>>(CBlock_named_value& v) const {
+    FindNamed(v);
+    return *this;
+}
+const CBlock& CBlock::operator>>(CBlock_vec& v) const {
+    FindNamed(v);
+    return *this;
+}
+const CBlock& CBlock::operator>>(CBlock_func& v) const {
+    FindNamed(v);
+    return *this;
+}
+const CBlock& CBlock::operator>>(CBlock& v) const {
+    FindNamed(v);
+    return *this;
+}
 
 // ---- byte form --------------------------------------------------------------------------------------
 
@@ -112,8 +211,14 @@ public:
     static void WriteItem(CByteWriter& w, const CBlock_item& item) {
         std::visit([&](const auto& v) { Write(w, v); }, item.GetData());
     }
-    static void Write(CByteWriter& w, int32_t v) { w.Tagged(Tag::Int32); w.I32(v); }
-    static void Write(CByteWriter& w, double v) { w.Tagged(Tag::Double); w.F64(v); }
+    static void Write(CByteWriter& w, int32_t v) {
+        w.Tagged(Tag::Int32);
+        w.I32(v);
+    }
+    static void Write(CByteWriter& w, double v) {
+        w.Tagged(Tag::Double);
+        w.F64(v);
+    }
     static void Write(CByteWriter& w, const CBlock_named_value& v) {
         w.Tagged(Tag::NamedValue);
         w.String(v.GetName());
@@ -150,9 +255,13 @@ public:
     }
     static void WriteItems(CByteWriter& w, const CBlock_container& c) {
         w.U32(static_cast<uint32_t>(c.m_items.size()));
-        for (const CBlock_item& item : c.m_items) WriteItem(w, item);
+        for (const CBlock_item& item : c.m_items)
+            WriteItem(w, item);
     }
-    static void Write(CByteWriter& w, const CBlock_list& v) { w.Tagged(Tag::List); WriteItems(w, v); }
+    static void Write(CByteWriter& w, const CBlock_list& v) {
+        w.Tagged(Tag::List);
+        WriteItems(w, v);
+    }
     static void Write(CByteWriter& w, const CBlock_func& v) {
         w.Tagged(Tag::Func);
         w.String(v.GetName());
@@ -166,7 +275,8 @@ public:
 
     static void ReadItems(CByteReader& r, CBlock_container& c, Holder holder, int depth) {
         std::size_t n = r.Count(1, "items");
-        for (std::size_t i = 0; i < n; ++i) c.m_items.push_back(ReadItem(r, holder, depth));
+        for (std::size_t i = 0; i < n; ++i)
+            c.m_items.push_back(ReadItem(r, holder, depth));
     }
 
     static CBlock_item ReadItem(CByteReader& r, Holder holder, int depth) {
@@ -197,10 +307,14 @@ public:
             for (std::size_t i = 0; i < n; ++i) {
                 std::size_t elementAt = r.Offset();
                 uint8_t et = r.U8();
-                if (et == static_cast<uint8_t>(Tag::Double)) v << r.F64();
-                else if (et == static_cast<uint8_t>(Tag::ULong)) v << static_cast<unsigned long>(r.U64());
-                else if (et == static_cast<uint8_t>(Tag::String)) v << r.String();
-                else throw CFormatError(std::string("a vector cannot hold a ") + TagName(et), elementAt);
+                if (et == static_cast<uint8_t>(Tag::Double))
+                    v << r.F64();
+                else if (et == static_cast<uint8_t>(Tag::ULong))
+                    v << static_cast<unsigned long>(r.U64());
+                else if (et == static_cast<uint8_t>(Tag::String))
+                    v << r.String();
+                else
+                    throw CFormatError(std::string("a vector cannot hold a ") + TagName(et), elementAt);
             }
             return CBlock_item::Data(std::move(v));
         }
@@ -222,7 +336,8 @@ public:
             return CBlock_item::Data(std::move(b));
         }
         default:
-            throw CFormatError(std::string("unexpected ") + TagName(tag) + " (tag " + std::to_string(tag) + ")", at);
+            throw CFormatError(
+                std::string("unexpected ") + TagName(tag) + " (tag " + std::to_string(tag) + ")", at);
         }
     }
 
@@ -230,22 +345,27 @@ public:
         std::size_t at = r.Offset();
         uint8_t tag = r.U8();
         switch (static_cast<Tag>(tag)) {
-        case Tag::Short: return CBlock_value(static_cast<short>(r.U16()));
-        case Tag::ULong: return CBlock_value(static_cast<unsigned long>(r.U64()));
+        case Tag::Short:
+            return CBlock_value(static_cast<short>(r.U16()));
+        case Tag::ULong:
+            return CBlock_value(static_cast<unsigned long>(r.U64()));
         case Tag::Bool: {
             uint8_t b = r.U8();
             if (b > 1) throw CFormatError("a bool value must be 0 or 1, found " + std::to_string(b), at + 1);
             return CBlock_value(b == 1);
         }
-        case Tag::Empty: return CBlock_value();
-        default: throw CFormatError(std::string("a named value cannot hold a ") + TagName(tag), at);
+        case Tag::Empty:
+            return CBlock_value();
+        default:
+            throw CFormatError(std::string("a named value cannot hold a ") + TagName(tag), at);
         }
     }
 };
 
 std::vector<uint8_t> CBlock::ToBytes() const {
     CByteWriter w;
-    for (char c : kMagic) w.U8(static_cast<uint8_t>(c));
+    for (char c : kMagic)
+        w.U8(static_cast<uint8_t>(c));
     w.U16(kBlockFormatVersion);
     CBlockCodec::Write(w, *this);
     return w.Take();
@@ -257,8 +377,8 @@ CBlock CBlock::FromBytes(const uint8_t* data, std::size_t size) {
     r.Take(sizeof kMagic);
     uint16_t version = r.U16();
     if (version == 0 || version > kBlockFormatVersion) {
-        r.Fail("block format version " + std::to_string(version) + " is not supported (this reader knows 1 to " +
-               std::to_string(kBlockFormatVersion) + ")");
+        r.Fail("block format version " + std::to_string(version) +
+               " is not supported (this reader knows 1 to " + std::to_string(kBlockFormatVersion) + ")");
     }
     if (r.PeekU8() != static_cast<uint8_t>(Tag::Block)) r.Fail("the stream does not start with a block");
     CBlock_item root = CBlockCodec::ReadItem(r, Holder::Block, 0);

@@ -98,8 +98,13 @@ public:
     const std::vector<CBlock_element>& Items() const { return m_items; }
     std::size_t size() const { return m_items.size(); }
     bool GetStatus() const { return m_status; }
-    void Rewind() const { m_cursor = 0; m_status = true; }
-    friend bool operator==(const CBlock_vec& a, const CBlock_vec& b) { return a.m_name == b.m_name && a.m_items == b.m_items; }
+    void Rewind() const {
+        m_cursor = 0;
+        m_status = true;
+    }
+    friend bool operator==(const CBlock_vec& a, const CBlock_vec& b) {
+        return a.m_name == b.m_name && a.m_items == b.m_items;
+    }
 
 private:
     template <class T> const CBlock_vec& Next(T& v) const;
@@ -197,12 +202,16 @@ public:
     const CBlock& operator>>(CBlock_vec& v) const;
     const CBlock& operator>>(CBlock_func& v) const;
     const CBlock& operator>>(CBlock& v) const;
-    friend bool operator==(const CBlock& a, const CBlock& b) { return a.m_name == b.m_name && a.SameItems(b); }
+    friend bool operator==(const CBlock& a, const CBlock& b) {
+        return a.m_name == b.m_name && a.SameItems(b);
+    }
 
     std::vector<uint8_t> ToBytes() const;
     // Throws CFormatError with the reason and offset when the bytes are not a block of this form.
     static CBlock FromBytes(const uint8_t* data, std::size_t size);
-    static CBlock FromBytes(const std::vector<uint8_t>& bytes) { return FromBytes(bytes.data(), bytes.size()); }
+    static CBlock FromBytes(const std::vector<uint8_t>& bytes) {
+        return FromBytes(bytes.data(), bytes.size());
+    }
 
 private:
     AString m_name;
@@ -210,7 +219,8 @@ private:
 
 class CBlock_item {
 public:
-    using Data = std::variant<int32_t, double, CBlock_list, CBlock_func, CBlock_vec, CBlock_named_value, CBlock>;
+    using Data =
+        std::variant<int32_t, double, CBlock_list, CBlock_func, CBlock_vec, CBlock_named_value, CBlock>;
     CBlock_item(Data d) : m_data(std::move(d)) {}
     const Data& GetData() const { return m_data; }
     template <class T> const T* As() const { return std::get_if<T>(&m_data); }
@@ -232,7 +242,8 @@ public:
     friend CBlock& operator<<(CBlock& block, const CNamed_value_manip& m) { return block << m.m_value; }
     friend const CBlock& operator>>(const CBlock& block, CNamed_value_manip&& m) {
         block >> m.m_value;
-        if (block.GetStatus() && m.m_destination) block.SetStatus(m.m_value.GetValue().Query(*m.m_destination));
+        if (block.GetStatus() && m.m_destination)
+            block.SetStatus(m.m_value.GetValue().Query(*m.m_destination));
         return block;
     }
     friend const CBlock& operator>>(const CBlock& block, CNamed_value_manip& m) {

@@ -14,14 +14,14 @@ CBlock SampleBlock() {
     CBlock prefs(L"Editor3D Doc Preferences");
     prefs << CBlock_named_value(L"Plane Background", CBlock_value(true))
           << CBlock_named_value(L"BackgroundColor1", CBlock_value(0x00FF8040ul))
-          << CBlock_named_value(L"Num Lights", CBlock_value(short(-2)))
-          << CBlock_named_value(L"Nothing");
+          << CBlock_named_value(L"Num Lights", CBlock_value(short(-2))) << CBlock_named_value(L"Nothing");
     CBlock_vec light(L"Light0");
     light << 0xFFFFFFFFFFul << 1.5 << -0.0 << AString(L"\u00E9\U0001F600");
     prefs << light;
 
     CBlock_func orientation(L"OrientationMatrix");
-    for (int i = 0; i < 16; ++i) orientation << double(i) / 3.0;
+    for (int i = 0; i < 16; ++i)
+        orientation << double(i) / 3.0;
     orientation << int32_t(-7);
     CBlock_list list;
     list << int32_t(1) << 2.5 << CBlock_list() << CBlock_func(L"inner");
@@ -56,8 +56,8 @@ TEST(Block, LookupsFillTargetsAndSetStatus) {
     short count = 0;
     prefs >> CNamed_value_manip<bool>(L"Plane Background", &plane);
     EXPECT_TRUE(prefs.GetStatus());
-    prefs >> CNamed_value_manip<unsigned long>(L"BackgroundColor1", &colour)
-          >> CNamed_value_manip<short>(L"Num Lights", &count);
+    prefs >> CNamed_value_manip<unsigned long>(L"BackgroundColor1", &colour) >>
+        CNamed_value_manip<short>(L"Num Lights", &count);
     EXPECT_TRUE(plane);
     EXPECT_EQ(colour, 0x00FF8040ul);
     EXPECT_EQ(count, -2);
@@ -106,7 +106,8 @@ TEST(Block, LookupsFillTargetsAndSetStatus) {
     view >> orientation;
     ASSERT_TRUE(view.GetStatus());
     double m[16];
-    for (double& d : m) orientation >> d;
+    for (double& d : m)
+        orientation >> d;
     int32_t type = 0;
     orientation >> type;
     EXPECT_TRUE(orientation.GetStatus());

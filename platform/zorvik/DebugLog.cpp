@@ -37,7 +37,11 @@ void WriteDebugLog(int level, const AString& line) {
 }
 
 CDebugLogCapture::CDebugLogCapture() {
-    m_previous = SetDebugLogSink([this](int level, const AString& line) { m_lines.push_back({level, line}); });
+    m_previous = SetDebugLogSink([this](int level, const AString& line) {
+        m_lines.push_back({level, line});
+    });
 }
 
-CDebugLogCapture::~CDebugLogCapture() { SetDebugLogSink(std::move(m_previous)); }
+CDebugLogCapture::~CDebugLogCapture() {
+    SetDebugLogSink(std::move(m_previous));
+}

@@ -9,7 +9,9 @@
 
 namespace core {
 // True when |v| is below the smallest positive normalised double.
-inline bool IsZero(double v) { return std::fabs(v) < DBL_MIN; }
+inline bool IsZero(double v) {
+    return std::fabs(v) < DBL_MIN;
+}
 } // namespace core
 
 template <class T> class CVec3D_T {
@@ -28,13 +30,18 @@ public:
                 m_v[0] * o.m_v[1] - m_v[1] * o.m_v[0]};
     }
     CVec3D_T operator-() const { return {-m_v[0], -m_v[1], -m_v[2]}; }
-    CVec3D_T operator+(const CVec3D_T& o) const { return {m_v[0] + o.m_v[0], m_v[1] + o.m_v[1], m_v[2] + o.m_v[2]}; }
-    CVec3D_T operator-(const CVec3D_T& o) const { return {m_v[0] - o.m_v[0], m_v[1] - o.m_v[1], m_v[2] - o.m_v[2]}; }
+    CVec3D_T operator+(const CVec3D_T& o) const {
+        return {m_v[0] + o.m_v[0], m_v[1] + o.m_v[1], m_v[2] + o.m_v[2]};
+    }
+    CVec3D_T operator-(const CVec3D_T& o) const {
+        return {m_v[0] - o.m_v[0], m_v[1] - o.m_v[1], m_v[2] - o.m_v[2]};
+    }
     CVec3D_T operator*(T s) const { return {m_v[0] * s, m_v[1] * s, m_v[2] * s}; }
     // The row vector times a 3x3 matrix.
     CVec3D_T operator*(const T (&m)[3][3]) const {
         CVec3D_T r;
-        for (int c = 0; c < 3; ++c) r.m_v[c] = m_v[0] * m[0][c] + m_v[1] * m[1][c] + m_v[2] * m[2][c];
+        for (int c = 0; c < 3; ++c)
+            r.m_v[c] = m_v[0] * m[0][c] + m_v[1] * m[1][c] + m_v[2] * m[2][c];
         return r;
     }
     friend bool operator==(const CVec3D_T&, const CVec3D_T&) = default;
@@ -52,7 +59,9 @@ public:
     T z() const { return m_p[2]; }
     T operator[](int i) const { return m_p[i]; }
     T& operator[](int i) { return m_p[i]; }
-    CVec3D_T<T> operator-(const CPos3D_T& o) const { return {m_p[0] - o.m_p[0], m_p[1] - o.m_p[1], m_p[2] - o.m_p[2]}; }
+    CVec3D_T<T> operator-(const CPos3D_T& o) const {
+        return {m_p[0] - o.m_p[0], m_p[1] - o.m_p[1], m_p[2] - o.m_p[2]};
+    }
     CPos3D_T operator+(const CVec3D_T<T>& v) const { return {m_p[0] + v[0], m_p[1] + v[1], m_p[2] + v[2]}; }
     friend bool operator==(const CPos3D_T&, const CPos3D_T&) = default;
 
@@ -69,7 +78,8 @@ public:
         T norm = v.Length();
         CORE_ASSERT(norm > 0.0);
         if (norm > 0.0)
-            for (int i = 0; i < 3; ++i) this->m_v[i] /= norm;
+            for (int i = 0; i < 3; ++i)
+                this->m_v[i] /= norm;
     }
 };
 
@@ -80,7 +90,8 @@ public:
     CTransf3D() = default;
     CTransf3D(const double (&rows)[3][3], const CVec3D_T<double>& translation) : m_t(translation) {
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) m_m[r][c] = rows[r][c];
+            for (int c = 0; c < 3; ++c)
+                m_m[r][c] = rows[r][c];
     }
     const double (&Matrix() const)[3][3] { return m_m; }
     const CVec3D_T<double>& Translation() const { return m_t; }
@@ -92,10 +103,12 @@ public:
     // Column-major 4x4 (OpenGL order) of the same transform, as floats.
     void GetTransformation4x4Matrix(float (&out)[16]) const {
         for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) out[r * 4 + c] = static_cast<float>(m_m[r][c]);
+            for (int c = 0; c < 3; ++c)
+                out[r * 4 + c] = static_cast<float>(m_m[r][c]);
             out[r * 4 + 3] = 0.0f;
         }
-        for (int c = 0; c < 3; ++c) out[12 + c] = static_cast<float>(m_t[c]);
+        for (int c = 0; c < 3; ++c)
+            out[12 + c] = static_cast<float>(m_t[c]);
         out[15] = 1.0f;
     }
     friend bool operator==(const CTransf3D& a, const CTransf3D& b) {

@@ -90,7 +90,8 @@ private:
 // Reads the memory-stream form; every read that does not find what it asks for throws CFormatError.
 class CMemory_istream : public CAbstract_istream {
 public:
-    explicit CMemory_istream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)), m_in(m_bytes.data(), m_bytes.size()) {}
+    explicit CMemory_istream(std::vector<uint8_t> bytes)
+        : m_bytes(std::move(bytes)), m_in(m_bytes.data(), m_bytes.size()) {}
     CMemory_istream(const CMemory_istream&) = delete;
     CMemory_istream& operator=(const CMemory_istream&) = delete;
     bool AtEnd() const override { return m_in.AtEnd(); }
