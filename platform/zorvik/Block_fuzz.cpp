@@ -1,5 +1,5 @@
 // Fuzz target for the block reader: whatever the bytes, reading either fails with CFormatError or gives a
-// block that writes back to the same bytes and reads back equal.
+// block that writes back to the same bytes.
 #include <cstdlib>
 
 #include "platform/zorvik/Block.h"
@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> bytes = block.ToBytes();
     if (bytes != std::vector<uint8_t>(data, data + size)) std::abort();
-    if (!(io::CBlock::FromBytes(bytes) == block)) std::abort();
+    // Compared through bytes: a double may be a NaN, which equals nothing.
+    if (io::CBlock::FromBytes(bytes).ToBytes() != bytes) std::abort();
     // Lookups of every item's name and kind find an item equal to the first of that name.
     for (const io::CBlock_item& item : block.Items()) {
         if (const io::CBlock_func* f = item.As<io::CBlock_func>()) {
