@@ -1,0 +1,309 @@
+// The scene graph: tree, frames, cameras and the scene.
+#include "platform/glscene/GLScene.h"
+
+#include <algorithm>
+
+namespace glscene {
+
+bool vIgnoreOpenGLErrors = false;
+
+namespace {
+std::vector<uint32_t>& ReleasedLists() {
+    static std::vector<uint32_t> lists;
+    return lists;
+}
+
+// An orthonormal frame from a direction and an up hint: D kept, R = U x D, U = D x R.
+void OrthonormalFrame(const TVector3& direction, const TVector3& up, TVector3& r, TVector3& u, TVector3& d) {
+    d = Normalized(direction);
+    if (Length(d) == 0) d = {0, 0, 1};
+    r = Normalized(Cross(up, d));
+    if (Length(r) == 0) {
+        // Up parallel to the direction: any perpendicular right vector keeps the frame usable.
+        r = Normalized(Cross(std::fabs(d.Y) < 0.9 ? TVector3{0, 1, 0} : TVector3{1, 0, 0}, d));
+    }
+    u = Cross(d, r);
+}
+} // namespace
+
+void ReleaseDisplayList(uint32_t handle) {
+    if (handle != 0) ReleasedLists().push_back(handle);
+}
+
+std::vector<uint32_t> TakeReleasedDisplayLists() {
+    std::vector<uint32_t> out;
+    out.swap(ReleasedLists());
+    return out;
+}
+
+TGLBaseSceneObject::~TGLBaseSceneObject() {
+    DeleteChildren();
+    Detach();
+    for (TGLCamera* camera : FTargetedBy)
+        camera->FTargetObject = nullptr;
+    ReleaseDisplayList(FListHandle);
+}
+
+TGLBaseSceneObject* TGLBaseSceneObject::Children(int32_t index) const {
+    if (index < 0 || index >= Count()) throw std::out_of_range("scene object: child index out of range");
+    return FChildren[static_cast<size_t>(index)];
+}
+
+int32_t TGLBaseSceneObject::IndexOfChild(const TGLBaseSceneObject* child) const {
+    const auto it = std::find(FChildren.begin(), FChildren.end(), child);
+    return it == FChildren.end() ? -1 : static_cast<int32_t>(it - FChildren.begin());
+}
+
+TGLBaseSceneObject* TGLBaseSceneObject::AddChild(TGLBaseSceneObject* child) {
+    Insert(Count(), child);
+    return child;
+}
+
+void TGLBaseSceneObject::Insert(int32_t index, TGLBaseSceneObject* child) {
+    if (child == nullptr) throw std::invalid_argument("scene object: null child");
+    for (const TGLBaseSceneObject* p = this; p != nullptr; p = p->FParent)
+        if (p == child)
+            throw std::invalid_argument("scene object: an object cannot become its own descendant");
+    child->Detach();
+    index = std::clamp(index, 0, Count());
+    FChildren.insert(FChildren.begin() + index, child);
+    child->FParent = this;
+}
+
+void TGLBaseSceneObject::Remove(TGLBaseSceneObject* child) {
+    if (child != nullptr && child->FParent == this) child->Detach();
+}
+
+void TGLBaseSceneObject::Detach() {
+    if (FParent == nullptr) return;
+    auto& siblings = FParent->FChildren;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    FParent = nullptr;
+}
+
+void TGLBaseSceneObject::MoveTo(TGLBaseSceneObject* newParent) {
+    if (newParent == nullptr)
+        Detach();
+    else
+        newParent->AddChild(this);
+}
+
+void TGLBaseSceneObject::DeleteChildren() {
+    while (!FChildren.empty())
+        delete FChildren.back(); // each child detaches itself
+}
+
+TGLScene* TGLBaseSceneObject::Scene() const {
+    const TGLBaseSceneObject* p = this;
+    while (p->FParent != nullptr)
+        p = p->FParent;
+    return p->FOwnerScene;
+}
+
+TVector3 TGLBaseSceneObject::Right() const {
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    return r;
+}
+
+void TGLBaseSceneObject::Pitch(double angle) {
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    Up = RotateVector(u, r, -DegToRad(angle));
+    Direction = RotateVector(d, r, -DegToRad(angle));
+}
+
+void TGLBaseSceneObject::Turn(double angle) {
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    Up = u;
+    Direction = RotateVector(d, u, -DegToRad(angle));
+}
+
+void TGLBaseSceneObject::Roll(double angle) {
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    Up = RotateVector(u, d, -DegToRad(angle));
+    Direction = d;
+}
+
+void TGLBaseSceneObject::RotateAbsolute(const TVector3& axis, double angle) {
+    if (Length(axis) == 0) return;
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    Up = RotateVector(u, axis, -DegToRad(angle));
+    Direction = RotateVector(d, axis, -DegToRad(angle));
+}
+
+TMatrix4 TGLBaseSceneObject::LocalMatrix() const {
+    TVector3 r, u, d;
+    OrthonormalFrame(Direction, Up, r, u, d);
+    TMatrix4 m;
+    const TVector3 cols[4] = {r, u, d, Position};
+    for (int c = 0; c < 4; ++c) {
+        m.At(0, c) = cols[c].X;
+        m.At(1, c) = cols[c].Y;
+        m.At(2, c) = cols[c].Z;
+    }
+    return m;
+}
+
+TMatrix4 TGLBaseSceneObject::AbsoluteMatrix() const {
+    TMatrix4 m = LocalMatrix();
+    for (const TGLBaseSceneObject* p = FParent; p != nullptr; p = p->FParent)
+        m = p->LocalMatrix() * m;
+    return m;
+}
+
+void TGLBaseSceneObject::BuildList(TGLRenderContextInfo&) {}
+
+TGLCaptureEmitter TGLBaseSceneObject::CaptureGeometry() {
+    TGLCaptureEmitter capture;
+    TGLRenderContextInfo rci{capture};
+    BuildList(rci);
+    return capture;
+}
+
+void TGLDummyCube::BuildList(TGLRenderContextInfo& rci) {
+    if (!FVisibleAtRunTime) return;
+    const double h = CubeSize / 2;
+    auto& e = rci.Emitter;
+    e.Begin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis)
+        for (int i = 0; i < 4; ++i) {
+            // The four edges parallel to each axis.
+            double a = (i & 1) ? h : -h, b = (i & 2) ? h : -h;
+            TVector3 p0, p1;
+            if (axis == 0) p0 = {-h, a, b}, p1 = {h, a, b};
+            if (axis == 1) p0 = {a, -h, b}, p1 = {a, h, b};
+            if (axis == 2) p0 = {a, b, -h}, p1 = {a, b, h};
+            e.Vertex(p0);
+            e.Vertex(p1);
+        }
+    e.End();
+}
+
+TGLCamera::~TGLCamera() {
+    SetTargetObject(nullptr);
+}
+
+void TGLCamera::SetTargetObject(TGLBaseSceneObject* target) {
+    if (FTargetObject == target) return;
+    if (FTargetObject != nullptr) {
+        auto& v = FTargetObject->FTargetedBy;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    FTargetObject = target;
+    if (target != nullptr) target->FTargetedBy.push_back(this);
+}
+
+TGLCamera::TEyeFrame TGLCamera::EyeFrame() const {
+    const TMatrix4 m = AbsoluteMatrix();
+    TEyeFrame f;
+    f.Eye = m.Column(3);
+    TVector3 forward = Normalized(m.Column(2));
+    if (FTargetObject != nullptr) {
+        const TVector3 toTarget = FTargetObject->AbsolutePosition() - f.Eye;
+        if (Length(toTarget) > 0) forward = Normalized(toTarget);
+    }
+    if (Length(forward) == 0) forward = {0, 0, -1};
+    TVector3 up = Normalized(m.Column(1));
+    TVector3 right = Normalized(Cross(forward, up));
+    if (Length(right) == 0)
+        right =
+            Normalized(Cross(forward, std::fabs(forward.Z) < 0.9 ? TVector3{0, 0, 1} : TVector3{0, 1, 0}));
+    f.Forward = forward;
+    f.Right = right;
+    f.Up = Cross(right, forward);
+    return f;
+}
+
+double TGLCamera::NearPlane() const {
+    return CameraStyle == csOrthogonal ? 0.0 : 0.05;
+}
+
+double TGLCamera::WorldPerPixel(int32_t height, double d) const {
+    const double scale = SceneScale > 0 ? SceneScale : 1;
+    const double focal = FocalLength > 0 ? FocalLength : 50;
+    if (CameraStyle == csOrthogonal) return 1.0 / (scale * focal);
+    return 2.0 * d * 12.0 / (focal * scale) / std::max(height, 1);
+}
+
+TMatrix4 TGLCamera::ProjectionMatrix(int32_t width, int32_t height) const {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const double n = NearPlane(), f = std::max(DepthOfView, n + 1e-3);
+    TMatrix4 p;
+    if (CameraStyle == csOrthogonal) {
+        const double k = WorldPerPixel(height, 1);
+        const double r = width / 2.0 * k, t = height / 2.0 * k;
+        p.At(0, 0) = 1 / r;
+        p.At(1, 1) = 1 / t;
+        p.At(2, 2) = -2 / (f - n);
+        p.At(2, 3) = -(f + n) / (f - n);
+    } else {
+        const double t = WorldPerPixel(height, n) * height / 2.0, r = t * width / height;
+        p.At(0, 0) = n / r;
+        p.At(1, 1) = n / t;
+        p.At(2, 2) = -(f + n) / (f - n);
+        p.At(2, 3) = -2 * f * n / (f - n);
+        p.At(3, 2) = -1;
+        p.At(3, 3) = 0;
+    }
+    return p;
+}
+
+TMatrix4 TGLCamera::ViewMatrix() const {
+    const TEyeFrame f = EyeFrame();
+    TMatrix4 v;
+    const TVector3 rows[3] = {f.Right, f.Up, -f.Forward};
+    for (int r = 0; r < 3; ++r) {
+        v.At(r, 0) = rows[r].X;
+        v.At(r, 1) = rows[r].Y;
+        v.At(r, 2) = rows[r].Z;
+        v.At(r, 3) = -Dot(rows[r], f.Eye);
+    }
+    return v;
+}
+
+TVector3 TGLCamera::OrbitCentre() const {
+    if (FTargetObject != nullptr) return FTargetObject->AbsolutePosition();
+    const TEyeFrame f = EyeFrame();
+    return f.Eye + f.Forward * FocalLength;
+}
+
+double TGLCamera::DistanceToTarget() const {
+    return Length(EyeFrame().Eye - OrbitCentre());
+}
+
+void TGLCamera::MoveAroundTarget(double pitchDelta, double turnDelta) {
+    const TEyeFrame f = EyeFrame();
+    const TVector3 centre = OrbitCentre();
+    TVector3 offset = f.Eye - centre;
+    TVector3 up = f.Up;
+    offset = RotateVector(offset, f.Up, DegToRad(turnDelta));
+    const TVector3 right = RotateVector(f.Right, f.Up, DegToRad(turnDelta));
+    offset = RotateVector(offset, -right, DegToRad(pitchDelta));
+    up = RotateVector(up, -right, DegToRad(pitchDelta));
+    // Back into the parent's frame.
+    const TMatrix4 parentInv = Parent() != nullptr ? Parent()->AbsoluteMatrix().Inverted() : TMatrix4{};
+    const TVector3 eye = centre + offset;
+    Position = parentInv.TransformPoint(eye);
+    Direction = Normalized(parentInv.TransformVector(centre - eye));
+    Up = Normalized(parentInv.TransformVector(up));
+}
+
+TGLScene::TGLScene()
+    : FObjects(std::make_unique<TGLSceneRootObject>(this)),
+      FCameras(std::make_unique<TGLSceneRootObject>(this)) {
+    FObjects->Name = "ObjectRoot";
+    FCameras->Name = "CameraRoot";
+}
+
+TGLScene::~TGLScene() {
+    // Objects first: cameras may target them, and freeing a target clears the camera's link.
+    FObjects.reset();
+    FCameras.reset();
+}
+
+} // namespace glscene

@@ -1,0 +1,304 @@
+// The scene graph of the scene library: the scene with its object and camera roots, the base scene object
+// (tree, frame and orientation), materials, and the three non-geometric object kinds every scene has: the
+// dummy cube, the light source and the camera.
+//
+// Orientation: an object's frame is its Position P, Direction D (local +Z) and Up U (local +Y); its right
+// vector R = U x D is local +X. The local matrix has the columns R, U, D (made orthonormal, D kept) and P.
+// Pitch(a), Turn(a) and Roll(a) rotate the frame right-handedly by -a degrees about R, U and D; they never
+// move P.
+//
+// Ownership: a parent owns its children and frees them with itself. AddChild takes ownership of an object
+// (re-parenting it when it had a parent); Remove detaches a child without freeing it, and the caller then
+// owns it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/glscene/GLEmitter.h"
+#include "platform/glscene/GLVectorGeometry.h"
+
+namespace vcl {
+class TObject;
+}
+
+namespace glscene {
+
+class TGLScene;
+class TGLCamera;
+
+// What an object's render step gets: the emitter its geometry goes through.
+struct TGLRenderContextInfo {
+    TGLEmitter& Emitter;
+};
+
+enum TGLBlendingMode { bmOpaque, bmTransparency };
+
+struct TGLFaceProperties {
+    TColorVector Ambient{0.2f, 0.2f, 0.2f, 1};
+    TColorVector Diffuse{0.8f, 0.8f, 0.8f, 1};
+    TColorVector Specular{0, 0, 0, 1};
+    TColorVector Emission{0, 0, 0, 1};
+    float Shininess = 0;
+    bool operator==(const TGLFaceProperties&) const = default;
+};
+
+enum TGLTextureMode { tmDecal, tmModulate, tmReplace };
+enum TGLMinFilter { miNearest, miLinear };
+
+// A material's texture switch and settings. An enabled texture without an image draws as no texture.
+struct TGLTexture {
+    bool Enabled = false;
+    TGLTextureMode TextureMode = tmModulate;
+    TGLMinFilter MinFilter = miLinear;
+    bool operator==(const TGLTexture&) const = default;
+};
+
+struct TGLMaterial {
+    TGLFaceProperties FrontProperties;
+    TGLFaceProperties BackProperties;
+    TGLBlendingMode BlendingMode = bmOpaque;
+    TGLTexture Texture;
+    bool operator==(const TGLMaterial&) const = default;
+};
+
+class TGLBaseSceneObject {
+public:
+    TGLBaseSceneObject() = default;
+    // Frees the children and detaches the object from its parent.
+    virtual ~TGLBaseSceneObject();
+    TGLBaseSceneObject(const TGLBaseSceneObject&) = delete;
+    TGLBaseSceneObject& operator=(const TGLBaseSceneObject&) = delete;
+
+    // Tree.
+    TGLBaseSceneObject* Parent() const { return FParent; }
+    int32_t Count() const { return static_cast<int32_t>(FChildren.size()); }
+    // Throws std::out_of_range for a bad index.
+    TGLBaseSceneObject* Children(int32_t index) const;
+    TGLBaseSceneObject* operator[](int32_t index) const { return Children(index); }
+    int32_t IndexOfChild(const TGLBaseSceneObject* child) const;
+    // Appends child (taking ownership) and returns it. Throws std::invalid_argument for null, for the object
+    // itself and for one of its ancestors.
+    TGLBaseSceneObject* AddChild(TGLBaseSceneObject* child);
+    template <class T> T* AddChild(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        AddChild(static_cast<TGLBaseSceneObject*>(raw));
+        child.release();
+        return raw;
+    }
+    template <class T, class... Args> T* AddNewChild(Args&&... args) {
+        return AddChild(std::make_unique<T>(std::forward<Args>(args)...));
+    }
+    // Inserts child (taking ownership) before position index (clamped to 0..Count).
+    void Insert(int32_t index, TGLBaseSceneObject* child);
+    // Detaches child, with its own children, without freeing it; nothing when it is not a child.
+    void Remove(TGLBaseSceneObject* child);
+    // Moves the object under newParent (appended), keeping its local frame.
+    void MoveTo(TGLBaseSceneObject* newParent);
+    // Frees every child.
+    void DeleteChildren();
+    // The scene whose tree holds the object, or nullptr.
+    TGLScene* Scene() const;
+
+    std::string Name;
+    std::string Hint;
+    bool Visible = true;
+    // Not owned; whoever sets it frees it.
+    vcl::TObject* TagObject = nullptr;
+    int32_t Tag = 0;
+    // Draws the three unit axes of the object's frame (X red, Y green, Z blue), unlit.
+    bool ShowAxes = false;
+
+    // Frame, relative to the parent.
+    TVector3 Position{0, 0, 0};
+    TVector3 Direction{0, 0, 1};
+    TVector3 Up{0, 1, 0};
+    TVector3 Right() const;
+    void Translate(double dx, double dy, double dz) { Position += TVector3{dx, dy, dz}; }
+    void Pitch(double angle);
+    void Turn(double angle);
+    void Roll(double angle);
+    // Rotates the frame by -angle degrees about axis, given in the parent's frame (normalised here).
+    void RotateAbsolute(const TVector3& axis, double angle);
+    void RotateAbsolute(double x, double y, double z, double angle) { RotateAbsolute({x, y, z}, angle); }
+
+    // Local to parent, and local to world (the scene's roots are the world frame).
+    TMatrix4 LocalMatrix() const;
+    TMatrix4 AbsoluteMatrix() const;
+    TVector3 AbsolutePosition() const { return AbsoluteMatrix().Column(3); }
+    TVector3 AbsoluteDirection() const { return Normalized(AbsoluteMatrix().Column(2)); }
+    TVector3 AbsoluteUp() const { return Normalized(AbsoluteMatrix().Column(1)); }
+
+    // The object's geometry must be built again before it is drawn next.
+    virtual void StructureChanged() { FGeometryChanged = true; }
+    bool GeometryChanged() const { return FGeometryChanged; }
+
+    // The object's own geometry, in its local frame, through rci's emitter. Overridable: the drawing of the
+    // geometry objects is here, compiled once and replayed until StructureChanged.
+    virtual void BuildList(TGLRenderContextInfo& rci);
+    // True for objects that draw geometry of their own (and can therefore be picked).
+    virtual bool HasGeometry() const { return false; }
+
+    // The geometry as BuildList emits it, captured in local coordinates (no GL needed).
+    TGLCaptureEmitter CaptureGeometry();
+
+private:
+    friend class TGLSceneBuffer;
+    friend class TGLCamera;
+    void Detach();
+
+    TGLBaseSceneObject* FParent = nullptr;
+    std::vector<TGLBaseSceneObject*> FChildren;
+    bool FGeometryChanged = true;
+    uint32_t FListHandle = 0;
+    std::vector<TGLCamera*> FTargetedBy;
+
+protected:
+    // Set on the two roots of a scene.
+    TGLScene* FOwnerScene = nullptr;
+};
+
+// The root of a scene's object or camera tree.
+class TGLSceneRootObject : public TGLBaseSceneObject {
+public:
+    explicit TGLSceneRootObject(TGLScene* scene) { FOwnerScene = scene; }
+    // The scene's progress, reported while a render builds the geometry of the top-level objects: the
+    // number of top-level objects done so far.
+    std::function<void(int32_t)> OnProgress;
+};
+
+// An object with a material.
+class TGLCustomSceneObject : public TGLBaseSceneObject {
+public:
+    TGLMaterial Material;
+};
+
+class TGLSceneObject : public TGLCustomSceneObject {};
+
+// A grouping node; it draws its edges only when VisibleAtRunTime is set.
+class TGLDummyCube : public TGLCustomSceneObject {
+public:
+    double CubeSize = 1;
+    void SetVisibleAtRunTime(bool v) {
+        FVisibleAtRunTime = v;
+        StructureChanged();
+    }
+    bool VisibleAtRunTime() const { return FVisibleAtRunTime; }
+    void BuildList(TGLRenderContextInfo& rci) override;
+    bool HasGeometry() const override { return FVisibleAtRunTime; }
+
+private:
+    bool FVisibleAtRunTime = false;
+};
+
+enum TLightStyle { lsSpot, lsOmni, lsParallel };
+
+// A light at the object's position (w = 1; a parallel light shines along SpotDirection from infinity).
+class TGLLightSource : public TGLBaseSceneObject {
+public:
+    TLightStyle LightStyle = lsSpot;
+    bool Shining = true;
+    TColorVector Ambient{0, 0, 0, 1};
+    TColorVector Diffuse{1, 1, 1, 1};
+    TColorVector Specular{0, 0, 0, 1};
+    float ConstAttenuation = 1;
+    float LinearAttenuation = 0;
+    float QuadraticAttenuation = 0;
+    // Degrees; 180 lights every direction.
+    float SpotCutOff = 180;
+    float SpotExponent = 0;
+    // In the light's own frame.
+    TVector3 SpotDirection{0, 0, -1};
+};
+
+enum TGLCameraStyle { csPerspective, csOrthogonal };
+
+// The eye of a viewer. It looks along its absolute direction, or at its target object when it has one, with
+// its absolute up vector as the picture's up. Projection at scene scale s and focal length f:
+// - orthogonal: s * f pixels per world unit;
+// - perspective: the picture's height spans 2 * 12 / (f * s) world units per unit of distance (a vertical
+//   angle of about 27 degrees at f = 50, s = 1).
+// Objects from the near plane to DepthOfView in front of the camera are drawn.
+class TGLCamera : public TGLBaseSceneObject {
+public:
+    ~TGLCamera() override;
+
+    TGLCameraStyle CameraStyle = csPerspective;
+    double SceneScale = 1;
+    double FocalLength = 50;
+    double DepthOfView = 100;
+
+    TGLBaseSceneObject* TargetObject() const { return FTargetObject; }
+    // The target is not owned; it is cleared when the target object is freed.
+    void SetTargetObject(TGLBaseSceneObject* target);
+
+    // Orbits the camera round its target (or, without one, round the point FocalLength ahead): turnDelta
+    // degrees about the camera's up vector (positive moves the camera to its right), then pitchDelta degrees
+    // about its horizontal axis (positive moves it up), keeping the distance. The camera then faces the
+    // target and its up vector follows the orbit.
+    void MoveAroundTarget(double pitchDelta, double turnDelta);
+    double DistanceToTarget() const;
+
+    // The camera's eye frame in world coordinates: eye point, viewing direction, picture up and picture
+    // right (all unit vectors, mutually perpendicular).
+    struct TEyeFrame {
+        TVector3 Eye, Forward, Up, Right;
+    };
+    TEyeFrame EyeFrame() const;
+    double NearPlane() const;
+    // Projection for a viewport of width x height pixels, and the world-to-eye matrix.
+    TMatrix4 ProjectionMatrix(int32_t width, int32_t height) const;
+    TMatrix4 ViewMatrix() const;
+    // World length of one pixel at distance d in front of the camera.
+    double WorldPerPixel(int32_t height, double d) const;
+
+private:
+    friend class TGLBaseSceneObject;
+    TVector3 OrbitCentre() const;
+    TGLBaseSceneObject* FTargetObject = nullptr;
+};
+
+// The scene: an object tree and a camera tree, both roots owned by the scene.
+class TGLScene {
+public:
+    TGLScene();
+    ~TGLScene();
+    TGLScene(const TGLScene&) = delete;
+    TGLScene& operator=(const TGLScene&) = delete;
+
+    TGLSceneRootObject* Objects() const { return FObjects.get(); }
+    TGLSceneRootObject* Cameras() const { return FCameras.get(); }
+
+    // Progress of a render that builds geometry (see TGLSceneRootObject::OnProgress): the number of
+    // top-level objects at the start, then the object root's OnProgress, then the end. Reported by the next
+    // render after BUpdateProgress is set, which clears it.
+    std::function<void(int32_t)> OnProgressStart;
+    std::function<void()> OnProgressEnd;
+    std::function<int32_t()> OnGetProgress;
+    std::function<void(int32_t)> OnSetProgress;
+    bool BUpdateProgress = false;
+
+private:
+    std::unique_ptr<TGLSceneRootObject> FObjects;
+    std::unique_ptr<TGLSceneRootObject> FCameras;
+};
+
+// Display lists of freed objects, deleted by the next render (a list can only be deleted with a context of
+// its share group current, and an object may be freed with none).
+void ReleaseDisplayList(uint32_t handle);
+std::vector<uint32_t> TakeReleasedDisplayLists();
+
+// The process-wide switch that makes rendering ignore OpenGL errors; when it is off, an error reported by
+// OpenGL after a render raises EOpenGLError.
+extern bool vIgnoreOpenGLErrors;
+
+class EOpenGLError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace glscene
