@@ -12,9 +12,13 @@ TWPoint TCPoint2D::PointAlong(const TWPoint& P, const TWPoint& Dir, double Dist)
     return {P.X + Dir.X * Dist, P.Y + Dir.Y * Dist};
 }
 
-TWPoint TCPoint2D::FromWXPoint(const TWXPoint& V) { return {V.X, V.Y}; }
+TWPoint TCPoint2D::FromWXPoint(const TWXPoint& V) {
+    return {V.X, V.Y};
+}
 
-TWPoint TCPoint2D::Assign(const TWPoint& P) { return P; }
+TWPoint TCPoint2D::Assign(const TWPoint& P) {
+    return P;
+}
 
 void TCPoint2D::ToWXPoint(const TWPoint& P, TWXPoint& V) {
     V.X = P.X;
@@ -26,7 +30,9 @@ double TCPoint2D::Distance(const TWPoint& P1, const TWPoint& P2) {
     return std::sqrt((P2.X - P1.X) * (P2.X - P1.X) + (P2.Y - P1.Y) * (P2.Y - P1.Y));
 }
 
-void TCPoint2D::SwapXY(TWPoint& P) { std::swap(P.X, P.Y); }
+void TCPoint2D::SwapXY(TWPoint& P) {
+    std::swap(P.X, P.Y);
+}
 
 bool TCPoint2D::SamePoint(const TWPoint& P1, const TWPoint& P2, double Tol) {
     return std::fabs(P1.X - P2.X) < Tol && std::fabs(P1.Y - P2.Y) < Tol;
@@ -53,21 +59,44 @@ void TCPoint2D::RotatePoly(TWXPoly& Poly, const TWPoint& Centre, double Angle) {
     }
 }
 
-TWPoint TCVector2D::FromPoints(const TWPoint& P1, const TWPoint& P2) { return {P2.X - P1.X, P2.Y - P1.Y}; }
+TWPoint TCPoint2D::Average(const TWXPoly& Poly) {
+    if (Poly.empty()) throw vcl::ERangeError("the mean of no vertices");
+    double x = 0, y = 0;
+    for (const TWXPoint& v : Poly) {
+        x += v.X;
+        y += v.Y;
+    }
+    const double n = static_cast<double>(Poly.size());
+    return {x / n, y / n};
+}
 
-double TCVector2D::Angle(const TWPoint& V) { return ArcTan2Safe(V.Y, V.X); }
+TWPoint TCVector2D::FromPoints(const TWPoint& P1, const TWPoint& P2) {
+    return {P2.X - P1.X, P2.Y - P1.Y};
+}
+
+double TCVector2D::Angle(const TWPoint& V) {
+    return ArcTan2Safe(V.Y, V.X);
+}
 
 double TCVector2D::DirectionAngle(const TWPoint& P1, const TWPoint& P2) {
     return ArcTan2Safe(P2.Y - P1.Y, P2.X - P1.X);
 }
 
-TWPoint TCVector2D::FromAngle(double A) { return {std::cos(A), std::sin(A)}; }
+TWPoint TCVector2D::FromAngle(double A) {
+    return {std::cos(A), std::sin(A)};
+}
 
-TWPoint TCVector2D::FromLineSeg(const TWLineSeg& S) { return FromPoints(S.StartPt, S.EndPt); }
+TWPoint TCVector2D::FromLineSeg(const TWLineSeg& S) {
+    return FromPoints(S.StartPt, S.EndPt);
+}
 
-TWPoint TCVector2D::FromWXLine(const TWXLine& L) { return {L.EndX - L.StartX, L.EndY - L.StartY}; }
+TWPoint TCVector2D::FromWXLine(const TWXLine& L) {
+    return {L.EndX - L.StartX, L.EndY - L.StartY};
+}
 
-double TCVector2D::Length(const TWPoint& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
+double TCVector2D::Length(const TWPoint& V) {
+    return std::sqrt(V.X * V.X + V.Y * V.Y);
+}
 
 void TCVector2D::Normalize(TWPoint& V) {
     double len = Length(V);
@@ -92,13 +121,17 @@ bool TCVector2D::SameVector(const TWPoint& V1, const TWPoint& V2, double Tol) {
     return TCPoint2D::SamePoint(V1, V2, Tol);
 }
 
-bool TCVector2D::IsZeroVector(const TWPoint& V, double Tol) { return SameValue(Length(V), 0, Tol); }
+bool TCVector2D::IsZeroVector(const TWPoint& V, double Tol) {
+    return SameValue(Length(V), 0, Tol);
+}
 
 TWLine TCLine2D::FromPoints(const TWPoint& P1, const TWPoint& P2) {
     return {P1, TCVector2D::Angle(TCVector2D::FromPoints(P1, P2))};
 }
 
-TWLine TCLine2D::FromLineSeg(const TWLineSeg& S) { return FromPoints(S.StartPt, S.EndPt); }
+TWLine TCLine2D::FromLineSeg(const TWLineSeg& S) {
+    return FromPoints(S.StartPt, S.EndPt);
+}
 
 TWLine TCLine2D::FromWXLine(const TWXLine& L) {
     return FromPoints({L.StartX, L.StartY}, {L.EndX, L.EndY});
@@ -124,7 +157,9 @@ int32_t TCLine2D::Side(const TWLine& L, const TWPoint& P, double Tol) {
     return TCVector2D::SameVector(D, N, 0.001) ? 1 : 2;
 }
 
-double TCLine2D::YAt(const TWLine& L, double X) { return std::tan(L.Angle) * (X - L.BasePt.X) + L.BasePt.Y; }
+double TCLine2D::YAt(const TWLine& L, double X) {
+    return std::tan(L.Angle) * (X - L.BasePt.X) + L.BasePt.Y;
+}
 
 bool TCLine2D::Intersect(const TWLine& L1, const TWLine& L2, TWPoint& P) {
     if (IsParallel(L1, L2, LineAngleTol)) return false;
@@ -154,7 +189,9 @@ bool TCLine2D::IntersectSeg(const TWLineSeg& S, const TWLine& L, TWPoint& P) {
     return TCLineSeg2D::PointOnLineSeg(S, P, DefaultTol);
 }
 
-bool TCLine2D::ContainsPoint(const TWLine& L, const TWPoint& P, double Tol) { return Distance(L, P) < Tol; }
+bool TCLine2D::ContainsPoint(const TWLine& L, const TWPoint& P, double Tol) {
+    return Distance(L, P) < Tol;
+}
 
 bool TCLine2D::IsCollinear(const TWLine& L1, const TWLine& L2, double Tol) {
     if (!IsParallel(L1, L2, 0.001)) return false;

@@ -26,6 +26,8 @@ public:
     // Counter-clockwise about Centre for positive angles.
     static void RotatePoint(double& X, double& Y, const TWPoint& Centre, double Angle);
     static void RotatePoly(TWXPoly& Poly, const TWPoint& Centre, double Angle);
+    // Mean of the vertices (not the area centroid). A polygon without vertices raises vcl::ERangeError.
+    static TWPoint Average(const TWXPoly& Poly);
 };
 
 class TCVector2D {
