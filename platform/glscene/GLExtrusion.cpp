@@ -13,7 +13,9 @@ namespace {
 // Nodes closer than this are one node: repeated arc end points must not make zero-length faces.
 constexpr double SameNodeTolerance = 1e-9;
 
-bool SamePoint(const TVector3& a, const TVector3& b) { return Length(a - b) <= SameNodeTolerance; }
+bool SamePoint(const TVector3& a, const TVector3& b) {
+    return Length(a - b) <= SameNodeTolerance;
+}
 
 // Drops repeated consecutive points and a closing point equal to the first.
 std::vector<TVector3> WithoutRepeats(const std::vector<TVector3>& points, bool closed) {
@@ -21,7 +23,8 @@ std::vector<TVector3> WithoutRepeats(const std::vector<TVector3>& points, bool c
     for (const auto& p : points)
         if (out.empty() || !SamePoint(out.back(), p)) out.push_back(p);
     if (closed)
-        while (out.size() > 1 && SamePoint(out.front(), out.back())) out.pop_back();
+        while (out.size() > 1 && SamePoint(out.front(), out.back()))
+            out.pop_back();
     return out;
 }
 } // namespace
@@ -105,7 +108,8 @@ std::vector<TVector3> TGLExtrusionSolid::ContourOutline(int32_t index) const {
     const TGLContour* c = FContours.Items(index);
     std::vector<TVector3> nodes = c->Nodes.Items();
     if (c->SplineMode() == lsmCubicSpline) nodes = CubicSplinePoints(nodes, c->Division());
-    for (auto& p : nodes) p.Z = 0;
+    for (auto& p : nodes)
+        p.Z = 0;
     return WithoutRepeats(nodes, true);
 }
 
@@ -115,7 +119,8 @@ bool TGLExtrusionSolid::Smooths(const TVector3& a, const TVector3& b) const {
 }
 
 void TGLExtrusionSolid::EmitStripe(TGLEmitter& e, const TVector3& p1, const TVector3& p2, const TVector3& n1,
-                                   const TVector3& n2, double top, double bottom, double s1, double s2) const {
+                                   const TVector3& n2, double top, double bottom, double s1,
+                                   double s2) const {
     const int32_t stacks = std::max(FStacks, 1);
     e.Begin(GL_QUAD_STRIP);
     for (int32_t row = 0; row <= stacks; ++row) {
@@ -163,7 +168,8 @@ void TGLExtrusionSolid::DrawSides(TGLRenderContextInfo& rci, bool inside) {
         }
         // Length of the outline up to each node, for texture S.
         std::vector<double> s(faces + 1, 0.0);
-        for (size_t i = 0; i < faces; ++i) s[i + 1] = s[i] + Length(pts[(i + 1) % n] - pts[i]);
+        for (size_t i = 0; i < faces; ++i)
+            s[i + 1] = s[i] + Length(pts[(i + 1) % n] - pts[i]);
         const double total = s[faces] > 0 ? s[faces] : 1;
         const bool closed = faces == n;
         for (size_t i = 0; i < faces; ++i) {
@@ -191,7 +197,8 @@ void TGLExtrusionSolid::DrawCap(TGLRenderContextInfo& rci, double z, bool invert
     std::vector<std::vector<TVector3>> outlines;
     for (int32_t c = 0; c < FContours.Count(); ++c) {
         auto pts = ContourOutline(c);
-        for (auto& p : pts) p.Z = z;
+        for (auto& p : pts)
+            p.Z = z;
         outlines.push_back(std::move(pts));
     }
     TessellateContours(rci.Emitter, outlines, {0, 0, invertNormal ? -1.0 : 1.0});
@@ -251,7 +258,8 @@ TVector3 Revolve(const TVector3& profile, double angleRad) {
 void TGLRevolutionSolid::BuildList(TGLRenderContextInfo& rci) {
     std::vector<TVector3> profile = Nodes.Items();
     if (FSplineMode == lsmCubicSpline) profile = CubicSplinePoints(profile, 10);
-    for (auto& p : profile) p.Z = 0;
+    for (auto& p : profile)
+        p.Z = 0;
     profile = WithoutRepeats(profile, false);
     if (profile.size() < 2) return;
     const int32_t slices = std::max(FSlices, 1);
@@ -288,7 +296,8 @@ void TGLRevolutionSolid::BuildList(TGLRenderContextInfo& rci) {
         const double dir = a1 >= a0 ? 1.0 : -1.0;
         auto face = [&](double angle, double away) {
             std::vector<TVector3> pts;
-            for (const auto& p : closed) pts.push_back(Revolve(p, angle));
+            for (const auto& p : closed)
+                pts.push_back(Revolve(p, angle));
             // The sweep's tangent at the angle; the start face looks backwards along it, the stop face on.
             const TVector3 tangent{-std::sin(angle), 0, -std::cos(angle)};
             TessellateContours(e, {pts}, tangent * (dir * away * sign));

@@ -94,12 +94,12 @@ protected:
     // side). The face normal is (p2.Y - p1.Y, p1.X - p2.X, 0), negated for a negative Height; the edge at
     // p1 is smoothed with the previous stripe's normal when they differ by less than MinSmoothAngle.
     // A zero-length face draws nothing and keeps the previous normal. ResetSideStripes forgets it.
-    void DrawSideStripe(TGLEmitter& e, const TVector3& p1, const TVector3& p2, double top, double bottom, double s1,
-                        double s2, bool invert);
+    void DrawSideStripe(TGLEmitter& e, const TVector3& p1, const TVector3& p2, double top, double bottom,
+                        double s1, double s2, bool invert);
     void ResetSideStripes() { FHasPrevNormal = false; }
     // A side face with explicit normals for its two vertical edges.
-    void EmitStripe(TGLEmitter& e, const TVector3& p1, const TVector3& p2, const TVector3& n1, const TVector3& n2,
-                    double top, double bottom, double s1, double s2) const;
+    void EmitStripe(TGLEmitter& e, const TVector3& p1, const TVector3& p2, const TVector3& n1,
+                    const TVector3& n2, double top, double bottom, double s1, double s2) const;
     bool Smooths(const TVector3& a, const TVector3& b) const;
 
 private:

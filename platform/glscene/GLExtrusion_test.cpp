@@ -29,7 +29,8 @@ void AddSquare(TGLExtrusionSolid& s, double x0, double y0, double size, bool clo
     TGLContour* c = s.Contours().Add();
     std::vector<TVector3> pts{{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
     if (clockwise) std::reverse(pts.begin(), pts.end());
-    for (const auto& p : pts) c->Nodes.AddNode(p);
+    for (const auto& p : pts)
+        c->Nodes.AddNode(p);
 }
 
 void ExpectFiniteNormals(const TGLCaptureEmitter& g) {
@@ -81,7 +82,8 @@ TEST(Extrusion, HoleIsCutFromBothCapsWhateverItsDirection) {
         EXPECT_NEAR(AreaFacing(g, {0, 0, -1}), 12, 1e-9);
         for (const auto& t : g.Triangles)
             if (Dot(t[0].Normal, {0, 0, 1}) > 0.999) {
-                for (const auto& v : t) EXPECT_NEAR(v.Position.Z, 2, 1e-12);
+                for (const auto& v : t)
+                    EXPECT_NEAR(v.Position.Z, 2, 1e-12);
             }
         // Sides: outer 4 faces of 4 x 2 plus hole faces of 2 x 2, each outward from the material it bounds.
         double side = 0;
@@ -108,8 +110,9 @@ TEST(Extrusion, SideNormalsPointOutAndFollowNegativeHeight) {
             EXPECT_GT(Dot(t[0].Normal, out) * expected, 0.7);
             const TVector3 face = Cross(t[1].Position - t[0].Position, t[2].Position - t[0].Position);
             EXPECT_GT(Dot(face, t[0].Normal), 0);
-            for (const auto& v : t) EXPECT_TRUE(v.Position.Z >= std::min(0.0, height) - 1e-12 &&
-                                                v.Position.Z <= std::max(0.0, height) + 1e-12);
+            for (const auto& v : t)
+                EXPECT_TRUE(v.Position.Z >= std::min(0.0, height) - 1e-12 &&
+                            v.Position.Z <= std::max(0.0, height) + 1e-12);
         }
     }
 }
@@ -134,14 +137,16 @@ TEST(Extrusion, RepeatedNodesAndSmoothingGiveFiniteNormals) {
     int radial = 0;
     for (const auto& t : smooth.Triangles)
         for (const auto& v : t)
-            if (v.Position.Y < -1e-6 && std::fabs(Dot(v.Normal, Normalized({v.Position.X, v.Position.Y, 0})) - 1) < 1e-9)
+            if (v.Position.Y < -1e-6 &&
+                std::fabs(Dot(v.Normal, Normalized({v.Position.X, v.Position.Y, 0})) - 1) < 1e-9)
                 ++radial;
     EXPECT_GT(radial, 0);
     // The diameter meets the arc at 90 degrees: its faces stay flat, facing +Y.
     for (const auto& t : smooth.Triangles)
         if (std::fabs(t[0].Position.Y) < 1e-12 && std::fabs(t[1].Position.Y) < 1e-12 &&
             std::fabs(t[2].Position.Y) < 1e-12) {
-            for (const auto& v : t) EXPECT_NEAR(v.Normal.Y, 1, 1e-9);
+            for (const auto& v : t)
+                EXPECT_NEAR(v.Normal.Y, 1, 1e-9);
         }
 }
 
@@ -185,14 +190,16 @@ TEST(Revolution, CylinderProfileGivesOutwardSurfaceAndClosingFaces) {
     r.SetStopAngle(180);
     r.SetParts(rspOutside | rspStartPolygon | rspStopPolygon);
     g = r.CaptureGeometry();
-    // The sweep from 0 to 180 degrees passes -Z, so both faces lie in z = 0 and look to +Z, away from the body.
+    // The sweep from 0 to 180 degrees passes -Z, so both faces lie in z = 0 and look to +Z, away from the
+    // body.
     EXPECT_NEAR(AreaFacing(g, {0, 0, 1}), 4, 1e-9);
     ExpectFiniteNormals(g);
 }
 
 TEST(GeomObjects, PolygonFacesItsNewellNormalAndLinesFollowTheirNodes) {
     TGLPolygon p;
-    for (const TVector3 v : {TVector3{0, 0, 0}, {0, 0, 1}, {0, 2, 1}, {0, 2, 0}}) p.Nodes.AddNode(v);
+    for (const TVector3 v : {TVector3{0, 0, 0}, {0, 0, 1}, {0, 2, 1}, {0, 2, 0}})
+        p.Nodes.AddNode(v);
     const auto g = p.CaptureGeometry();
     EXPECT_NEAR(AreaFacing(g, NewellNormal(p.Nodes.Items())), 2, 1e-9);
     EXPECT_NEAR(std::fabs(NewellNormal(p.Nodes.Items()).X), 1, 1e-12);
@@ -209,13 +216,15 @@ TEST(GeomObjects, PolygonFacesItsNewellNormalAndLinesFollowTheirNodes) {
     TGLSphere sphere;
     sphere.SetRadius(2);
     for (const auto& t : sphere.CaptureGeometry().Triangles)
-        for (const auto& v : t) EXPECT_NEAR(Length(v.Position), 2, 1e-9);
+        for (const auto& v : t)
+            EXPECT_NEAR(Length(v.Position), 2, 1e-9);
 
     TGLArrowLine arrow;
     arrow.SetHeight(2);
     double zmax = -1e9, zmin = 1e9;
     for (const auto& t : arrow.CaptureGeometry().Triangles)
-        for (const auto& v : t) zmax = std::max(zmax, v.Position.Z), zmin = std::min(zmin, v.Position.Z);
+        for (const auto& v : t)
+            zmax = std::max(zmax, v.Position.Z), zmin = std::min(zmin, v.Position.Z);
     EXPECT_NEAR(zmax, 1, 1e-12);
     EXPECT_NEAR(zmin, -1, 1e-12);
 }

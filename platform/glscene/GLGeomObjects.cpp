@@ -37,7 +37,8 @@ std::vector<TVector3> TGLLines::LinePoints() const {
 
 namespace {
 void EmitBox(TGLEmitter& e, const TVector3& c, const TVector3& half) {
-    static const int faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+    static const int faces[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                                    {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
     static const double normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     auto corner = [&](int i) {
         return TVector3{c.X + ((i & 1) ? half.X : -half.X), c.Y + ((i & 2) ? half.Y : -half.Y),
@@ -46,7 +47,8 @@ void EmitBox(TGLEmitter& e, const TVector3& c, const TVector3& half) {
     e.Begin(GL_QUADS);
     for (int f = 0; f < 6; ++f) {
         e.Normal(normals[f][0], normals[f][1], normals[f][2]);
-        for (int k = 0; k < 4; ++k) e.Vertex(corner(faces[f][k]));
+        for (int k = 0; k < 4; ++k)
+            e.Vertex(corner(faces[f][k]));
     }
     e.End();
 }
@@ -60,8 +62,10 @@ void EmitFrustum(TGLEmitter& e, double z0, double r0, double z1, double r1, int3
         const double a = 2 * M_PI * j / slices, b = 2 * M_PI * (j + 1) / slices;
         const TVector3 na = Normalized({std::cos(a), std::sin(a), slope}),
                        nb = Normalized({std::cos(b), std::sin(b), slope});
-        const TVector3 pa0{r0 * std::cos(a), r0 * std::sin(a), z0}, pb0{r0 * std::cos(b), r0 * std::sin(b), z0};
-        const TVector3 pa1{r1 * std::cos(a), r1 * std::sin(a), z1}, pb1{r1 * std::cos(b), r1 * std::sin(b), z1};
+        const TVector3 pa0{r0 * std::cos(a), r0 * std::sin(a), z0},
+            pb0{r0 * std::cos(b), r0 * std::sin(b), z0};
+        const TVector3 pa1{r1 * std::cos(a), r1 * std::sin(a), z1},
+            pb1{r1 * std::cos(b), r1 * std::sin(b), z1};
         if (r0 > 0) EmitOrientedTriangle(e, pa0, pb0, pb1, na, nb, nb);
         if (r1 > 0) EmitOrientedTriangle(e, pa0, pb1, pa1, na, nb, na);
     }
@@ -74,8 +78,8 @@ void EmitDisc(TGLEmitter& e, double z, double r, bool up, int32_t slices) {
     e.Begin(GL_TRIANGLES);
     for (int32_t j = 0; j < slices; ++j) {
         const double a = 2 * M_PI * j / slices, b = 2 * M_PI * (j + 1) / slices;
-        EmitOrientedTriangle(e, {0, 0, z}, {r * std::cos(a), r * std::sin(a), z}, {r * std::cos(b), r * std::sin(b), z},
-                             n, n, n);
+        EmitOrientedTriangle(e, {0, 0, z}, {r * std::cos(a), r * std::sin(a), z},
+                             {r * std::cos(b), r * std::sin(b), z}, n, n, n);
     }
     e.End();
 }
@@ -86,7 +90,8 @@ void TGLLines::BuildList(TGLRenderContextInfo& rci) {
     const auto pts = LinePoints();
     if (pts.size() >= 2) {
         e.Begin(GL_LINE_STRIP);
-        for (const auto& p : pts) e.Vertex(p);
+        for (const auto& p : pts)
+            e.Vertex(p);
         e.End();
     }
     const double h = FNodeSize / 2;
@@ -99,7 +104,8 @@ void TGLLines::BuildList(TGLRenderContextInfo& rci) {
         }
         e.End();
     } else if (FNodesAspect == lnaCube && h > 0) {
-        for (const auto& p : Nodes.Items()) EmitBox(e, p, {h, h, h});
+        for (const auto& p : Nodes.Items())
+            EmitBox(e, p, {h, h, h});
     }
 }
 
@@ -152,6 +158,8 @@ void TGLPolygon::BuildList(TGLRenderContextInfo& rci) {
     TessellateContours(rci.Emitter, {pts}, n);
 }
 
-void TGLCube::BuildList(TGLRenderContextInfo& rci) { EmitBox(rci.Emitter, {}, FSize * 0.5); }
+void TGLCube::BuildList(TGLRenderContextInfo& rci) {
+    EmitBox(rci.Emitter, {}, FSize * 0.5);
+}
 
 } // namespace glscene

@@ -198,16 +198,18 @@ void TGLCamera::SetTargetObject(TGLBaseSceneObject* target) {
 }
 
 TGLCamera::TEyeFrame TGLCamera::EyeFrame() const {
-    const TMatrix4 m = AbsoluteMatrix();
+    // Direction and Up are taken as set (through the parent's frame), not through the orthonormal local
+    // frame: a camera aimed at a target may have an up vector along its unused direction.
+    const TMatrix4 parent = Parent() != nullptr ? Parent()->AbsoluteMatrix() : TMatrix4{};
     TEyeFrame f;
-    f.Eye = m.Column(3);
-    TVector3 forward = Normalized(m.Column(2));
+    f.Eye = parent.TransformPoint(Position);
+    TVector3 forward = Normalized(parent.TransformVector(Direction));
     if (FTargetObject != nullptr) {
         const TVector3 toTarget = FTargetObject->AbsolutePosition() - f.Eye;
         if (Length(toTarget) > 0) forward = Normalized(toTarget);
     }
     if (Length(forward) == 0) forward = {0, 0, -1};
-    TVector3 up = Normalized(m.Column(1));
+    const TVector3 up = Normalized(parent.TransformVector(Up));
     TVector3 right = Normalized(Cross(forward, up));
     if (Length(right) == 0)
         right =

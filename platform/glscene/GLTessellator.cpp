@@ -18,7 +18,9 @@ struct TessState {
     bool Failed = false;
 };
 
-void GLAPIENTRY OnBegin(GLenum, void* data) { static_cast<TessState*>(data)->Emitter->Begin(GL_TRIANGLES); }
+void GLAPIENTRY OnBegin(GLenum, void* data) {
+    static_cast<TessState*>(data)->Emitter->Begin(GL_TRIANGLES);
+}
 
 void GLAPIENTRY OnVertex(void* vertex, void* data) {
     auto* s = static_cast<TessState*>(data);
@@ -28,27 +30,34 @@ void GLAPIENTRY OnVertex(void* vertex, void* data) {
     s->Emitter->Vertex(v[0], v[1], v[2]);
 }
 
-void GLAPIENTRY OnEnd(void* data) { static_cast<TessState*>(data)->Emitter->End(); }
+void GLAPIENTRY OnEnd(void* data) {
+    static_cast<TessState*>(data)->Emitter->End();
+}
 
 // Registering an edge-flag callback makes the tessellator give separate triangles only.
 void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
 
-void GLAPIENTRY OnCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data) {
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* s = static_cast<TessState*>(data);
     s->Vertices.push_back({coords[0], coords[1], coords[2]});
     *out = s->Vertices.back().data();
 }
 
-void GLAPIENTRY OnError(GLenum, void* data) { static_cast<TessState*>(data)->Failed = true; }
+void GLAPIENTRY OnError(GLenum, void* data) {
+    static_cast<TessState*>(data)->Failed = true;
+}
 
-template <class F> _GLUfuncptr Callback(F* f) { return reinterpret_cast<_GLUfuncptr>(f); }
+template <class F> _GLUfuncptr Callback(F* f) {
+    return reinterpret_cast<_GLUfuncptr>(f);
+}
 
 } // namespace
 
 void TessellateContours(TGLEmitter& emitter, const std::vector<std::vector<TVector3>>& contours,
                         const TVector3& normal) {
     bool any = false;
-    for (const auto& c : contours) any = any || c.size() >= 3;
+    for (const auto& c : contours)
+        any = any || c.size() >= 3;
     if (!any) return;
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr) throw std::bad_alloc();

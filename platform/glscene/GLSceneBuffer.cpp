@@ -1,0 +1,384 @@
+// The rendering core: scene traversal, materials and lights, display lists, selection and read-back.
+#include "platform/glscene/GLSceneBuffer.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/glscene/GLGeomObjects.h"
+
+namespace glscene {
+
+GLContext& SceneShareContext() {
+    static std::unique_ptr<GLContext> context = std::make_unique<GLContext>(1, 1);
+    return *context;
+}
+
+std::unique_ptr<GLContext> CreateSceneContext(int32_t width, int32_t height) {
+    return std::make_unique<GLContext>(width, height, &SceneShareContext());
+}
+
+namespace {
+
+void SetColor(GLenum face, GLenum what, const TColorVector& c) {
+    const GLfloat v[4] = {c.R, c.G, c.B, c.A};
+    glMaterialfv(face, what, v);
+}
+
+void ApplyFace(GLenum face, const TGLFaceProperties& p) {
+    SetColor(face, GL_AMBIENT, p.Ambient);
+    SetColor(face, GL_DIFFUSE, p.Diffuse);
+    SetColor(face, GL_SPECULAR, p.Specular);
+    SetColor(face, GL_EMISSION, p.Emission);
+    glMaterialf(face, GL_SHININESS, std::clamp(p.Shininess, 0.0f, 128.0f));
+}
+
+// Sets the flag for as long as the scope lives, also when an exception leaves it.
+struct FlagScope {
+    explicit FlagScope(bool& flag) : Flag(flag) { Flag = true; }
+    ~FlagScope() { Flag = false; }
+    bool& Flag;
+};
+
+} // namespace
+
+struct TGLSceneBuffer::Pass {
+    bool Selection = false;
+    TMatrix4 View;
+    bool LightingOn = true;
+    std::optional<TGLMaterial> Applied;
+    // Selection: name i + 1 is Picked[i].
+    std::vector<TGLBaseSceneObject*> Picked;
+    // Transparent objects wait until every opaque one is drawn.
+    std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> Deferred;
+    bool DrawingDeferred = false;
+    // Progress of geometry building over the top-level objects.
+    TGLSceneRootObject* ProgressRoot = nullptr;
+};
+
+void TGLSceneBuffer::SetSize(int32_t width, int32_t height) {
+    FWidth = std::max(width, 1);
+    FHeight = std::max(height, 1);
+}
+
+void TGLSceneBuffer::SetupLights(const TMatrix4& view) {
+    GLint maxLights = 8;
+    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+    for (GLint i = 0; i < maxLights; ++i)
+        glDisable(GL_LIGHT0 + i);
+    const TColorVector ambient = Lighting ? AmbientColor : TColorVector{0, 0, 0, 1};
+    const GLfloat global[4] = {ambient.R, ambient.G, ambient.B, ambient.A};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global);
+    if (!Lighting || Camera == nullptr) return;
+    TGLScene* scene = Camera->Scene();
+    if (scene == nullptr) return;
+    std::vector<const TGLLightSource*> lights;
+    std::function<void(const TGLBaseSceneObject*)> collect = [&](const TGLBaseSceneObject* o) {
+        if (auto* l = dynamic_cast<const TGLLightSource*>(o); l != nullptr && l->Shining) lights.push_back(l);
+        for (int32_t i = 0; i < o->Count(); ++i)
+            collect(o->Children(i));
+    };
+    collect(scene->Objects());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(view.M.data());
+    GLint index = 0;
+    for (const TGLLightSource* l : lights) {
+        if (index >= maxLights) break;
+        const GLenum id = GL_LIGHT0 + index++;
+        const TMatrix4 m = l->AbsoluteMatrix();
+        auto color = [&](GLenum what, const TColorVector& c) {
+            const GLfloat v[4] = {c.R, c.G, c.B, c.A};
+            glLightfv(id, what, v);
+        };
+        color(GL_AMBIENT, l->Ambient);
+        color(GL_DIFFUSE, l->Diffuse);
+        color(GL_SPECULAR, l->Specular);
+        const TVector3 p = m.Column(3);
+        const TVector3 d = Normalized(m.TransformVector(l->SpotDirection));
+        if (l->LightStyle == lsParallel) {
+            const GLfloat pos[4] = {static_cast<GLfloat>(-d.X), static_cast<GLfloat>(-d.Y),
+                                    static_cast<GLfloat>(-d.Z), 0};
+            glLightfv(id, GL_POSITION, pos);
+            glLightf(id, GL_SPOT_CUTOFF, 180);
+        } else {
+            const GLfloat pos[4] = {static_cast<GLfloat>(p.X), static_cast<GLfloat>(p.Y),
+                                    static_cast<GLfloat>(p.Z), 1};
+            glLightfv(id, GL_POSITION, pos);
+            const float cutoff = l->LightStyle == lsSpot ? l->SpotCutOff : 180.0f;
+            glLightf(id, GL_SPOT_CUTOFF, (cutoff >= 0 && cutoff <= 90) ? cutoff : 180.0f);
+            const GLfloat dir[3] = {static_cast<GLfloat>(d.X), static_cast<GLfloat>(d.Y),
+                                    static_cast<GLfloat>(d.Z)};
+            glLightfv(id, GL_SPOT_DIRECTION, dir);
+            glLightf(id, GL_SPOT_EXPONENT, std::clamp(l->SpotExponent, 0.0f, 128.0f));
+        }
+        glLightf(id, GL_CONSTANT_ATTENUATION, std::max(l->ConstAttenuation, 0.0f));
+        glLightf(id, GL_LINEAR_ATTENUATION, std::max(l->LinearAttenuation, 0.0f));
+        glLightf(id, GL_QUADRATIC_ATTENUATION, std::max(l->QuadraticAttenuation, 0.0f));
+        glEnable(id);
+    }
+}
+
+void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
+    if (o->FGeometryChanged || o->FListHandle == 0) {
+        if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
+        glNewList(o->FListHandle, GL_COMPILE);
+        TGLImmediateEmitter emitter;
+        TGLRenderContextInfo rci{emitter};
+        try {
+            o->BuildList(rci);
+        } catch (...) {
+            glEndList();
+            throw;
+        }
+        glEndList();
+        o->FGeometryChanged = false;
+    }
+    glLoadMatrixd((pass.View * absolute).M.data());
+    if (pass.Selection) {
+        pass.Picked.push_back(o);
+        glLoadName(static_cast<GLuint>(pass.Picked.size()));
+        glCallList(o->FListHandle);
+        return;
+    }
+    if (auto* lines = dynamic_cast<TGLLines*>(o)) {
+        glDisable(GL_LIGHTING);
+        glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
+        glLineWidth(std::max(lines->LineWidth, 1.0f));
+        glCallList(o->FListHandle);
+        glLineWidth(1);
+        if (pass.LightingOn) glEnable(GL_LIGHTING);
+        return;
+    }
+    if (auto* cube = dynamic_cast<TGLDummyCube*>(o)) {
+        const TColorVector& c = cube->Material.FrontProperties.Diffuse;
+        glDisable(GL_LIGHTING);
+        glColor4f(c.R, c.G, c.B, c.A);
+        glCallList(o->FListHandle);
+        if (pass.LightingOn) glEnable(GL_LIGHTING);
+        return;
+    }
+    if (auto* custom = dynamic_cast<TGLCustomSceneObject*>(o)) {
+        const TGLMaterial& m = custom->Material;
+        if (m.BlendingMode == bmTransparency && !pass.DrawingDeferred) {
+            pass.Deferred.emplace_back(o, absolute);
+            return;
+        }
+        if (!pass.Applied || !(*pass.Applied == m)) {
+            ApplyFace(GL_FRONT, m.FrontProperties);
+            ApplyFace(GL_BACK, m.BackProperties);
+            pass.Applied = m;
+        }
+    }
+    glCallList(o->FListHandle);
+}
+
+void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, Pass& pass) {
+    if (!o->Visible) return;
+    const TMatrix4 absolute = parent * o->LocalMatrix();
+    if (o->HasGeometry()) DrawGeometry(o, absolute, pass);
+    if (o->ShowAxes) {
+        if (pass.Selection) glLoadName(0);
+        glLoadMatrixd((pass.View * absolute).M.data());
+        glDisable(GL_LIGHTING);
+        glBegin(GL_LINES);
+        glColor3f(1, 0, 0), glVertex3d(0, 0, 0), glVertex3d(1, 0, 0);
+        glColor3f(0, 1, 0), glVertex3d(0, 0, 0), glVertex3d(0, 1, 0);
+        glColor3f(0, 0, 1), glVertex3d(0, 0, 0), glVertex3d(0, 0, 1);
+        glEnd();
+        if (pass.LightingOn) glEnable(GL_LIGHTING);
+    }
+    for (int32_t i = 0; i < o->Count(); ++i)
+        DrawObject(o->Children(i), absolute, pass);
+}
+
+void TGLSceneBuffer::DrawScene(Pass& pass) {
+    for (uint32_t list : TakeReleasedDisplayLists())
+        glDeleteLists(list, 1);
+    glViewport(0, 0, FWidth, FHeight);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_NORMALIZE);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_BLEND);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    if (Camera == nullptr) return;
+    TGLScene* scene = Camera->Scene();
+    pass.View = Camera->ViewMatrix();
+    if (!pass.Selection) SetupLights(pass.View);
+    pass.LightingOn = !pass.Selection;
+    if (pass.LightingOn)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    glMatrixMode(GL_MODELVIEW);
+    if (scene == nullptr) return;
+    TGLSceneRootObject* root = scene->Objects();
+    const bool progress = scene->BUpdateProgress && !pass.Selection;
+    const int32_t count = root->Count();
+    if (progress && scene->OnProgressStart) scene->OnProgressStart(count);
+    int32_t lastPercent = -1;
+    const TMatrix4 world = root->LocalMatrix();
+    for (int32_t i = 0; i < root->Count(); ++i) {
+        DrawObject(root->Children(i), world, pass);
+        const int32_t percent = static_cast<int32_t>(int64_t{i + 1} * 100 / std::max(count, 1));
+        if (progress && root->OnProgress && percent != lastPercent) {
+            lastPercent = percent;
+            root->OnProgress(i + 1);
+        }
+    }
+    if (!pass.Deferred.empty()) {
+        pass.DrawingDeferred = true;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& [object, absolute] : pass.Deferred)
+            DrawGeometry(object, absolute, pass);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    if (progress) {
+        if (scene->OnProgressEnd) scene->OnProgressEnd();
+        scene->BUpdateProgress = false;
+    }
+}
+
+void TGLSceneBuffer::CheckErrors() const {
+    GLenum error = glGetError(), first = error;
+    while (error != GL_NO_ERROR)
+        error = glGetError();
+    if (first != GL_NO_ERROR && !vIgnoreOpenGLErrors)
+        throw EOpenGLError("OpenGL error " + std::to_string(first) + " while rendering");
+}
+
+void TGLSceneBuffer::Render() {
+    if (FRendering) return; // an event handler asked for a render during one
+    if (FFrozen) {
+        if (FFrozenPicture.Width == FWidth && FFrozenPicture.Height == FHeight) {
+            std::vector<uint32_t> rows(FFrozenPicture.Pixels.size());
+            for (int32_t y = 0; y < FHeight; ++y)
+                std::copy_n(FFrozenPicture.Row(FHeight - 1 - y), FWidth, rows.begin() + int64_t{y} * FWidth);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRasterPos2f(-1, -1);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glDisable(GL_DEPTH_TEST);
+            glDrawPixels(FWidth, FHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        }
+        return;
+    }
+    FlagScope rendering(FRendering);
+    if (BeforeRender) BeforeRender();
+    glClearColor(BackgroundColor.R, BackgroundColor.G, BackgroundColor.B, BackgroundColor.A);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Pass pass;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(Camera != nullptr ? Camera->ProjectionMatrix(FWidth, FHeight).M.data()
+                                    : TMatrix4{}.M.data());
+    DrawScene(pass);
+    glFlush();
+    if (PostRender) PostRender();
+    CheckErrors();
+}
+
+void TGLSceneBuffer::Freeze() {
+    if (FFrozen) return;
+    FFrozenPicture = CreateSnapShot().Image;
+    FFrozen = true;
+}
+
+void TGLSceneBuffer::Melt() {
+    FFrozen = false;
+    FFrozenPicture = {};
+}
+
+TGLBitmap32 TGLSceneBuffer::CreateSnapShot() const {
+    TGLBitmap32 bitmap;
+    bitmap.Image = Picture(FWidth, FHeight);
+    std::vector<uint32_t> rows(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight));
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, FWidth, FHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL's rows run bottom-up; the picture's top-down.
+    for (int32_t y = 0; y < FHeight; ++y) {
+        const uint32_t* src = rows.data() + int64_t{FHeight - 1 - y} * FWidth;
+        uint32_t* dst = bitmap.Image.Row(y);
+        for (int32_t x = 0; x < FWidth; ++x)
+            dst[x] = src[x] & 0x00FFFFFFu;
+    }
+    return bitmap;
+}
+
+TVector3 TGLSceneBuffer::ScreenToWorld(double x, double y) const {
+    if (Camera == nullptr) return {x, y, 0};
+    const TGLCamera::TEyeFrame f = Camera->EyeFrame();
+    const double d = Camera->FocalLength;
+    const double k = Camera->WorldPerPixel(FHeight, d);
+    return f.Eye + f.Forward * d + f.Right * ((x - FWidth / 2.0) * k) + f.Up * ((FHeight / 2.0 - y) * k);
+}
+
+std::vector<TGLBaseSceneObject*> TGLSceneBuffer::GetPickedObjects(const TGLRect& rect, int32_t maxCount) {
+    std::vector<TGLBaseSceneObject*> result;
+    if (Camera == nullptr || maxCount <= 0 || FRendering) return result;
+    FlagScope rendering(FRendering);
+    const double w = std::max(rect.Right - rect.Left, 1), h = std::max(rect.Bottom - rect.Top, 1);
+    const double cx = (rect.Left + rect.Right) / 2.0, cy = FHeight - (rect.Top + rect.Bottom) / 2.0;
+    std::vector<GLuint> buffer(4096);
+    for (;;) {
+        Pass pass;
+        pass.Selection = true;
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(0);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        GLint viewport[4] = {0, 0, FWidth, FHeight};
+        gluPickMatrix(cx, cy, w, h, viewport);
+        glMultMatrixd(Camera->ProjectionMatrix(FWidth, FHeight).M.data());
+        DrawScene(pass);
+        const GLint hits = glRenderMode(GL_RENDER);
+        if (hits < 0) { // the buffer overflowed: try again with a larger one
+            if (buffer.size() > (size_t{1} << 26)) break;
+            buffer.resize(buffer.size() * 4);
+            continue;
+        }
+        // Each record: name count, min depth, max depth, names.
+        std::map<GLuint, GLuint> nearest; // name -> minimal depth
+        size_t at = 0;
+        for (GLint i = 0; i < hits && at + 3 <= buffer.size(); ++i) {
+            const GLuint names = buffer[at], zmin = buffer[at + 1];
+            for (GLuint k = 0; k < names && at + 3 + k < buffer.size(); ++k) {
+                const GLuint name = buffer[at + 3 + k];
+                if (name == 0 || name > pass.Picked.size()) continue;
+                auto it = nearest.find(name);
+                if (it == nearest.end() || zmin < it->second) nearest[name] = zmin;
+            }
+            at += 3 + names;
+        }
+        std::vector<std::pair<GLuint, GLuint>> order; // depth, name
+        for (auto [name, z] : nearest)
+            order.emplace_back(z, name);
+        std::sort(order.begin(), order.end());
+        for (auto [z, name] : order) {
+            if (static_cast<int32_t>(result.size()) >= maxCount) break;
+            result.push_back(pass.Picked[name - 1]);
+        }
+        break;
+    }
+    CheckErrors();
+    return result;
+}
+
+TGLBaseSceneObject* TGLSceneBuffer::GetPickedObject(int32_t x, int32_t y) {
+    const auto picked = GetPickedObjects({x - 1, y - 1, x + 2, y + 2}, 1);
+    return picked.empty() ? nullptr : picked.front();
+}
+
+} // namespace glscene

@@ -1,0 +1,91 @@
+// The rendering core of the scene viewer: draws a scene through a camera into the OpenGL context current on
+// the calling thread, at a given size, and answers the questions a viewer asks of its picture (snapshot,
+// window point to world point, the objects under a rectangle). It owns no context, so the window control
+// and offscreen users share it.
+//
+// Geometry is compiled into one display list per object and rebuilt only after the object's
+// StructureChanged. Display lists live in the share group of SceneShareContext(): every context a buffer
+// renders into must share lists with it (CreateSceneContext makes such contexts).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/glscene/GLScene.h"
+#include "platform/win32/GLContext.h"
+#include "platform/win32/Picture.h"
+
+namespace glscene {
+
+// The process-wide context whose display lists every scene context shares.
+GLContext& SceneShareContext();
+// A new offscreen context of width x height that shares the scene's display lists.
+std::unique_ptr<GLContext> CreateSceneContext(int32_t width, int32_t height);
+
+// A 32-bit picture of a viewer, top row first (0x00RRGGBB).
+class TGLBitmap32 {
+public:
+    Picture Image;
+    int32_t Width() const { return Image.Width; }
+    int32_t Height() const { return Image.Height; }
+};
+
+// A rectangle in window coordinates: Y counts from the top, Right and Bottom are exclusive.
+struct TGLRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TGLSceneBuffer {
+public:
+    // The camera whose scene is drawn; not owned.
+    TGLCamera* Camera = nullptr;
+    TColorVector BackgroundColor{0, 0, 0, 1};
+    // Off: no light shines and the scene's ambient light is black, so every object shows exactly its
+    // emission colour.
+    bool Lighting = true;
+    // The scene's ambient light (added to every material's ambient colour).
+    TColorVector AmbientColor{0.2f, 0.2f, 0.2f, 1};
+    std::function<void()> BeforeRender;
+    std::function<void()> PostRender;
+
+    void SetSize(int32_t width, int32_t height);
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    bool Rendering() const { return FRendering; }
+
+    // Draws the scene into the current context's buffer (unless frozen). Throws EOpenGLError when OpenGL
+    // reports an error and vIgnoreOpenGLErrors is off.
+    void Render();
+    // While frozen, Render puts back the picture taken at Freeze instead of drawing.
+    void Freeze();
+    void Melt();
+    bool Frozen() const { return FFrozen; }
+
+    // The current context's picture of the buffer.
+    TGLBitmap32 CreateSnapShot() const;
+    // The world point under window point (x, y) (Y from the top) on the plane FocalLength in front of the
+    // camera.
+    TVector3 ScreenToWorld(double x, double y) const;
+    // The objects drawn inside rect, nearest first, at most maxCount of them (objects without geometry of
+    // their own are never picked). Renders in selection mode into the current context.
+    std::vector<TGLBaseSceneObject*> GetPickedObjects(const TGLRect& rect, int32_t maxCount = 64);
+    // The nearest object under the 3 x 3 pixels round (x, y), or nullptr.
+    TGLBaseSceneObject* GetPickedObject(int32_t x, int32_t y);
+
+private:
+    struct Pass;
+    void DrawScene(Pass& pass);
+    void DrawObject(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
+    void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
+    void SetupLights(const TMatrix4& view);
+    void CheckErrors() const;
+
+    int32_t FWidth = 1, FHeight = 1;
+    bool FRendering = false;
+    bool FFrozen = false;
+    Picture FFrozenPicture;
+};
+
+} // namespace glscene

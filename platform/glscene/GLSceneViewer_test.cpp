@@ -1,0 +1,344 @@
+// Pictures of the scene viewer rendered offscreen through Mesa, checked at computed pixels.
+#include "platform/glscene/GLSceneViewer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/glscene/GLExtrusion.h"
+#include "platform/glscene/GLGeomObjects.h"
+
+namespace glscene {
+namespace {
+
+constexpr int32_t Size = 200;
+
+// 255ths, so that a colour survives the trip through 8-bit channels exactly.
+TColorVector Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
+}
+uint32_t Px(int r, int g, int b) {
+    return PixelRGB(uint8_t(r), uint8_t(g), uint8_t(b));
+}
+
+// A top view: orthogonal camera at z = 10 looking down, 50 pixels per metre (scale 1, focal length 50), so
+// world (x, y, 0) lies at window point (100 + 50 x, 100 - 50 y). Lighting off: objects show their emission.
+struct SceneFixture : ::testing::Test {
+    TGLScene Scene;
+    TGLCamera* Camera = Scene.Cameras()->AddNewChild<TGLCamera>();
+    TGLSceneViewer Viewer{Size, Size};
+
+    SceneFixture() {
+        Camera->CameraStyle = csOrthogonal;
+        Camera->Position = {0, 0, 10};
+        Camera->Direction = {0, 0, -1};
+        Camera->Up = {0, 1, 0};
+        Camera->DepthOfView = 100;
+        Viewer.SetCamera(Camera);
+        Viewer.SetBackgroundColor(0x00302010); // RGB(16, 32, 48)
+        Viewer.Buffer().Lighting = false;
+    }
+
+    static TGLMaterial Emissive(const TColorVector& c) {
+        TGLMaterial m;
+        m.FrontProperties.Emission = c;
+        m.BackProperties.Emission = c;
+        return m;
+    }
+    TGLCube* Box(const TVector3& at, const TVector3& size, const TColorVector& color) {
+        auto* box = Scene.Objects()->AddNewChild<TGLCube>();
+        box->Position = at;
+        box->SetSize(size);
+        box->Material = Emissive(color);
+        return box;
+    }
+    Picture Draw() {
+        Viewer.Render();
+        return Viewer.Capture();
+    }
+    const uint32_t Background = Px(16, 32, 48);
+};
+
+TEST_F(SceneFixture, EmissionColouredBoxShowsItsExactColourWithLightingOff) {
+    Box({0, 0, 0}, {1, 1, 1}, Rgb(200, 60, 30));
+    const Picture p = Draw();
+    EXPECT_EQ(p.Pixel(100, 100), Px(200, 60, 30));
+    EXPECT_EQ(p.Pixel(76, 124), Px(200, 60, 30)); // just inside the 50 x 50 pixel square
+    EXPECT_EQ(p.Pixel(70, 100), Background);
+    EXPECT_EQ(p.Pixel(5, 5), Background);
+}
+
+TEST_F(SceneFixture, OrthogonalScalePutsAWorldPointAtItsPixelAndScreenToWorldInvertsIt) {
+    Camera->SceneScale = 2; // 100 pixels per metre
+    Box({0.5, -0.25, 0}, {0.02, 0.02, 0.02}, Rgb(255, 255, 255));
+    const Picture p = Draw();
+    // (0.5, -0.25) -> (100 + 50, 100 + 25); the 2 x 2 pixel box covers pixels 149..150 and 124..125.
+    EXPECT_EQ(p.Pixel(150, 125), Px(255, 255, 255));
+    EXPECT_EQ(p.Pixel(149, 124), Px(255, 255, 255));
+    EXPECT_EQ(p.Pixel(152, 125), Background);
+    EXPECT_EQ(p.Pixel(150, 127), Background);
+
+    const TVector3 w = Viewer.ScreenToWorld(150, 125);
+    EXPECT_NEAR(w.X, 0.5, 1e-12);
+    EXPECT_NEAR(w.Y, -0.25, 1e-12);
+    EXPECT_NEAR(w.Z, 10 - Camera->FocalLength, 1e-12); // on the plane FocalLength ahead
+    // The unit scale the viewer measures: pixels per metre at scene scale 1.
+    Camera->SceneScale = 1;
+    const double span = Length(Viewer.ScreenToWorld(Size, 0) - Viewer.ScreenToWorld(0, 0));
+    EXPECT_NEAR(Size / span / Camera->SceneScale, Camera->FocalLength, 1e-9);
+}
+
+TEST_F(SceneFixture, ExtrusionWithAHoleShowsTheBackgroundThroughTheHole) {
+    auto* solid = Scene.Objects()->AddNewChild<TGLExtrusionSolid>();
+    solid->SetParts(espOutside | espStartPolygon | espStopPolygon);
+    solid->SetHeight(1);
+    solid->Material = Emissive(Rgb(0, 200, 0));
+    TGLContour* outer = solid->Contours().Add();
+    for (const TVector3 v : {TVector3{-1.5, -1.5, 0}, {1.5, -1.5, 0}, {1.5, 1.5, 0}, {-1.5, 1.5, 0}})
+        outer->Nodes.AddNode(v);
+    Picture p = Draw();
+    EXPECT_EQ(p.Pixel(100, 100), Px(0, 200, 0));
+    // A hole added after the first render: the geometry is rebuilt.
+    TGLContour* hole = solid->Contours().Add();
+    for (const TVector3 v : {TVector3{-0.5, -0.5, 0}, {0.5, -0.5, 0}, {0.5, 0.5, 0}, {-0.5, 0.5, 0}})
+        hole->Nodes.AddNode(v);
+    p = Draw();
+    EXPECT_EQ(p.Pixel(100, 100), Background);
+    EXPECT_EQ(p.Pixel(100, 100 - 50), Px(0, 200, 0)); // (0, 1) lies in the ring
+    EXPECT_EQ(p.Pixel(100 + 60, 100), Px(0, 200, 0));
+    EXPECT_EQ(p.Pixel(100 + 80, 100), Background); // beyond x = 1.5
+}
+
+TEST_F(SceneFixture, PickingReturnsTheSolidsUnderThePointNearestFirst) {
+    auto* low = Box({0, 0, 0}, {1, 1, 1}, Rgb(255, 0, 0));
+    auto* high = Box({0.8, 0, 2}, {1, 1, 1}, Rgb(0, 0, 255));
+    low->Name = "low";
+    high->Name = "high";
+    Viewer.Render();
+    // (1, 0) is only in the high box; (0, 0) only in the low one; (0.4, 0) in both, the high one nearer.
+    EXPECT_EQ(Viewer.GetPickedObject(100 + 50, 100), high);
+    EXPECT_EQ(Viewer.GetPickedObject(100, 100), low);
+    const auto both = Viewer.GetPickedObjects({118, 98, 122, 102});
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], high);
+    EXPECT_EQ(both[1], low);
+    EXPECT_EQ(Viewer.GetPickedObjects({118, 98, 122, 102}, 1), std::vector<TGLBaseSceneObject*>{high});
+    EXPECT_EQ(Viewer.GetPickedObject(10, 10), nullptr);
+    high->Visible = false;
+    EXPECT_EQ(Viewer.GetPickedObject(100 + 50, 100), nullptr);
+    // Picking draws nothing into the picture.
+    EXPECT_EQ(Viewer.Capture(), (Viewer.Render(), Viewer.Capture()));
+}
+
+TEST_F(SceneFixture, SnapshotEqualsThePictureAndFrozenPicturesAreNotRedrawn) {
+    auto* box = Box({0, 0, 0}, {1, 1, 1}, Rgb(10, 100, 250));
+    const Picture before = Draw();
+    EXPECT_EQ(Viewer.CreateSnapShot().Image, before);
+    EXPECT_EQ(Viewer.CreateSnapShot().Width(), Size);
+
+    Viewer.Freeze();
+    box->Material = Emissive(Rgb(250, 250, 0));
+    Viewer.SetBackgroundColor(0x00FFFFFF);
+    EXPECT_EQ(Draw(), before);
+    Viewer.Melt();
+    const Picture after = Draw();
+    EXPECT_EQ(after.Pixel(100, 100), Px(250, 250, 0));
+    EXPECT_EQ(after.Pixel(5, 5), Px(255, 255, 255));
+}
+
+TEST_F(SceneFixture, TwoViewersShareOneSceneAndCamera) {
+    Box({0, 0, 0}, {1, 1, 1}, Rgb(90, 80, 70));
+    TGLSceneViewer second(Size, Size);
+    second.SetCamera(Camera);
+    second.SetBackgroundColor(Viewer.BackgroundColor());
+    second.Buffer().Lighting = false;
+    const Picture first = Draw();
+    second.Render();
+    EXPECT_EQ(second.Capture(), first);
+    // A camera move shows in both.
+    Camera->Position.X = 1;
+    second.Render();
+    EXPECT_EQ(second.Capture().Pixel(100, 100), Background);
+    EXPECT_EQ(Draw(), second.Capture());
+}
+
+TEST_F(SceneFixture, EventsFrameEveryRenderAndSystemColoursResolve) {
+    std::vector<std::string> log;
+    Viewer.BeforeRender = [&] { log.push_back(Viewer.IsRendering() ? "before:rendering" : "before:idle"); };
+    Viewer.PostRender = [&] {
+        log.push_back(Viewer.IsRendering() ? "post:rendering" : "post:idle");
+        Viewer.Render(); // ignored: already rendering
+    };
+    Viewer.SetBackgroundColor(static_cast<int32_t>(0xFF000005)); // the window colour: white
+    EXPECT_TRUE(Viewer.Invalidated());
+    Viewer.Paint();
+    EXPECT_FALSE(Viewer.Invalidated());
+    Viewer.Paint(); // nothing to do
+    EXPECT_EQ(log, (std::vector<std::string>{"before:rendering", "post:rendering"}));
+    EXPECT_FALSE(Viewer.IsRendering());
+    EXPECT_EQ(Viewer.Capture().Pixel(0, 0), Px(255, 255, 255));
+}
+
+TEST_F(SceneFixture, OpenGLErrorsRaiseUnlessTheProcessSwitchIgnoresThem) {
+    Viewer.BeforeRender = [] { glEnable(0x7FFF); }; // not a capability: GL_INVALID_ENUM
+    EXPECT_THROW(Viewer.Render(), EOpenGLError);
+    EXPECT_FALSE(Viewer.IsRendering());
+    vIgnoreOpenGLErrors = true;
+    EXPECT_NO_THROW(Viewer.Render());
+    vIgnoreOpenGLErrors = false;
+}
+
+TEST_F(SceneFixture, LightsShineOnDiffuseMaterials) {
+    auto* box = Box({0, 0, 0}, {1, 1, 1}, Rgb(0, 0, 0));
+    box->Material.FrontProperties.Diffuse = Rgb(255, 255, 255);
+    box->Material.FrontProperties.Ambient = Rgb(0, 0, 0);
+    auto* light = Scene.Objects()->AddNewChild<TGLLightSource>();
+    light->LightStyle = lsOmni;
+    light->Position = {0, 0, 1000}; // far enough for every corner of the top face to see it straight on
+    light->Diffuse = Rgb(255, 128, 0);
+    Viewer.Buffer().Lighting = true;
+    Viewer.Buffer().AmbientColor = {0, 0, 0, 1};
+    // The top face looks straight at the light: full diffuse colour.
+    EXPECT_EQ(Draw().Pixel(100, 100), Px(255, 128, 0));
+    light->LightStyle = lsParallel;
+    light->SpotDirection = {0, 0, -1}; // shining down
+    EXPECT_EQ(Draw().Pixel(100, 100), Px(255, 128, 0));
+    light->Shining = false;
+    EXPECT_EQ(Draw().Pixel(100, 100), Px(0, 0, 0));
+}
+
+// A solid whose render step is its own, built from the cap and side-stripe helpers, counting its builds.
+struct CustomSolid : TGLExtrusionSolid {
+    int Builds = 0;
+    void BuildList(TGLRenderContextInfo& rci) override {
+        ++Builds;
+        DrawCaps(rci);
+        ResetSideStripes();
+        const auto pts = ContourOutline(0);
+        for (size_t i = 0; i < pts.size(); ++i)
+            DrawSideStripe(rci.Emitter, pts[i], pts[(i + 1) % pts.size()], Height(), 0, 0, 1, false);
+    }
+};
+
+TEST_F(SceneFixture, GeometryIsBuiltOnceAndAgainOnlyAfterAChange) {
+    auto* solid = Scene.Objects()->AddNewChild<CustomSolid>();
+    solid->SetParts(espStopPolygon);
+    solid->Material = Emissive(Rgb(255, 0, 255));
+    TGLContour* c = solid->Contours().Add();
+    c->Nodes.AddXYArc(1, 1, 0, 360, 32, {});
+    Draw();
+    Draw();
+    EXPECT_EQ(solid->Builds, 1);
+    solid->Position.X = 0.5; // moving is not a change of geometry
+    EXPECT_EQ(Draw().Pixel(100 + 25, 100), Px(255, 0, 255));
+    EXPECT_EQ(solid->Builds, 1);
+    solid->SetHeight(2);
+    Draw();
+    EXPECT_EQ(solid->Builds, 2);
+    // Freeing an object frees its display list with the next render.
+    delete solid;
+    EXPECT_EQ(Draw().Pixel(100 + 25, 100), Background);
+}
+
+TEST_F(SceneFixture, ProgressIsReportedByTheFirstRenderAfterABuild) {
+    for (int i = 0; i < 5; ++i)
+        Box({i * 0.1, 0, 0}, {0.05, 0.05, 0.05}, Rgb(1, 2, 3));
+    std::vector<std::string> log;
+    Scene.OnProgressStart = [&](int32_t max) { log.push_back("start " + std::to_string(max)); };
+    Scene.OnProgressEnd = [&] { log.push_back("end"); };
+    Scene.Objects()->OnProgress = [&](int32_t pos) { log.push_back(std::to_string(pos)); };
+    Draw();
+    EXPECT_TRUE(log.empty());
+    Scene.BUpdateProgress = true;
+    Draw();
+    EXPECT_EQ(log, (std::vector<std::string>{"start 5", "1", "2", "3", "4", "5", "end"}));
+    EXPECT_FALSE(Scene.BUpdateProgress);
+}
+
+TEST_F(SceneFixture, PerspectiveCameraLooksAtItsTarget) {
+    auto* target = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    target->Position = {3, 3, 0};
+    Box({3, 3, 0}, {0.5, 0.5, 0.5}, Rgb(0, 255, 0));
+    Camera->CameraStyle = csPerspective;
+    Camera->SetTargetObject(target);
+    Camera->Position = {3, -5, 6};
+    Camera->Up = {0, 0, 1};
+    EXPECT_EQ(Draw().Pixel(100, 100), Px(0, 255, 0));
+    Camera->MoveAroundTarget(10, 45);
+    EXPECT_EQ(Draw().Pixel(100, 100), Px(0, 255, 0));
+    EXPECT_NEAR(Camera->DistanceToTarget(), 10, 1e-9);
+}
+
+// A small test scene, written as a PNG for people to look at: a lit box, an extrusion with a hole, a
+// revolution solid and lines, seen from the south-west.
+TEST(ScenePicture, SmallTestSceneLooksRight) {
+    TGLScene scene;
+    auto* camera = scene.Cameras()->AddNewChild<TGLCamera>();
+    auto* target = scene.Objects()->AddNewChild<TGLDummyCube>();
+    target->Position = {0, 0, 0.5};
+    camera->CameraStyle = csPerspective;
+    camera->SetTargetObject(target);
+    camera->Position = {-6, -8, 6};
+    camera->Up = {0, 0, 1};
+    camera->FocalLength = 25;
+    auto* light = scene.Objects()->AddNewChild<TGLLightSource>();
+    light->LightStyle = lsOmni;
+    light->Position = {-5, -10, 12};
+
+    auto colour = [](TGLCustomSceneObject* o, float r, float g, float b) {
+        o->Material.FrontProperties.Diffuse = {r, g, b, 1};
+        o->Material.FrontProperties.Ambient = {r * 0.4f, g * 0.4f, b * 0.4f, 1};
+    };
+    auto* box = scene.Objects()->AddNewChild<TGLCube>();
+    box->Position = {-2, 1, 0.5};
+    colour(box, 0.8f, 0.3f, 0.2f);
+
+    auto* slab = scene.Objects()->AddNewChild<TGLExtrusionSolid>();
+    slab->SetParts(espOutside | espStartPolygon | espStopPolygon);
+    slab->SetHeight(0.4);
+    TGLContour* outer = slab->Contours().Add();
+    for (const TVector3 v : {TVector3{-1, -3, 0}, {2, -3, 0}, {2, 0, 0}, {-1, 0, 0}})
+        outer->Nodes.AddNode(v);
+    TGLContour* hole = slab->Contours().Add();
+    hole->Nodes.AddXYArc(0.7, 0.7, 0, 360, 40, {0.5, -1.5, 0});
+    colour(slab, 0.6f, 0.6f, 0.65f);
+
+    auto* column = scene.Objects()->AddNewChild<TGLRevolutionSolid>();
+    column->Up = {0, 0, 1};
+    column->Direction = {0, -1, 0};
+    column->Position = {2, 2, 0};
+    column->SetSlices(48);
+    column->Nodes.AddNode(0, 0, 0);
+    column->Nodes.AddNode(0.6, 0, 0);
+    column->Nodes.AddNode(0.4, 0.3, 0);
+    column->Nodes.AddNode(0.4, 2, 0);
+    column->Nodes.AddNode(0, 2, 0);
+    colour(column, 0.3f, 0.5f, 0.9f);
+
+    auto* axis = scene.Objects()->AddNewChild<TGLLines>();
+    axis->SetNodesAspect(lnaInvisible);
+    axis->LineColor = {1, 0, 0, 1};
+    axis->LineWidth = 2;
+    axis->Nodes.AddNode(-3, -3.5, 0);
+    axis->Nodes.AddNode(3, -3.5, 0);
+    auto* curve = scene.Objects()->AddNewChild<TGLLines>();
+    curve->SetNodesAspect(lnaCube);
+    curve->SetNodeSize(0.12);
+    curve->LineColor = {1, 1, 0, 1};
+    curve->SetSplineMode(lsmCubicSpline);
+    curve->Nodes.AddXYArc(3, 3, 90, 180, 4, {0, 0, 0.02});
+
+    TGLSceneViewer viewer(480, 360);
+    viewer.SetCamera(camera);
+    viewer.SetBackgroundColor(0x00604020);
+    viewer.Render();
+    const Picture p = viewer.Capture();
+    WritePng("glscene_test_scene.png", p);
+    // The hole shows the background, the box its lit red.
+    int background = 0;
+    for (uint32_t px : p.Pixels)
+        background += px == Px(0x20, 0x40, 0x60);
+    EXPECT_GT(background, p.Width * p.Height / 3);
+    EXPECT_LT(background, p.Width * p.Height);
+}
+
+} // namespace
+} // namespace glscene
