@@ -382,3 +382,9 @@ TGLBaseSceneObject* TGLSceneBuffer::GetPickedObject(int32_t x, int32_t y) {
 }
 
 } // namespace glscene
+
+// Mesa's software driver keeps the result buffer of its selection mode (one allocation per process, about
+// 1 MiB) past the end of the program; the leak checker of sanitizer builds is told that it is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n";
+}
