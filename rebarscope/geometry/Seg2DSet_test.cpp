@@ -141,8 +141,8 @@ TEST(Seg2DSet, AreaOrientationAndReversal) {
     TCSeg2DSet::Reverse(square);
     EXPECT_NEAR(TCSeg2DSet::SignedArea(square), 1, 1e-12);
     EXPECT_TRUE(TCSeg2DSet::IsClockwise(square));
-    EXPECT_EQ(square[0].X, 0);
-    EXPECT_EQ(square[0].Y, 1); // old last vertex first
+    EXPECT_EQ(double(square[0].X), 0);
+    EXPECT_EQ(double(square[0].Y), 1); // old last vertex first
 
     // A square whose bottom edge bulges down by a half disc: the bulge stays where it was.
     TWXPoly bulged = Rect(0, 0, 10, 10);
@@ -200,29 +200,29 @@ TEST(Seg2DSet, AxisRectangles) {
 
 TEST(Seg2DSet, IndexesAndSmallRoutines) {
     const TWXPoly tri = Poly({{0, 0}, {6, 0}, {0, 3}});
-    EXPECT_EQ(TCSeg2DSet::GetEdge(tri, 2).EndX, 0);
-    EXPECT_EQ(TCSeg2DSet::GetEdge(tri, 2).StartY, 3);
+    EXPECT_EQ(double(TCSeg2DSet::GetEdge(tri, 2).EndX), 0);
+    EXPECT_EQ(double(TCSeg2DSet::GetEdge(tri, 2).StartY), 3);
     EXPECT_THROW(TCSeg2DSet::GetEdge(tri, 3), vcl::ERangeError);
     EXPECT_THROW(TCSeg2DSet::GetEdge(tri, -1), vcl::ERangeError);
-    EXPECT_EQ(GetPolyEdge(tri, -1).StartY, 3);
-    EXPECT_EQ(GetPolyEdge(tri, -3).StartX, 0);
-    EXPECT_EQ(GetPolyEdge(tri, 4).StartX, 6);
+    EXPECT_EQ(double(GetPolyEdge(tri, -1).StartY), 3);
+    EXPECT_EQ(double(GetPolyEdge(tri, -3).StartX), 0);
+    EXPECT_EQ(double(GetPolyEdge(tri, 4).StartX), 6);
     EXPECT_THROW(GetPolyEdge(tri, -4), vcl::ERangeError);
-    EXPECT_EQ(GetPolyVertex(tri, -2).X, 6);
+    EXPECT_EQ(double(GetPolyVertex(tri, -2).X), 6);
     EXPECT_THROW(GetPolyVertex({}, 0), vcl::ERangeError);
 
     const TWPoint avg = TCPoint2D::Average(tri);
-    EXPECT_DOUBLE_EQ(avg.X, 2);
-    EXPECT_DOUBLE_EQ(avg.Y, 1);
+    EXPECT_DOUBLE_EQ(double(avg.X), 2);
+    EXPECT_DOUBLE_EQ(double(avg.Y), 1);
     EXPECT_THROW(TCPoint2D::Average({}), vcl::ERangeError);
     const TWPoint c = RectCenter(WRect(0, 2, 4, 10));
-    EXPECT_EQ(c.X, 2);
-    EXPECT_EQ(c.Y, 6);
+    EXPECT_EQ(double(c.X), 2);
+    EXPECT_EQ(double(c.Y), 6);
 
     TWXPoly moved = tri;
     TCSeg2DSet::MovePoly(moved, WPoint(1, 1), WPoint(3, 0));
-    EXPECT_EQ(moved[1].X, 8);
-    EXPECT_EQ(moved[1].Y, -1);
+    EXPECT_EQ(double(moved[1].X), 8);
+    EXPECT_EQ(double(moved[1].Y), -1);
 }
 
 // ------------------------------------------------------------------ containment
@@ -380,9 +380,9 @@ TEST(Seg2DSetProperty, ReversingFlipsTheAreaAndNothingElse) {
         TWXPoly twice = r;
         TCSeg2DSet::Reverse(twice);
         for (size_t a = 0; a < n; ++a) {
-            EXPECT_EQ(twice[a].X, p[a].X);
-            EXPECT_EQ(twice[a].Y, p[a].Y);
-            EXPECT_EQ(twice[a].R, p[a].R);
+            EXPECT_EQ(double(twice[a].X), double(p[a].X));
+            EXPECT_EQ(double(twice[a].Y), double(p[a].Y));
+            EXPECT_EQ(double(twice[a].R), double(p[a].R));
             EXPECT_EQ(twice[a].Kind, p[a].Kind);
         }
     }

@@ -130,15 +130,15 @@ TEST(Seg2D, SplitRecordsRecomputeEachHalfsKind) {
 
     TWXLine line = WXLine(0, 0, 10, 10, 0, ekLine);
     ASSERT_TRUE(TCSeg2D::SplitAt(line, second, WPoint(5, 5)));
-    EXPECT_DOUBLE_EQ(line.EndX, 5);
-    EXPECT_DOUBLE_EQ(second.StartX, 5);
-    EXPECT_DOUBLE_EQ(second.EndY, 10);
+    EXPECT_DOUBLE_EQ(double(line.EndX), 5);
+    EXPECT_DOUBLE_EQ(double(second.StartX), 5);
+    EXPECT_DOUBLE_EQ(double(second.EndY), 10);
 
     // An arc record that gives no arc is not split, even where its chord would be.
     TWXLine broken = WXLine(0, 0, 10, 0, 2, ekMinorArcCCW);
     const TWXLine before = broken;
     EXPECT_FALSE(TCSeg2D::SplitAt(broken, second, WPoint(5, 0)));
-    EXPECT_EQ(broken.EndX, before.EndX);
+    EXPECT_EQ(double(broken.EndX), double(before.EndX));
     EXPECT_FALSE(TCSeg2D::SplitAt(line, second, WPoint(0, 0)));
 }
 
@@ -299,13 +299,13 @@ TEST(Seg2D, OffsetBySide) {
     EXPECT_NEAR(grown.StartX, 12, kEps);
     TWXLine refused = A;
     EXPECT_FALSE(TCSeg2D::OffsetBySide(refused, ssLeft, 9.5));
-    EXPECT_EQ(refused.R, A.R);
-    EXPECT_EQ(refused.StartX, A.StartX);
+    EXPECT_EQ(double(refused.R), double(A.R));
+    EXPECT_EQ(double(refused.StartX), double(A.StartX));
 
     // A zero distance changes nothing, even for an arc too small to be offset.
     TWXLine tiny = WXLine(0.5, 0, -0.5, 0, 0.5, ekMinorArcCCW);
     EXPECT_TRUE(TCSeg2D::OffsetBySide(tiny, ssLeft, 1e-13));
-    EXPECT_EQ(tiny.R, 0.5);
+    EXPECT_EQ(double(tiny.R), 0.5);
 }
 
 TEST(Seg2D, StripsOfLinesAndArcs) {
@@ -384,8 +384,8 @@ TEST(Seg2D, RecordOperations) {
     EXPECT_NEAR(moved.StartY, -10, 1e-9);
     TWXLine withR = WXLine(0, 0, 10, 0, 42, ekLine);
     TCSeg2D::MoveLineEnd(withR, WPoint(20, 0));
-    EXPECT_EQ(withR.EndX, 20);
-    EXPECT_EQ(withR.R, 42);
+    EXPECT_EQ(double(withR.EndX), 20);
+    EXPECT_EQ(double(withR.R), 42);
 
     EXPECT_TRUE(TCSeg2D::IsOverlapped(line, WXLine(5, 0, 15, 0, 0, ekLine), 0.001));
     EXPECT_FALSE(TCSeg2D::IsOverlapped(line, ccw, 0.001));
@@ -405,9 +405,9 @@ TEST(Seg2D, RecordOperations) {
 
     const TWXLine joined =
         TCSeg2D::LineFromVertices(WXPoint(1, 2, 7, ekMinorArcCW), WXPoint(3, 4, 9, ekLine));
-    EXPECT_EQ(joined.R, 7);
+    EXPECT_EQ(double(joined.R), 7);
     EXPECT_EQ(joined.Kind, ekMinorArcCW);
-    EXPECT_EQ(joined.EndY, 4);
+    EXPECT_EQ(double(joined.EndY), 4);
 }
 
 TEST(Seg2D, CarrierAgainstAPolygon) {

@@ -50,12 +50,12 @@ TEST(SegList, FromPolygonsAndBack) {
         EXPECT_NEAR(back[i].Y, poly[i].Y, 1e-9);
         EXPECT_EQ(back[i].Kind, poly[i].Kind);
     }
-    EXPECT_DOUBLE_EQ(back[1].R, 5);
+    EXPECT_DOUBLE_EQ(double(back[1].R), 5);
 
     const TSegList one = TSegList::CreateFromPoly({WXPoint(3, 4, 0, ekLine)});
     ASSERT_EQ(one.Count(), 1);
-    EXPECT_EQ(one.GetItem(0)->GetStartPoint().X, 3);
-    EXPECT_EQ(one.GetItem(0)->GetEndPoint().Y, 4);
+    EXPECT_EQ(double(one.GetItem(0)->GetStartPoint().X), 3);
+    EXPECT_EQ(double(one.GetItem(0)->GetEndPoint().Y), 4);
 
     TSegList empty;
     empty.ToWXPoly(back);
@@ -191,9 +191,9 @@ TEST(SegList, SplitAtPoints) {
     const int tags[] = {1, 1, 2, 2, 3, 3};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(L.GetItem(i)->Tag, tags[i]);
-    EXPECT_EQ(L.GetItem(0)->GetEndPoint().X, 5);
-    EXPECT_EQ(L.GetItem(1)->GetStartPoint().X, 5);
-    EXPECT_EQ(L.GetItem(5)->GetEndPoint().Y, 5);
+    EXPECT_EQ(double(L.GetItem(0)->GetEndPoint().X), 5);
+    EXPECT_EQ(double(L.GetItem(1)->GetStartPoint().X), 5);
+    EXPECT_EQ(double(L.GetItem(5)->GetEndPoint().Y), 5);
 
     // End points split nothing; points are taken in order.
     L.SplitAtPoint(WPoint(10, 0));
