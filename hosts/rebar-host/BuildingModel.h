@@ -1,0 +1,208 @@
+// The sample host's building model held in memory: floors, their entities and drawing objects with values,
+// outlines and geometry, the user's colours, materials and lights, and the failures the host is told to
+// show. ReadBuildingModel fills it from a model file (JSON, described in README.md) and checks it whole.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/DataPacket.h"
+#include "platform/vcl/SysUtils.h"
+#include "rebarscope/geometry/CoordTypes.h"
+
+namespace rebarhost {
+
+using rebarscope::TWPoint;
+using rebarscope::TWRect;
+using rebarscope::TWXLine;
+using rebarscope::TWXPoint;
+using rebarscope::TWXPoly;
+using rebarscope::TWXPolyline;
+
+// A model file that cannot be read, or whose contents contradict each other. The message names the file
+// and the place in it ("building.json: floors[2].objects[0].section.outline[1]: ...").
+class EModelFileError : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
+// Typed property values addressed by property code.
+struct TPropValueSet {
+    std::map<int32_t, double> Floats;
+    std::map<int32_t, int32_t> Integers;
+    std::map<int32_t, std::string> Texts;
+    std::map<int32_t, bool> Booleans;
+    std::map<int32_t, TWXPoly> Polys;
+};
+
+// One elevation point along a wall's or beam's axis, in millimetres.
+struct TObliquePointData {
+    double Dist = 0;
+    double ValueBefore = 0;
+    double Aux1 = 0;
+    double ValueAfter = 0;
+    double Aux2 = 0;
+};
+
+struct TLineGeom {
+    TWXLine Seg;
+    double Width = 0;
+    double Offset = 0;
+};
+
+struct TSectionGeom {
+    TWXPoly Outline;
+    TWPoint InsertPoint;
+    double Angle = 0;
+};
+
+// Both inclined slab kinds.
+struct TBoardGeom {
+    TWXPoly Outline;
+    int32_t SlopeEdge = 0;
+    double Slope = 0;
+};
+
+struct TFaceGeom {
+    TWXPoly Outline;
+};
+
+struct TPolylineGeom {
+    TWXPolyline Axis;
+    double Width = 0;
+    double Offset = 0;
+    // No value: the object answers no oblique-elevation interface (a nil out).
+    std::optional<std::vector<TObliquePointData>> Oblique;
+};
+
+struct TBeamSpanData {
+    double Elevation = 0;
+    int32_t Build = 1;
+    int32_t Width = 0;
+    int32_t StartDepth = 0;
+    int32_t EndDepth = 0;
+    int32_t StartDist = 0;
+    int32_t EndDist = 0;
+};
+
+struct TBeamSpansData {
+    bool Flag = false;
+    std::vector<TBeamSpanData> Items;
+};
+
+struct TBeamGeom {
+    TPolylineGeom Polyline;
+    std::optional<TBeamSpansData> Spans; // no value: GetSpans answers nil
+};
+
+struct THoleGeom {
+    double Position = 0;
+    TWXPolyline PlanLine;
+};
+
+// Operations told to answer nil for their interface out, and interfaces told to be refused.
+struct TObjectFaults {
+    std::set<std::string> NilOuts; // operation names, e.g. "GetParent", "GetEntity", "GetOblique"
+    std::set<std::string> Refused; // interface names, e.g. "IHoleEDO", "IFloorInfoEx"
+};
+
+struct TEntityData {
+    int32_t ID = 0;
+    std::string Name;
+    uint8_t EntType = 0;
+    uint8_t SubKind = 0;
+    TPropValueSet Values;
+};
+
+struct TDrawObjData {
+    int32_t ID = 0;
+    int32_t ParentID = -1;
+    int32_t EntityID = 0;
+    uint8_t DispType = 0;
+    std::map<int32_t, std::string> Texts;
+    TPropValueSet Values;
+    std::optional<std::string> Hint; // no value: the host makes one from the entity name and the id
+    std::optional<TLineGeom> Line;
+    std::optional<TSectionGeom> Section;
+    std::optional<TBoardGeom> XJBoard;
+    std::optional<TBoardGeom> YZBoard;
+    std::optional<TFaceGeom> Face;
+    std::optional<TPolylineGeom> Polyline;
+    std::optional<TBeamGeom> Beam;
+    std::optional<THoleGeom> Hole;
+    TObjectFaults Faults;
+};
+
+struct TFloorData {
+    int32_t ID = 0;
+    std::string NumberText;
+    std::string Name;
+    double Height = 0;    // metres
+    double Elevation = 0; // metres
+    std::vector<TEntityData> Entities;
+    std::vector<TDrawObjData> Objects;
+    std::vector<TFloorData> SubFloors;
+    TObjectFaults Faults;
+};
+
+// One entity group of the host's dictionary: a caption and the entity types under it.
+struct TEntGroupData {
+    std::string Name;
+    std::vector<std::pair<uint8_t, std::string>> Types;
+};
+
+// How a data-server call is told to end: as usual, with a failure code and text, or answering False.
+struct TCallFault {
+    enum TMode { cfNone, cfFail, cfFalse };
+    TMode Mode = cfNone;
+    int32_t Code = 0;             // failure code (an HRESULT with the severity bit set)
+    std::string Text;             // the server's error text (GBK)
+    std::optional<int32_t> Floor; // GetEDOData only: just this floor
+};
+
+struct TUserData {
+    vcl::TDataPacket Colours;
+    vcl::TDataPacket Materials;
+    vcl::TDataPacket Lights;
+};
+
+struct TBuildingModel {
+    std::string SourceName; // file name used in messages
+    std::string SourcePath; // the file read, empty when parsed from text
+    std::vector<TFloorData> Floors;
+    int32_t CurrentFloorID = 0;
+    std::vector<TEntGroupData> Groups;
+    vcl::TDataPacket DefaultColours;
+    TUserData UserData;       // what the user-data file starts with when it does not exist yet
+    std::string UserDataFile; // as given in the model file (relative to it), may be empty
+    std::map<std::string, std::vector<TCallFault>> CallFaults; // by operation name
+    TObjectFaults Faults;                                      // of the floor list ("GetCurrentFloor")
+
+    // Every floor, sub-floors after their parent, in file order.
+    std::vector<const TFloorData*> AllFloors() const;
+    const TFloorData* FindFloor(int32_t id) const;
+};
+
+// The empty packets of the user data, with the fields the viewer reads.
+vcl::TDataPacket EmptyColourPacket();
+vcl::TDataPacket EmptyMaterialPacket();
+vcl::TDataPacket EmptyLightPacket();
+
+// Reads and checks a model file. Raises EModelFileError naming the place of the first fault.
+TBuildingModel ReadBuildingModel(const std::string& path);
+// The same from text; SourceName stands for the file in messages.
+TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string& sourceName);
+
+// User data in its file form (JSON, texts UTF-8) and back.
+TUserData ReadUserDataFile(const std::string& path);
+void WriteUserDataFile(const std::string& path, const TUserData& data);
+
+// Host texts are GBK; files are UTF-8. Bytes that are not text of the source raise EModelFileError.
+std::string Utf8ToGbk(const std::string& text);
+std::string GbkToUtf8(const std::string& text);
+
+} // namespace rebarhost
