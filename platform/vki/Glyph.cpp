@@ -118,14 +118,14 @@ void vis_GlyphArrow2D(vis_Glyph* glyph, const float start[3], float length, floa
     }
 }
 
-void vis_GlyphArrow3D(vis_Glyph* glyph, const float start[3], float length, float p, float q, float,
-                      int32_t shaft, int32_t, int32_t head, int32_t, int32_t, int32_t) {
+void vis_GlyphArrow3D(vis_Glyph* glyph, const float start[3], float length, float p, float q, float, int32_t,
+                      int32_t, int32_t head, int32_t, int32_t) {
     if (!Prepare(glyph, "vis_GlyphArrow3D") || !start) return;
     const float headLength = q < length ? q : length;
     float s[2][3];
     Local(glyph, start, 0, 0, 0, s[0]);
     Local(glyph, start, 0, 0, head ? length - headLength : length, s[1]);
-    if (shaft) glyph->df->PolyLine(VGL_LINESTRIP, 2, s);
+    glyph->df->PolyLine(VGL_LINESTRIP, 2, s);
     if (head)
         vis_DrawCone(glyph->df, s[1], glyph->orientation[2], glyph->orientation[0], p, headLength,
                      Facets(glyph));

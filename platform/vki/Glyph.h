@@ -24,10 +24,10 @@ void vis_GlyphSetOrientation(vis_Glyph* glyph, const float orientation[3][3]);
 // it); the rest are kept for the caller.
 void vis_GlyphArrow2D(vis_Glyph* glyph, const float start[3], float length, float p, float q, float length2,
                       int32_t shaft, int32_t head, int32_t filled, int32_t f4, int32_t f5);
-// A solid arrow: shaft as a line, head as a cone of length q and radius p at the tip. shaft and head
-// switch the parts; the others are kept for the caller.
+// A solid arrow: shaft as a line, head as a cone of length q and radius p at the tip. head (the third
+// integer) switches the cone; the style (the first) and the others are kept for the caller.
 void vis_GlyphArrow3D(vis_Glyph* glyph, const float start[3], float length, float p, float q, float length2,
-                      int32_t shaft, int32_t f2, int32_t head, int32_t f4, int32_t f5, int32_t f6);
+                      int32_t style, int32_t f2, int32_t head, int32_t f4, int32_t f5);
 
 // Shared with the triad: a cone from base centre along the unit axis (world), its radius p and length q,
 // drawn with polygons through df (n facets).

@@ -120,7 +120,7 @@ TEST(KitPicture, ShapesTextAndTriadLandWhereTheProjectionSays) {
     const float along[3][3] = {{0.7071f, -0.7071f, 0}, {0, 0, 1}, {0.7071f, 0.7071f, 0}};
     vis_GlyphSetOrientation(glyph, along);
     const float start[3] = {-1.5f, -1.5f, 0.02f};
-    vis_GlyphArrow3D(glyph, start, 1.4f, 0.08f, 0.3f, 1.4f, 1, 0, 1, 0, 1, 1);
+    vis_GlyphArrow3D(glyph, start, 1.4f, 0.08f, 0.3f, 1.4f, 1, 0, 1, 0, 1);
     vis_GlyphEnd(glyph);
 
     // Text at a 3D point, in the large font.
