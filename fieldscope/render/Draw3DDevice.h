@@ -14,13 +14,14 @@ struct vis_ColorMap;
 
 class IDraw3DDevice {
 public:
-    enum DeviceType { kScreen = 0, kPrinter = 1, kRenderBuffer = 2, kGDI = 4 };
+    // Fixed int underlying types: callers pass other values, which each operation treats as stated.
+    enum DeviceType : int { kScreen = 0, kPrinter = 1, kRenderBuffer = 2, kGDI = 4 };
     // Where a text stands relative to its x: left edge at x, centred on x, right edge at x.
-    enum TextAlignType { kLeft = 0, kCenter = 1, kRight = 2 };
+    enum TextAlignType : int { kLeft = 0, kCenter = 1, kRight = 2 };
     // The normal axis of a planar decoration; other values count as Z.
-    enum NormType { kNormX = 0, kNormY = 1, kNormZ = 2 };
+    enum NormType : int { kNormX = 0, kNormY = 1, kNormZ = 2 };
     // 1 polar axes; any other value rectangular axes.
-    enum CoordSysType { kRectangular = 0, kPolar = 1 };
+    enum CoordSysType : int { kRectangular = 0, kPolar = 1 };
 
     // Devices are destroyed through their own class, but a virtual destructor keeps deleting one through
     // this interface sound.
