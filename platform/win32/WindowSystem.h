@@ -1,0 +1,169 @@
+// The state of the window system shared by its parts: the window and class tables, the queue, timers,
+// clock and input state. Internal to platform/win32; the public headers are the interface.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Region.h"
+#include "platform/win32/Window.h"
+
+namespace win32::detail {
+
+struct WindowClass {
+    ATOM Atom = 0;
+    std::string Name;
+    UINT Style = 0;
+    WNDPROC Proc;
+    int ClsExtra = 0;
+    int WndExtra = 0;
+    HINSTANCE Instance = nullptr;
+    HICON Icon = nullptr;
+    HICON IconSm = nullptr;
+    HCURSOR Cursor = nullptr;
+    HBRUSH Background = nullptr;
+    std::string MenuName;
+    int WindowCount = 0;
+};
+
+struct Window {
+    HWND Handle = nullptr;
+    std::shared_ptr<WindowClass> Class;
+    WNDPROC Proc;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    HWND Parent = nullptr; // the desktop for top-level windows
+    HWND Owner = nullptr;
+    std::vector<HWND> Children; // z-order, topmost first
+    RECT Rect;                  // in the parent's client coordinates (screen for top-level windows)
+    RECT Client;                // client area relative to the window's top-left corner
+    RECT RestoreRect;           // where a minimised or maximised window returns to
+    std::string Text;
+    LONG_PTR Id = 0;
+    LONG_PTR UserData = 0;
+    HINSTANCE Instance = nullptr;
+    HMENU Menu = nullptr;
+    std::vector<uint8_t> Extra;
+    std::map<std::string, HANDLE> Props;
+
+    Region Update; // client coordinates
+    bool ErasePending = false;
+    bool InternalPaint = false;
+    bool Painting = false;
+    bool PaintHandled = false; // BeginPaint or ValidateRect ran since WM_PAINT was sent
+    Region PaintRegion;        // what BeginPaint handed out
+    bool TrackLeave = false;
+    bool Destroying = false;
+    bool IsDesktop = false;
+
+    bool IsChild() const { return (Style & WS_CHILD) != 0; }
+};
+
+enum class QueueKind { Posted, Input };
+
+struct QueuedMessage {
+    MSG Msg;
+    QueueKind Kind = QueueKind::Posted;
+    UINT QsBit = QS_POSTMESSAGE;
+    std::array<uint8_t, 256> KeyState{}; // input messages: the key state after this event
+    bool SendsSetCursor = false;         // mouse messages outside capture ask for the cursor when read
+    LRESULT HitTest = 0;
+};
+
+struct Timer {
+    HWND Hwnd = nullptr;
+    UINT_PTR Id = 0;
+    UINT Elapse = 0;
+    TIMERPROC Proc = nullptr;
+    int64_t DueUs = 0;
+    uint64_t Seq = 0;
+};
+
+struct ButtonClick {
+    HWND Hwnd = nullptr;
+    int64_t TimeUs = -1;
+    POINT Screen;
+};
+
+struct State {
+    std::map<uintptr_t, std::shared_ptr<Window>> Windows;
+    std::map<std::string, std::shared_ptr<WindowClass>> Classes; // key: upper-cased name
+    ATOM NextAtom = 0xC000;
+    HWND Desktop = nullptr;
+
+    std::deque<QueuedMessage> Queue;
+    bool QuitPosted = false;
+    int QuitCode = 0;
+    DWORD LastMessageTime = 0;
+    POINT LastMessagePos;
+    UINT NewQueueBits = 0;
+    int SendDepth = 0;
+    std::map<std::string, UINT> RegisteredMessages;
+
+    std::vector<Timer> Timers;
+    uint64_t NextTimerSeq = 1;
+    UINT_PTR NextThreadTimerId = 1;
+
+    HWND Focus = nullptr;
+    HWND Active = nullptr;
+    HWND Capture = nullptr;
+    std::array<uint8_t, 256> SyncKeys{};  // as of the last input message read
+    std::array<uint8_t, 256> AsyncKeys{}; // now
+    POINT CursorPos{640, 512};
+    HCURSOR Cursor = nullptr;
+    int CursorShowCount = 0;
+    HWND MouseOver = nullptr;
+    std::array<ButtonClick, 3> LastDown{};
+    UINT DoubleClickTime = 500;
+};
+
+State& S();
+
+// The window record of a handle; null for null, stale or unknown handles.
+Window* Find(HWND hwnd);
+std::shared_ptr<Window> Hold(HWND hwnd);
+std::string UpperAscii(const std::string& s);
+
+// Screen position of a window's client-area origin.
+POINT ClientOrigin(const Window& w);
+RECT ClientRectOf(const Window& w);
+bool Visible(const Window& w);
+
+// Calls a window's procedure, keeping the window record alive for the call.
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Queue helpers for the input part.
+void Enqueue(QueuedMessage m);
+DWORD MessageTimeNow();
+void DropWindowFromSystem(HWND hwnd); // timers, focus, capture, activation
+void ResetTable();
+void SetDesktop(int width, int height);
+void ResetClock();
+void ResetResponder();
+void ResetSystemServices();
+// The key state of an input message that was read from the queue.
+void KeyStateRead(const std::array<uint8_t, 256>& keys);
+
+// Painting seam: the device context for BeginPaint and the background erase of DefWindowProc.
+HDC OpenPaintDC(HWND hwnd);
+void ClosePaintDC(HWND hwnd, HDC dc);
+BOOL EraseBackground(HWND hwnd, HDC dc);
+
+} // namespace win32::detail
+
+namespace win32::detail {
+// Earliest due time of any timer in microseconds, or -1 when no timer runs.
+int64_t NextTimerDue();
+// Sends WM_PAINT to a window; if the procedure neither began painting nor validated, what it left is
+// validated so that an indifferent procedure cannot make the queue paint it forever.
+void SendPaint(HWND hwnd);
+// Blocks (real clock) or moves time (virtual clock) until a timer is due. False when nothing could ever
+// arrive.
+bool WaitForWork();
+} // namespace win32::detail
