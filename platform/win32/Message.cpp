@@ -104,6 +104,7 @@ bool Take(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
                 MSG{t->Hwnd, WM_TIMER, t->Id, reinterpret_cast<LPARAM>(t->Proc), GetTickCount(), s.CursorPos};
             if (remove) {
                 t->DueUs = win32::NowMicroseconds() + static_cast<int64_t>(t->Elapse) * 1000;
+                t->Seq = s.NextTimerSeq++; // at equal due times, the timer scheduled first goes first
                 NoteRead(*out);
             }
             return true;
