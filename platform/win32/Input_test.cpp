@@ -258,6 +258,34 @@ TEST_F(InputTest, TheClassCursorIsSetWhenTheMouseIsOverTheClientArea) {
     EXPECT_EQ(win32::CursorName(LoadCursor(nullptr, "crHSplit")), "crHSplit");
 }
 
+TEST_F(InputTest, AChildKeepsItsOwnCursorInsideAParentThatHasOne) {
+    WNDCLASSEX parentClass;
+    parentClass.lpszClassName = "Frame";
+    parentClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassEx(&parentClass);
+    WNDCLASSEX childClass;
+    childClass.lpszClassName = "Edit box";
+    childClass.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    RegisterClassEx(&childClass);
+    HWND frame = CreateWindowEx(0, "Frame", "", WS_POPUP | WS_VISIBLE | WS_THICKFRAME, 500, 400, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    CreateWindowEx(0, "Edit box", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, frame, nullptr, nullptr,
+                   nullptr);
+    struct Case {
+        int X, Y; // in the frame's client area
+        const char* Cursor;
+    } cases[] = {{20, 15, "IDC_IBEAM"},
+                 {100, 50, "IDC_ARROW"},
+                 {-2, 50, "IDC_SIZEWE"},
+                 {100, -3, "IDC_SIZENS"},
+                 {-3, -3, "IDC_SIZENWSE"}};
+    for (const Case& c : cases) {
+        win32::MouseMove(frame, c.X, c.Y);
+        win32::ProcessMessages();
+        EXPECT_EQ(win32::CursorName(GetCursor()), c.Cursor) << c.X << "," << c.Y;
+    }
+}
+
 TEST_F(InputTest, LeavingATrackedWindowPostsMouseLeave) {
     win32::MouseMove(Top, 60, 60);
     win32::ProcessMessages();

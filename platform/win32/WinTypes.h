@@ -37,8 +37,13 @@ using LPCWSTR = const wchar_t*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 
-constexpr BOOL TRUE = 1;
-constexpr BOOL FALSE = 0;
+// Macros, as other C headers (libjpeg's among them) define them too and must agree.
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 
 // Handles are opaque pointer types, one distinct type per kind so they cannot be mixed up. Their values are
 // numbers issued by the window system (never addresses), so a stale handle is recognised, not followed.

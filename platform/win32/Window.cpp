@@ -26,7 +26,7 @@ HWND NewHandle() {
     return reinterpret_cast<HWND>(NextHandle);
 }
 
-State* TheState = nullptr;
+std::unique_ptr<State> TheState;
 
 void CreateDesktop(State& s) {
     auto d = std::make_shared<Window>();
@@ -44,16 +44,16 @@ void CreateDesktop(State& s) {
 
 State& S() {
     if (!TheState) {
-        TheState = new State;
+        TheState = std::make_unique<State>();
         CreateDesktop(*TheState);
     }
     return *TheState;
 }
 
 void ResetTable() {
-    State* old = TheState;
-    TheState = nullptr;
-    delete old;
+    // Taken out of place before it is freed: nothing that runs while the old state dies can reach it.
+    std::unique_ptr<State> old = std::move(TheState);
+    old.reset();
     DesktopWidth = 1280;
     DesktopHeight = 1024;
     S();
@@ -200,8 +200,7 @@ void InvalidateTree(HWND hwnd) {
 void InvalidateParentArea(const Window& w, const RECT& rectInParent, const RECT* except) {
     Window* parent = Find(w.Parent);
     if (!parent || parent->IsDesktop) return;
-    // The parent's client coordinates differ from the coordinates of rectangles inside it only by nothing:
-    // child rectangles are kept in the parent's client coordinates.
+    // Child rectangles are kept in the parent's client coordinates, so they invalidate the parent as given.
     win32::Region area(rectInParent);
     if (except) area.Subtract(*except);
     for (const RECT& r : area.Rects())
@@ -1233,14 +1232,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETCURSOR: {
+        // The parent may decide for its children; a window only sets its own cursor when it is the one
+        // under the mouse, not when a child asks on its behalf.
         if (w->IsChild() && SendMessage(w->Parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+        if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
         const auto hit = static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)));
         if (hit == HTCLIENT) {
-            if (w->Class && w->Class->Cursor) SetCursor(w->Class->Cursor);
-            return w->Class && w->Class->Cursor ? TRUE : FALSE;
+            if (!w->Class || !w->Class->Cursor) return FALSE;
+            SetCursor(w->Class->Cursor);
+            return TRUE;
         }
-        SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        return FALSE;
+        LPCSTR shape = IDC_ARROW;
+        if (hit == HTLEFT || hit == HTRIGHT) shape = IDC_SIZEWE;
+        if (hit == HTTOP || hit == HTBOTTOM) shape = IDC_SIZENS;
+        if (hit == HTTOPLEFT || hit == HTBOTTOMRIGHT) shape = IDC_SIZENWSE;
+        if (hit == HTTOPRIGHT || hit == HTBOTTOMLEFT) shape = IDC_SIZENESW;
+        SetCursor(LoadCursor(nullptr, shape));
+        return TRUE;
     }
     case WM_MOUSEACTIVATE:
         if (w->IsChild()) {
