@@ -747,6 +747,8 @@ TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string
                 const std::string mode = Text(Require(a[i], "mode", q), q.Key("mode"));
                 if (mode == "fail")
                     c.Mode = TCallFault::cfFail;
+                else if (mode == "false" && it.key().rfind("Get", 0) == 0 && it.key() != "GetEDOData")
+                    q.Key("mode").Fail(it.key() + " answers no Boolean: only \"fail\" applies");
                 else if (mode == "false")
                     c.Mode = TCallFault::cfFalse;
                 else
