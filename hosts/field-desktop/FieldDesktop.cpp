@@ -1,6 +1,7 @@
 // The sample desktop's settings, folder, message and recording operations.
 #include "hosts/field-desktop/FieldDesktop.h"
 
+#include "platform/win32/Responder.h"
 #include "platform/zorvik/DebugLog.h"
 
 namespace {
@@ -9,9 +10,8 @@ AString Key(const wchar_t* op, const AString& section, const AString& name) {
 }
 } // namespace
 
-CFieldDesktop::CFieldDesktop(std::string settingsFile, std::string applicationFolder,
-                             IMessageBoxResponder& responder)
-    : m_store(std::move(settingsFile)), m_responder(responder) {
+CFieldDesktop::CFieldDesktop(std::string settingsFile, std::string applicationFolder)
+    : m_store(std::move(settingsFile)) {
     while (applicationFolder.size() > 1 &&
            (applicationFolder.back() == '/' || applicationFolder.back() == '\\'))
         applicationFolder.pop_back();
@@ -102,7 +102,7 @@ void CFieldDesktop::CMessages::UpdateMessages(VantrelCommandContext*) {
 }
 
 int CFieldDesktop::CMessages::ShowMessageBox(const AString& text, unsigned style, int, bool) {
-    int answer = m_desktop.m_responder.Answer(text, kCaption, style);
+    const int answer = MessageBoxW(nullptr, text.c_str(), kCaption, style);
     AString line;
     line.Format(L"ShowMessageBox(%s, 0x%X) = %d", text, style, answer);
     m_desktop.Record(line);

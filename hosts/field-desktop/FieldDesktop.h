@@ -1,5 +1,5 @@
 // The sample host desktop: the IDesktop that the sample host and the tests hand to Fieldscope. Settings
-// live in a CSettingsStore file, message boxes go to a responder, and every call is recorded so tests
+// live in a CSettingsStore file, message boxes go to the window system, and every call is recorded so tests
 // can see what the library asked.
 #pragma once
 
@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "fieldscope/render/HostDesktop.h"
-#include "hosts/field-desktop/MessageBoxResponder.h"
 #include "hosts/field-desktop/SettingsStore.h"
 
 class CFieldDesktop : public IDesktop {
 public:
-    // settingsFile: the store's file; applicationFolder: reported without a trailing separator;
-    // responder: answers the message boxes (not owned; must outlive the desktop).
-    CFieldDesktop(std::string settingsFile, std::string applicationFolder, IMessageBoxResponder& responder);
+    // settingsFile: the store's file; applicationFolder: reported without a trailing separator.
+    // Message boxes are the window system's, so its responder answers them.
+    CFieldDesktop(std::string settingsFile, std::string applicationFolder);
 
     ToolbarService* GetToolbarService() override;
     AString GetApplicationFolder() override;
@@ -56,7 +55,6 @@ private:
 
     CSettingsStore m_store;
     AString m_applicationFolder;
-    IMessageBoxResponder& m_responder;
     CMessages m_messages{*this};
     bool m_desktopFlag = true;
     IDesignInstance* m_activeInstance = nullptr;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "hosts/field-desktop/FieldDesktop.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/testing/HeadlessTest.h"
 #include "platform/zorvik/ByteForm.h"
 #include "platform/zorvik/DebugLog.h"
 
@@ -33,23 +35,26 @@ struct NameOnly : io::CStreamio_object {
     void WriteToStream(io::CAbstract_ostream& out) const override { out << name; }
 };
 
-class FieldDesktopTest : public ::testing::Test {
+class FieldDesktopTest : public win32::testing::HeadlessTest {
 protected:
     void SetUp() override {
+        HeadlessTest::SetUp();
         m_dir = fs::temp_directory_path() / ("field-desktop-" + std::to_string(getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_file = (m_dir / "settings.fdst").string();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override {
+        fs::remove_all(m_dir);
+        HeadlessTest::TearDown();
+    }
     void WriteFile(const std::vector<uint8_t>& bytes) {
         std::ofstream out(m_file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     fs::path m_dir;
     std::string m_file;
-    CScriptedResponder m_responder;
 };
 
 } // namespace
@@ -58,8 +63,7 @@ TEST_F(FieldDesktopTest, SettingsOfEachTypeSurviveANewProcess) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        CScriptedResponder responder;
-        CFieldDesktop desktop(m_file, "/opt/fieldscope/", responder);
+        CFieldDesktop desktop(m_file, "/opt/fieldscope/");
         desktop.WriteIntSetting(0, kAttribs, L"PlainBakColor", int(0xFF00FF80u)); // all 32 bits
         desktop.WriteIntSetting(0, kAttribs, L"NumLevels", 16);
         desktop.WriteStringSetting(0, L"Desktop\\Settings\\CompanyLogo", L"CompanyLogo", L"logo \u00E9.bmp");
@@ -79,7 +83,7 @@ TEST_F(FieldDesktopTest, SettingsOfEachTypeSurviveANewProcess) {
     // The section is a key in the one file, not a folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
 
-    CFieldDesktop desktop(m_file, "/opt/fieldscope/", m_responder);
+    CFieldDesktop desktop(m_file, "/opt/fieldscope/");
     EXPECT_TRUE(desktop.Store().LoadError().empty());
     EXPECT_EQ(desktop.GetApplicationFolder(), L"/opt/fieldscope");
     EXPECT_EQ(static_cast<uint32_t>(desktop.ReadIntSetting(0, kAttribs, L"PlainBakColor", 0)), 0xFF00FF80u);
@@ -95,7 +99,7 @@ TEST_F(FieldDesktopTest, SettingsOfEachTypeSurviveANewProcess) {
 
 TEST_F(FieldDesktopTest, AbsentOrMistypedValuesGiveTheDefaultAndLeaveObjectsAlone) {
     CDebugLogCapture log;
-    CFieldDesktop desktop(m_file, "/app", m_responder);
+    CFieldDesktop desktop(m_file, "/app");
     desktop.WriteStringSetting(0, kAttribs, L"AsString", L"12");
     desktop.WriteIntSetting(0, kAttribs, L"AsInt", 12);
     NameOnly shortObject;
@@ -123,7 +127,7 @@ TEST_F(FieldDesktopTest, AbsentOrMistypedValuesGiveTheDefaultAndLeaveObjectsAlon
 TEST_F(FieldDesktopTest, MalformedFilesAreSetAsideWithAClearError) {
     std::vector<uint8_t> good;
     {
-        CFieldDesktop desktop(m_file, "/app", m_responder);
+        CFieldDesktop desktop(m_file, "/app");
         desktop.WriteIntSetting(0, kAttribs, L"NumLevels", 5);
         desktop.WriteStringSetting(0, kAttribs, L"Name", L"x");
         std::ifstream in(m_file, std::ios::binary);
@@ -171,7 +175,7 @@ TEST_F(FieldDesktopTest, MalformedFilesAreSetAsideWithAClearError) {
     CDebugLogCapture log;
     for (const Case& c : cases) {
         WriteFile(c.bytes);
-        CFieldDesktop desktop(m_file, "/app", m_responder);
+        CFieldDesktop desktop(m_file, "/app");
         EXPECT_NE(desktop.Store().LoadError().find(c.error), std::string::npos)
             << desktop.Store().LoadError();
         EXPECT_EQ(desktop.ReadIntSetting(0, kAttribs, L"NumLevels", 99), 99);
@@ -185,21 +189,29 @@ TEST_F(FieldDesktopTest, MalformedFilesAreSetAsideWithAClearError) {
 }
 
 TEST_F(FieldDesktopTest, MessageBoxesGoThroughTheResponder) {
-    CFieldDesktop desktop(m_file, "/app", m_responder);
+    CFieldDesktop desktop(m_file, "/app");
     MessageService* messages = desktop.GetMessageService();
-    m_responder.Queue(6);
+    win32::GetResponder().AnswerMessageBox(kIdYes, "distant light");
+    win32::GetResponder().AnswerMessageBox(kIdOk);
     EXPECT_EQ(messages->ShowMessageBox(L"Would you like to delete selected distant light?", kMbYesNoQuestion,
                                        0, false),
               kIdYes);
-    // Nothing queued: answered without waiting, and counted as unexpected.
-    EXPECT_EQ(messages->ShowMessageBox(L"Sure?", kMbYesNoQuestion, 0, false), kIdNo);
     EXPECT_EQ(
         messages->ShowMessageBox(L"Colorkey levels should be between 2 and 250", kMbIconError, 0, false),
-        kIdCancel);
-    ASSERT_EQ(m_responder.Boxes().size(), 3u);
-    EXPECT_EQ(m_responder.Boxes()[0].caption, L"Fieldscope");
-    EXPECT_EQ(m_responder.Boxes()[2].style, kMbIconError);
-    EXPECT_EQ(m_responder.UnexpectedCount(), 2u);
+        kIdOk);
+    // Nothing queued: the box fails at once with its text instead of waiting for a person.
+    try {
+        messages->ShowMessageBox(L"Sure?", kMbYesNoQuestion, 0, false);
+        ADD_FAILURE() << "an unanswered box must not pass";
+    } catch (const win32::UnansweredWaitError& e) {
+        EXPECT_NE(std::string(e.what()).find("Sure?"), std::string::npos) << e.what();
+    }
+    const auto& log = win32::GetResponder().Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].Request.Caption, "Fieldscope");
+    EXPECT_EQ(log[0].Request.Text, "Would you like to delete selected distant light?");
+    EXPECT_EQ(log[1].Request.Flags, unsigned(kMbIconError));
+    EXPECT_FALSE(log[2].Answered);
     messages->UpdateMessages(nullptr);
     EXPECT_EQ(desktop.UpdateMessagesCount(), 1);
     EXPECT_EQ(desktop.Calls()[0],

@@ -206,3 +206,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     r.Owner = owner;
     return win32::GetResponder().Ask(r).Result;
 }
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {
+    const std::string narrowText = win32::FromWide(text ? text : L"");
+    const std::string narrowCaption = win32::FromWide(caption ? caption : L"Error");
+    return MessageBox(owner, narrowText.c_str(), narrowCaption.c_str(), flags);
+}

@@ -97,3 +97,5 @@ std::string DescribeWait(const WaitRequest& request);
 // Asks the responder. The answer must be one of the buttons the flags show (MB_YESNO allows IDYES and
 // IDNO ...); anything else is a script fault and throws UnansweredWaitError.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
+// The same for wide text, which the responder sees in the system code page.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags);
