@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iconv.h>
 #include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/win32/CodePage.h"
 
 namespace rebarhost {
 
@@ -19,32 +20,11 @@ using nlohmann::json;
 
 namespace {
 
-std::string Convert(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw EModelFileError("text conversion unavailable");
-    std::string out(text.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    bool ok = true;
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) {
-                const size_t used = static_cast<size_t>(dst - out.data());
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                outLeft = out.size() - used;
-                continue;
-            }
-            ok = false;
-            break;
-        }
-    }
-    iconv_close(cd);
-    if (!ok)
-        throw EModelFileError("text that is not valid " + std::string(from) + " or has no " + to + " form");
-    out.resize(static_cast<size_t>(dst - out.data()));
+std::string Convert(const std::string& text, UINT to, UINT from, const char* fromName) {
+    std::string out;
+    if (!win32::TryConvert(text, from, to, out))
+        throw EModelFileError("text that is not valid " + std::string(fromName) +
+                              " or has no form in the other code page");
     return out;
 }
 
@@ -639,10 +619,10 @@ void CollectFloors(const TFloorData& f, std::vector<const TFloorData*>& out) {
 } // namespace
 
 std::string Utf8ToGbk(const std::string& text) {
-    return Convert(text, "GBK", "UTF-8");
+    return Convert(text, CP_GBK, CP_UTF8, "UTF-8");
 }
 std::string GbkToUtf8(const std::string& text) {
-    return Convert(text, "UTF-8", "GBK");
+    return Convert(text, CP_UTF8, CP_GBK, "GBK");
 }
 
 vcl::TDataPacket EmptyColourPacket() {

@@ -2,9 +2,9 @@
 // container recognises; the system server the default colours; the user server keeps the user's colours,
 // materials and lights and writes them to the user-data file after every change it stores.
 #include <algorithm>
-#include <iconv.h>
 
 #include "hosts/rebar-host/HostState.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Errors.h"
 
 namespace rebarhost {
@@ -24,37 +24,15 @@ const TCallFault* FalseIfTold(const THostState& s, const char* op) {
 }
 
 std::wstring Wide(const std::string& gbk) {
-    std::wstring out;
-    iconv_t cd = iconv_open("WCHAR_T", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-    std::string in = gbk;
-    std::vector<wchar_t> buf(in.size() + 1);
-    char* src = in.data();
-    size_t left = in.size();
-    char* dst = reinterpret_cast<char*>(buf.data());
-    size_t room = buf.size() * sizeof(wchar_t);
-    iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    out.assign(buf.data(), (reinterpret_cast<wchar_t*>(dst) - buf.data()));
-    return out;
+    return win32::ToWide(gbk, CP_GBK);
 }
 
 std::string Narrow(const std::wstring& wide) {
-    iconv_t cd = iconv_open("GBK", "WCHAR_T");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-    std::wstring in = wide;
-    std::string buf(in.size() * 2 + 1, '\0');
-    char* src = reinterpret_cast<char*>(in.data());
-    size_t left = in.size() * sizeof(wchar_t);
-    char* dst = buf.data();
-    size_t room = buf.size();
-    const size_t rc = iconv(cd, &src, &left, &dst, &room);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1))
+    std::string out;
+    if (!win32::TryFromWide(wide, CP_GBK, out))
         throw win32::ComError(static_cast<int32_t>(0x80070057u),
                               "text with characters outside the host's code page");
-    buf.resize(static_cast<size_t>(dst - buf.data()));
-    return buf;
+    return out;
 }
 
 int32_t IntAt(const vcl::TPacketRow& r, int32_t field) {

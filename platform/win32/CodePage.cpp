@@ -211,4 +211,20 @@ std::string Utf8ToAnsi(std::string_view text) {
     return FromWide(ToWide(text, CP_UTF8), CP_ACP);
 }
 
+bool TryToWide(std::string_view text, UINT codePage, std::wstring& out) {
+    const UINT cp = Resolve(codePage);
+    return cp && Decode(cp, text, true, out);
+}
+
+bool TryFromWide(std::wstring_view text, UINT codePage, std::string& out) {
+    const UINT cp = Resolve(codePage);
+    bool used = false;
+    return cp && Encode(cp, text, "?", true, used, out) && !used;
+}
+
+bool TryConvert(std::string_view text, UINT fromCodePage, UINT toCodePage, std::string& out) {
+    std::wstring wide;
+    return TryToWide(text, fromCodePage, wide) && TryFromWide(wide, toCodePage, out);
+}
+
 } // namespace win32

@@ -40,4 +40,10 @@ std::string FromWide(std::wstring_view text, UINT codePage = CP_ACP);
 std::string AnsiToUtf8(std::string_view text);
 std::string Utf8ToAnsi(std::string_view text);
 
+// Strict forms for outside input: false (and `out` unspecified) when the text is not valid in its code
+// page or has a character the target code page lacks, instead of replacing it.
+bool TryToWide(std::string_view text, UINT codePage, std::wstring& out);
+bool TryFromWide(std::wstring_view text, UINT codePage, std::string& out);
+bool TryConvert(std::string_view text, UINT fromCodePage, UINT toCodePage, std::string& out);
+
 } // namespace win32

@@ -66,4 +66,35 @@ TEST(CodePage, CharactersGbkLacksBecomeTheDefaultCharacter) {
     EXPECT_EQ(win32::FromWide(L"\u0E01", CP_UTF8), "\xE0\xB8\x81");
 }
 
+TEST(CodePage, StrictFormsRefuseWhatTheLenientOnesReplace) {
+    struct Case {
+        std::string text;
+        UINT from, to;
+        bool ok;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\xE5\xB1\x82", CP_UTF8, CP_GBK, true, "\xB2\xE3"},  // 层
+        {"\xB2\xE3", CP_GBK, CP_UTF8, true, "\xE5\xB1\x82"},
+        {"abc", CP_UTF8, CP_GBK, true, "abc"},
+        {"\xFF\xFE", CP_UTF8, CP_GBK, false, ""},          // not UTF-8
+        {"\xB2", CP_GBK, CP_UTF8, false, ""},                // a lead byte without its trail
+        {"\xE0\xB8\x81", CP_UTF8, CP_GBK, false, ""},      // Thai: no GBK form
+        {"", CP_UTF8, CP_GBK, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(win32::TryConvert(c.text, c.from, c.to, out), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.out) << c.text;
+        }
+    }
+    std::wstring wide;
+    EXPECT_FALSE(win32::TryToWide("\xB2", CP_GBK, wide));
+    std::string narrow;
+    EXPECT_FALSE(win32::TryFromWide(L"x\u0E01", CP_GBK, narrow));
+    EXPECT_TRUE(win32::TryFromWide(L"x\u5C42", CP_GBK, narrow));
+    EXPECT_EQ(narrow, "x\xB2\xE3");
+}
+
 } // namespace
