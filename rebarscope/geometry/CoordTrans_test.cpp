@@ -33,11 +33,12 @@ TEST(CoordTrans, FitScale) {
         double scale;
     };
     const Case cases[] = {
-        {800, 600, WRect(0, 0, 400, 100), 2},   {800, 600, WRect(0, 5, 400, 5), 1},
-        {800, 600, WRect(7, 7, 7, 7), 1},        {800, 600, WRect(0, 0, 1600, 100), 0.5},
+        {800, 600, WRect(0, 0, 400, 100), 2},       {800, 600, WRect(0, 5, 400, 5), 1},
+        {800, 600, WRect(7, 7, 7, 7), 1},           {800, 600, WRect(0, 0, 1600, 100), 0.5},
         {800, 600, WRect(-100, -100, 100, 100), 3}, {100, 100, WRect(0, 0, 1000, 1000), 0.1},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(t.FitScale(c.w, c.h, c.r), c.scale);
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(t.FitScale(c.w, c.h, c.r), c.scale);
 }
 
 TEST(CoordTrans, SetScaleClampsToAHundredthAndAHundredfoldOfTheBase) {

@@ -5,11 +5,17 @@
 
 namespace rebarscope {
 
-TWPoint WPoint(double X, double Y) { return {X, Y}; }
+TWPoint WPoint(double X, double Y) {
+    return {X, Y};
+}
 
-TWRect WRect(double MinX, double MinY, double MaxX, double MaxY) { return {MinX, MinY, MaxX, MaxY}; }
+TWRect WRect(double MinX, double MinY, double MaxX, double MaxY) {
+    return {MinX, MinY, MaxX, MaxY};
+}
 
-TWLineSeg WLineSeg(const TWPoint& StartPt, const TWPoint& EndPt) { return {StartPt, EndPt}; }
+TWLineSeg WLineSeg(const TWPoint& StartPt, const TWPoint& EndPt) {
+    return {StartPt, EndPt};
+}
 
 TWXLine WXLine(double StartX, double StartY, double EndX, double EndY, double R, uint8_t Kind) {
     return {StartX, StartY, EndX, EndY, R, Kind};
@@ -23,7 +29,9 @@ TWRect RectFromPoints(const TWPoint& P1, const TWPoint& P2) {
     return {std::min(P1.X, P2.X), std::min(P1.Y, P2.Y), std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)};
 }
 
-TWXPoint WXPoint(double X, double Y, double R, uint8_t Kind) { return {X, Y, R, Kind}; }
+TWXPoint WXPoint(double X, double Y, double R, uint8_t Kind) {
+    return {X, Y, R, Kind};
+}
 
 uint8_t ReverseKind(uint8_t Kind) {
     switch (Kind) {
@@ -40,7 +48,9 @@ uint8_t ReverseKind(uint8_t Kind) {
     }
 }
 
-TWPoint WXPointToWPoint(const TWXPoint& V) { return {V.X, V.Y}; }
+TWPoint WXPointToWPoint(const TWXPoint& V) {
+    return {V.X, V.Y};
+}
 
 ESubPolylineError::ESubPolylineError() : EPolylineError("创建子线段失败!") {}
 

@@ -150,16 +150,16 @@ TEST(CalcFunc, RectRelationCodes) {
         int32_t code;
     };
     const Case cases[] = {
-        {WRect(0, 0, 10, 10), WRect(0, 0, 10, 10), 5},             // identical
-        {WRect(0, 0, 10, 10), WRect(10, 0, 20, 10), 4},            // share an edge
-        {WRect(0, 0, 10, 10), WRect(10 + 2 * tol, 0, 20, 10), 0},  // 2 Tol apart
+        {WRect(0, 0, 10, 10), WRect(0, 0, 10, 10), 5},              // identical
+        {WRect(0, 0, 10, 10), WRect(10, 0, 20, 10), 4},             // share an edge
+        {WRect(0, 0, 10, 10), WRect(10 + 2 * tol, 0, 20, 10), 0},   // 2 Tol apart
         {WRect(0, 0, 10, 10), WRect(10 + 0.5 * tol, 0, 20, 10), 4}, // within Tol: touching
-        {WRect(2, 2, 4, 4), WRect(0, 0, 10, 10), 1},               // A inside B
-        {WRect(0, 0, 10, 10), WRect(2, 2, 4, 4), 2},               // B inside A
-        {WRect(0, 0, 10, 10), WRect(5, 5, 15, 15), 3},             // overlapping
-        {WRect(0, 0, 10, 0), WRect(5, 0, 15, 0), 4},               // collinear horizontal edges
-        {WRect(0, 0, 10, 10), WRect(0.0005, 0, 10, 10), 5},        // equal within Tol
-        {WRect(0, 0, 10, 10), WRect(0, 0, 10, 20), 1},             // A inside B sharing three sides
+        {WRect(2, 2, 4, 4), WRect(0, 0, 10, 10), 1},                // A inside B
+        {WRect(0, 0, 10, 10), WRect(2, 2, 4, 4), 2},                // B inside A
+        {WRect(0, 0, 10, 10), WRect(5, 5, 15, 15), 3},              // overlapping
+        {WRect(0, 0, 10, 0), WRect(5, 0, 15, 0), 4},                // collinear horizontal edges
+        {WRect(0, 0, 10, 10), WRect(0.0005, 0, 10, 10), 5},         // equal within Tol
+        {WRect(0, 0, 10, 10), WRect(0, 0, 10, 20), 1},              // A inside B sharing three sides
     };
     for (const Case& c : cases)
         EXPECT_EQ(RectRelation(c.a, c.b, tol), c.code)

@@ -19,9 +19,9 @@ TEST(Angles, ArcTan2SafeSnapsNearZeroAndVertical) {
         double dy, dx, expected;
     };
     const Case cases[] = {
-        {0.0005, 0.0009, 0},     {0.002, 0.0009, Pi / 2},   {-0.002, 0, -Pi / 2}, {0, 0, 0},
-        {0.001, 0.001, 0},       {1, 1, Pi / 4},            {0, -1, Pi},          {-1, -1, -3 * Pi / 4},
-        {5, 0.0011, std::atan2(5, 0.0011)},
+        {0.0005, 0.0009, 0}, {0.002, 0.0009, Pi / 2}, {-0.002, 0, -Pi / 2},
+        {0, 0, 0},           {0.001, 0.001, 0},       {1, 1, Pi / 4},
+        {0, -1, Pi},         {-1, -1, -3 * Pi / 4},   {5, 0.0011, std::atan2(5, 0.0011)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ArcTan2Safe(c.dy, c.dx), c.expected, kEps) << c.dy << ", " << c.dx;
@@ -54,8 +54,12 @@ TEST(Angles, NormalisationBoundaries) {
 }
 
 TEST(Angles, NormalisationEndsForHugeAndNonFiniteInput) {
-    const double inputs[] = {1e300, -1e300, 1e20, std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), std::nan("")};
+    const double inputs[] = {1e300,
+                             -1e300,
+                             1e20,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::nan("")};
     for (double in : inputs) {
         double a = in, b = in, c = in;
         NormalizeAngle(a, 0.001);
@@ -97,8 +101,8 @@ TEST(Angles, IsAngleInArc) {
         bool in;
     };
     const Case cases[] = {
-        {false, 3, -3, Pi, true},      // range wraps through pi
-        {true, 3, -3, 0, true},        // clockwise from 3 to -3 passes 0
+        {false, 3, -3, Pi, true}, // range wraps through pi
+        {true, 3, -3, 0, true},   // clockwise from 3 to -3 passes 0
         {false, 3, -3, 0, false},
         {false, 0, Pi / 2, Pi / 4, true},
         {false, 0, Pi / 2, -0.0005, true}, // widened by Tol
@@ -108,7 +112,8 @@ TEST(Angles, IsAngleInArc) {
         {false, Pi / 2, Pi, -Pi + 0.0005, true}, // just across the seam
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsAngleInArc(c.cw, c.s, c.e, c.a, 0.001), c.in) << c.cw << " " << c.s << " " << c.e << " " << c.a;
+        EXPECT_EQ(IsAngleInArc(c.cw, c.s, c.e, c.a, 0.001), c.in)
+            << c.cw << " " << c.s << " " << c.e << " " << c.a;
 }
 
 TEST(Angles, RangesAndOverlap) {
@@ -210,7 +215,7 @@ TEST(Lines, ProjectDistanceAndSide) {
     EXPECT_NEAR(TCLine2D::Distance(l, WPoint(3, 4)), 4, kEps);
     EXPECT_EQ(TCLine2D::Side(l, WPoint(3, 4), 0.001), 1);
     EXPECT_EQ(TCLine2D::Side(l, WPoint(3, -4), 0.001), 2);
-    EXPECT_EQ(TCLine2D::Side(l, WPoint(-30, 0.0005), 0.001), 0); // on the line beyond the base point
+    EXPECT_EQ(TCLine2D::Side(l, WPoint(-30, 0.0005), 0.001), 0);       // on the line beyond the base point
     EXPECT_FALSE(TCLine2D::ContainsPoint(l, WPoint(5, 0.001), 0.001)); // strict
     EXPECT_TRUE(TCLine2D::ContainsPoint(l, WPoint(5, 0.0009), 0.001));
     EXPECT_NEAR(TCLine2D::YAt(TCLine2D::FromPoints(WPoint(0, 1), WPoint(1, 3)), 2), 5, 1e-9);

@@ -1,4 +1,5 @@
-// Polygon measures, containment and relations, and the meeting points of edges and carriers with outlines.
+// Polygon measures, containment and relations, the meeting points of edges and carriers with outlines, and
+// the polygons made from others: differences, cuts by lines, clean-up and splitting into simple pieces.
 #include "rebarscope/geometry/Seg2DSet.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/CircArc2D.h"
 #include "rebarscope/geometry/LineSeg2D.h"
+#include "rebarscope/geometry/PlanarCal.h"
 #include "rebarscope/geometry/Point2D.h"
+#include "rebarscope/geometry/SearchPoly.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/SegList.h"
 
@@ -353,6 +356,462 @@ void TCSeg2DSet::InfiniteLinePoints(const TWXPoly& Poly, const TWLine& Line, dou
         clipped = WXLine(x1, TCLine2D::YAt(Line, x1), x2, TCLine2D::YAt(Line, x2), 0, ekLine);
     }
     LineIntersectionPoints(Poly, clipped, Tol, false, Points);
+}
+
+// ---------------------------------------------------------------------------------------------- new
+// polygons from old ones
+
+namespace {
+
+// Pieces of this area or less are dropped.
+constexpr double MinPieceArea = 1;
+// Midpoint tolerance when the edges of crossing polygons are sorted into kept and dropped.
+constexpr double CrossingMidTol = 0.0005;
+// Dead band of the cut line of an enclosed difference, in multiples of the caller's tolerance.
+constexpr double CutDeadBand = 50;
+// Edges shorter than this vanish in a clean-up.
+constexpr double DegenerateLength = 1e-9;
+// Sweep bounds of merged arcs.
+constexpr double HalfTurnBound = Pi - 0.001;
+constexpr double FullTurnBound = TwoPi - 0.001;
+constexpr double SweepTol = 0.001;
+// The pieces of a difference may miss or exceed the exact area by this much (absolute plus relative
+// to A) before the result is taken as failed.
+constexpr double AreaSlack = 1;
+constexpr double AreaSlackRel = 1e-4;
+
+bool SamePt(const TWPoint& A, const TWPoint& B) {
+    return TCPoint2D::SamePoint(A, B, DefaultTol);
+}
+
+TWPointArray VertexPoints(const TWXPoly& Poly) {
+    TWPointArray pts;
+    pts.reserve(Poly.size());
+    for (size_t i = 0; i < Poly.size(); ++i)
+        pts.push_back(VertexPoint(Poly, i));
+    return pts;
+}
+
+double TotalArea(const TWXPolyArray& Pieces) {
+    double sum = 0;
+    for (const TWXPoly& p : Pieces)
+        sum += TCSeg2DSet::Area(p);
+    return sum;
+}
+
+double SlackFor(const TWXPoly& A) {
+    return AreaSlack + AreaSlackRel * TCSeg2DSet::Area(A);
+}
+
+// The recursive half of SplitToSimple: false when the polygon has no repeated vertex.
+bool SplitAtRepeatedVertex(const TWXPoly& Poly, TWXPolyArray& Pieces) {
+    const size_t n = Poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            if (!SamePt(VertexPoint(Poly, i), VertexPoint(Poly, j))) continue;
+            const TWXPoly loop(Poly.begin() + static_cast<std::ptrdiff_t>(i),
+                               Poly.begin() + static_cast<std::ptrdiff_t>(j));
+            if (!SplitAtRepeatedVertex(loop, Pieces)) Pieces.push_back(loop);
+            TWXPoly rest = Poly;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i),
+                       rest.begin() + static_cast<std::ptrdiff_t>(j));
+            if (!SplitAtRepeatedVertex(rest, Pieces)) Pieces.push_back(rest);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One enclosed-difference piece, or several when it crosses itself, under the conditions every piece
+// must meet.
+void AddEnclosedPiece(const TWXPoly& Piece, TWXPolyArray& Pieces) {
+    const auto take = [&Pieces](TWXPoly p) {
+        if (TCSeg2DSet::SelfIntersection(p) == 0 && TCSeg2DSet::Area(p) >= MinPieceArea &&
+            TCSeg2DSet::Cleanup(p))
+            Pieces.push_back(p);
+    };
+    if (TCSeg2DSet::SelfIntersection(Piece) == 0) {
+        take(Piece);
+        return;
+    }
+    TWXPolyArray parts;
+    TCSeg2DSet::SplitToSimple(Piece, parts);
+    for (const TWXPoly& p : parts)
+        take(p);
+}
+
+// Vertices From up to but not including To, wrapping; false when the walk runs past three rounds.
+bool WalkVertices(const TWXPoly& Poly, size_t From, size_t To, TWXPoly& Out) {
+    const size_t n = Poly.size(), bound = 3 * n;
+    size_t steps = 0;
+    for (size_t k = From; k != To; k = (k + 1) % n) {
+        if (++steps > bound) return false;
+        Out.push_back(Poly[k]);
+    }
+    return true;
+}
+
+} // namespace
+
+TDifferenceStatus TCSeg2DSet::Difference(const TWXPoly& A, const TWXPoly& B, double Tol,
+                                         TWXPolyArray& Pieces) {
+    Pieces.clear();
+    // A polygon without an edge takes nothing away (and has no first vertex to cut along).
+    if (B.size() < 2) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    switch (PolygonRelation(A, B, DefaultTol)) {
+    case prApart:
+    case prTouching:
+        Pieces.push_back(A);
+        return dsUnchanged;
+    case prEncloses:
+    case prEnclosesTouching:
+        return DifferenceEnclosed(A, B, Pieces, Tol);
+    case prCrossing:
+        return DifferenceCrossing(A, B, Pieces, Tol);
+    default:
+        return dsCovered;
+    }
+}
+
+TDifferenceStatus TCSeg2DSet::DifferenceCrossing(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                 double Tol) {
+    Pieces.clear();
+    TWPointArray P;
+    PolygonIntersectionPoints(A, B, Tol, false, P);
+    for (size_t i = 0; i < A.size(); ++i)
+        if (PointOnBoundary(B, VertexPoint(A, i), Tol)) P.push_back(VertexPoint(A, i));
+    for (size_t i = 0; i < B.size(); ++i)
+        if (PointOnBoundary(A, VertexPoint(B, i), Tol)) P.push_back(VertexPoint(B, i));
+    RemoveDuplicatePoints(P, DefaultTol);
+    if (P.size() <= 1) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    TWXPoly A2, B2;
+    SplitPolyAtPoints(A, P, A2);
+    SplitPolyAtPoints(B, P, B2);
+    TSearchPoly search;
+    for (const TWXLine& e : GetEdges(A2))
+        if (!IsPointInside(B, TCSeg2D::MidPoint(e), CrossingMidTol, false)) search.AddXLine(e, -1);
+    for (const TWXLine& e : GetEdges(B2))
+        if (IsPointInside(A, TCSeg2D::MidPoint(e), CrossingMidTol, true)) search.AddXLine(e, -1);
+    if (!search.SearchOutlinePolys(Pieces)) {
+        Pieces.clear();
+        return dsFailed;
+    }
+    for (size_t k = Pieces.size(); k-- > 0;)
+        if (!Cleanup(Pieces[k])) Pieces.erase(Pieces.begin() + static_cast<std::ptrdiff_t>(k));
+    // What is left of A cannot be larger than A: outlines that are, were traced round the wrong edges.
+    if (TotalArea(Pieces) > Area(A) + SlackFor(A)) {
+        Pieces.clear();
+        return dsFailed;
+    }
+    return Pieces.empty() ? dsCovered : dsCut;
+}
+
+TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                 double Tol) {
+    Pieces.clear();
+    if (B.size() < 2) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    TWPoint P3 = VertexPoint(B, 0), P4 = VertexPoint(B, B.size() / 2);
+    if (SamePt(P3, P4)) return dsFailed;
+    const TWLine K = TCLine2D::FromPoints(P3, P4);
+    TWXPoly B2 = B;
+    TWPointArray pts;
+    InfiniteLinePoints(B, K, Tol, pts);
+    if (pts.size() > 2) {
+        const TWXLine S = WXLineFromPoints(P3, P4, 0, ekLine);
+        double lo = 0, hi = TCSeg2D::Length(S);
+        for (const TWPoint& p : pts) {
+            const double d = TCSeg2D::DistanceAlong(S, p);
+            if (d < lo) {
+                lo = d;
+                P3 = p;
+            }
+            if (d > hi) {
+                hi = d;
+                P4 = p;
+            }
+        }
+        SplitPolyAtPoints(B, {P3, P4}, B2);
+    }
+    const TWXLine S = WXLineFromPoints(P3, P4, 0, ekLine);
+    const double L = TCSeg2D::Length(S), band = CutDeadBand * Tol;
+    InfiniteLinePoints(A, K, Tol, pts);
+    double before = -FarDistance, beyond = FarDistance;
+    bool haveB = false, haveA = false;
+    TWPoint Pb, Pa;
+    for (const TWPoint& p : pts) {
+        const double d = TCSeg2D::DistanceAlong(S, p);
+        if (d <= band) {
+            if (d > before) {
+                before = d;
+                Pb = p;
+                haveB = true;
+            }
+        } else if (d >= L - band && d < beyond) {
+            beyond = d;
+            Pa = p;
+            haveA = true;
+        }
+    }
+    if (!haveB && !haveA) return dsFailed;
+    if (!haveB || !haveA) {
+        // B lies inside A, so A must lose something: an unchanged A is a failure here.
+        const TDifferenceStatus status = DifferenceCrossing(A, B, Pieces, Tol);
+        if (status != dsUnchanged) return status;
+        Pieces.clear();
+        return dsFailed;
+    }
+    TWXPoly R;
+    SplitPolyAtPoints(A, {Pb, Pa}, R);
+    if (IsClockwise(R) == IsClockwise(B)) Reverse(R);
+    const TWPointArray rPts = VertexPoints(R), bPts = VertexPoints(B2);
+    const int32_t iPb = IndexOfWPoint(rPts, Pb, DefaultTol), iPa = IndexOfWPoint(rPts, Pa, DefaultTol);
+    const int32_t i3 = IndexOfWPoint(bPts, P3, DefaultTol), i4 = IndexOfWPoint(bPts, P4, DefaultTol);
+    // A cut point that the cut polygons do not show as a vertex leaves nothing to walk from.
+    if (iPb < 0 || iPa < 0 || i3 < 0 || i4 < 0) return dsFailed;
+    const auto piece = [&](int32_t bFrom, int32_t bTo, const TWPoint& bEnd, int32_t rFrom, int32_t rTo,
+                           const TWPoint& rEnd, TWXPoly& Out) {
+        Out.clear();
+        if (!WalkVertices(B2, static_cast<size_t>(bFrom), static_cast<size_t>(bTo), Out)) return false;
+        if (!SamePt(rPts[static_cast<size_t>(rFrom)], bEnd))
+            Out.push_back(WXPoint(bEnd.X, bEnd.Y, 0, ekLine));
+        if (!WalkVertices(R, static_cast<size_t>(rFrom), static_cast<size_t>(rTo), Out)) return false;
+        if (!Out.empty() && SamePt(VertexPoint(Out, Out.size() - 1), rEnd)) Out.pop_back();
+        Out.push_back(WXPoint(rEnd.X, rEnd.Y, 0, ekLine));
+        return true;
+    };
+    TWXPoly one, two;
+    if (piece(i3, i4, P4, iPa, iPb, Pb, one)) AddEnclosedPiece(one, Pieces);
+    if (piece(i4, i3, P3, iPb, iPa, Pa, two)) AddEnclosedPiece(two, Pieces);
+    // The ring's area is known exactly: pieces that do not add up to it lost part of A.
+    const double expected = Area(A) - Area(B);
+    if (std::fabs(TotalArea(Pieces) - expected) > SlackFor(A)) {
+        Pieces.clear();
+        return dsFailed;
+    }
+    return Pieces.empty() ? dsCovered : dsCut;
+}
+
+void TCSeg2DSet::SplitPolyAtPoints(const TWXPoly& Poly, const TWPointArray& Points, TWXPoly& Result) {
+    TSegList segs = TSegList::CreateFromPoly(Poly);
+    segs.SplitAtPoints(Points);
+    segs.ToWXPoly(Result);
+}
+
+void TCSeg2DSet::PolygonIntersectionPoints(const TWXPoly& A, const TWXPoly& B, double Tol, bool WithVertices,
+                                           TWPointArray& Points) {
+    Points.clear();
+    TCSeg2D SA, SB;
+    const TWXLineArray eb = GetEdges(B);
+    for (const TWXLine& ea : GetEdges(A)) {
+        SA.Assign(ea);
+        for (const TWXLine& e : eb) {
+            SB.Assign(e);
+            TWPoint P1, P2;
+            const TSegIntersection r = SA.IntersectWith(SB, P1, P2, Tol);
+            if (r == siOne || r == siTwo) Points.push_back(P1);
+            if (r == siTwo) Points.push_back(P2);
+        }
+    }
+    if (WithVertices) {
+        for (size_t i = 0; i < A.size(); ++i)
+            if (IsPointInside(B, VertexPoint(A, i), Tol, true)) Points.push_back(VertexPoint(A, i));
+        for (size_t i = 0; i < B.size(); ++i)
+            if (IsPointInside(A, VertexPoint(B, i), Tol, true)) Points.push_back(VertexPoint(B, i));
+    }
+    RemoveDuplicatePoints(Points, DefaultTol);
+}
+
+bool TCSeg2DSet::CutByLines(const TWXPoly& Poly, const TWXLineArray& Lines, bool ExtendLines,
+                            TWXPolyArray& Pieces, double /*Tol*/) {
+    Pieces.clear();
+    TExtSearchPoly search;
+    for (const TWXLine& e : GetEdges(Poly))
+        search.AddXLine(e, -1);
+    for (const TWXLine& line : Lines) {
+        TWPointArray pts;
+        bool wholeCircle = false;
+        if (ExtendLines) {
+            TCSeg2D::CarrierIntersections(line, Poly, pts);
+            const TWPoint s{line.StartX, line.StartY}, e{line.EndX, line.EndY};
+            if (IsArcKind(line) && pts.size() < 2 && IsPointInside(Poly, s, DefaultTol, true) &&
+                IsPointInside(Poly, e, DefaultTol, true)) {
+                pts = {s, e, s};
+                wholeCircle = true;
+            }
+        } else {
+            LineIntersectionPoints(Poly, line, DefaultTol, true, pts);
+        }
+        if (!wholeCircle) TCSeg2D::SortPointsAlong(line, pts);
+        for (size_t k = 0; k + 1 < pts.size(); ++k) {
+            TWXLine sub;
+            TCSeg2D::SubSegmentBetween(line, pts[k], pts[k + 1], false, sub);
+            if (IsPointInside(Poly, TCSeg2D::MidPoint(sub), DefaultTol, false)) search.AddXLine(sub, -1);
+        }
+    }
+    search.SplitAtIntersections();
+    search.RemoveOverlaps();
+    TIntegerArrayArray tags;
+    search.SearchFaces(Pieces, tags);
+    TPlanarCal rest(Poly);
+    for (const TWXPoly& face : Pieces)
+        rest.Subtract(face);
+    for (int32_t k = 0; k < rest.Pieces.Count(); ++k)
+        if (Area(rest.Pieces.GetPoly(k)) > MinPieceArea) Pieces.push_back(rest.Pieces.GetPoly(k));
+    for (size_t k = Pieces.size(); k-- > 0;)
+        if (!Cleanup(Pieces[k])) Pieces.erase(Pieces.begin() + static_cast<std::ptrdiff_t>(k));
+    // A leftover that could not be cut overlaps the faces; pieces that overlap are no cut of the polygon.
+    if (rest.FailedCount > 0 || TotalArea(Pieces) > Area(Poly) + SlackFor(Poly)) {
+        Pieces.assign(1, Poly);
+        return false;
+    }
+    return Pieces.size() > 1;
+}
+
+bool MergeArcKinds(const TWArc& ArcA, const TWArc& ArcB, double& Radius, uint8_t& Kind) {
+    const double SA = ArcSweep(ArcA.Clockwise, ArcA.StartAngle, ArcA.EndAngle);
+    const double SB = ArcSweep(ArcB.Clockwise, ArcB.StartAngle, ArcB.EndAngle);
+    Radius =
+        IsZero(SA + SB) ? (ArcA.Radius + ArcB.Radius) / 2 : (SA * ArcA.Radius + SB * ArcB.Radius) / (SA + SB);
+    if (ArcA.Clockwise == ArcB.Clockwise) {
+        if (SA + SB > FullTurnBound) return false;
+        if (SA + SB <= HalfTurnBound) return true;
+        if (Kind == ekMinorArcCCW) Kind = ekMajorArcCCW;
+        if (Kind == ekMinorArcCW) Kind = ekMajorArcCW;
+        return true;
+    }
+    const double D = SA - SB;
+    const bool ccwSide = Kind == ekMinorArcCCW || Kind == ekMajorArcCCW;
+    if (D < -FullTurnBound) return false;
+    if (D < -HalfTurnBound) {
+        Kind = ccwSide ? ekMajorArcCW : ekMajorArcCCW;
+    } else if (D < -SweepTol) {
+        Kind = ccwSide ? ekMinorArcCW : ekMinorArcCCW;
+    } else if (std::fabs(D) <= SweepTol) {
+        return false;
+    } else if (D < HalfTurnBound) {
+        if (Kind == ekMajorArcCCW) Kind = ekMinorArcCCW;
+        if (Kind == ekMajorArcCW) Kind = ekMinorArcCW;
+    }
+    return true;
+}
+
+void MergeSegments(TCSeg2D& Prev, const TCSeg2D& Seg, const TWPoint& StartPt, const TWPoint& EndPt) {
+    const int32_t tag = Seg.Tag;
+    if (Prev.IsArc && Seg.IsArc) {
+        TWXLine rec;
+        Prev.ToWXLine(rec);
+        uint8_t kind = rec.Kind;
+        double radius = 0;
+        TWArc arc;
+        if (MergeArcKinds(Prev.Arc, Seg.Arc, radius, kind) &&
+            TCCircArc2D::FromWXLine(WXLineFromPoints(StartPt, EndPt, radius, kind), arc)) {
+            Prev = TCSeg2D::CreateFromArc(arc, tag);
+            return;
+        }
+    }
+    Prev = TCSeg2D::CreateLine(StartPt, EndPt, tag);
+}
+
+bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
+    TSegList segs = TSegList::CreateFromPoly(Poly);
+    const int32_t n = static_cast<int32_t>(Poly.size());
+    for (int32_t i = 0; i < segs.Count(); ++i)
+        segs.GetItem(i)->Tag = i + 1 < n ? i + 1 : 0;
+    const auto vertexAt = [&Poly](int32_t Tag) { return VertexPoint(Poly, static_cast<size_t>(Tag)); };
+    int32_t a = segs.Count() - 1;
+    while (a >= 0 && segs.Count() > 0) {
+        a = std::min(a, segs.Count() - 1);
+        const int32_t count = segs.Count();
+        const int32_t q = a == 0 ? count - 1 : a - 1;
+        TCSeg2D* seg = segs.GetItem(a);
+        TCSeg2D* prev = segs.GetItem(q);
+        if (seg->IsDegenerate(DegenerateLength)) {
+            prev->Tag = seg->Tag;
+            segs.Delete(a);
+            --a;
+            continue;
+        }
+        if (a == q) break;
+        const int32_t pp = q == 0 ? count - 1 : q - 1;
+        TCSeg2D* before = segs.GetItem(pp);
+        if (prev->IsDegenerate(DegenerateLength)) {
+            before->Tag = prev->Tag;
+            segs.Delete(q);
+            if (q < a) --a;
+            continue;
+        }
+        if (seg->IsArc == prev->IsArc && seg->IsAligned(*prev, DefaultTol)) {
+            const TWPoint D = vertexAt(before->Tag), E = vertexAt(seg->Tag);
+            const bool spike = SamePt(D, E);
+            const bool sameDirection = !seg->IsArc || seg->Arc.Clockwise == prev->Arc.Clockwise;
+            if (spike && (!seg->IsArc || !sameDirection)) {
+                // Out and back along the same line or circle: both edges go.
+                before->Tag = seg->Tag;
+                segs.DeletePair(a, q);
+                a -= 2;
+                continue;
+            }
+            if (!spike) {
+                if (seg->IsArc)
+                    MergeSegments(*prev, *seg, D, E);
+                else
+                    *prev = TCSeg2D::CreateLine(D, E, seg->Tag);
+                segs.Delete(a);
+            }
+        }
+        --a;
+    }
+    if (segs.Count() > 1) {
+        segs.ToWXPoly(Poly);
+        return Area(Poly) > MinPieceArea;
+    }
+    if (segs.Count() == 1 && segs.GetItem(0)->IsArc) {
+        const TWArc& arc = segs.GetItem(0)->Arc;
+        const TWPoint end = TCCircArc2D::EndPoint(arc);
+        const TWPoint opposite = TCCircArc2D::PointAtAngle(arc, arc.EndAngle + Pi);
+        const bool cw = arc.Clockwise;
+        Poly = {WXPoint(opposite.X, opposite.Y, arc.Radius, cw ? ekMinorArcCW : ekMinorArcCCW),
+                WXPoint(end.X, end.Y, arc.Radius, cw ? ekMajorArcCW : ekMajorArcCCW)};
+        return Area(Poly) > MinPieceArea;
+    }
+    return false;
+}
+
+uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
+    const size_t n = Poly.size();
+    if (n < 2) return 3;
+    const TWXLineArray edges = GetEdges(Poly);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 1; j < n; ++j) {
+            if (TCSeg2D::IsOverlapped(edges[i], edges[j], DefaultTol)) return 1;
+            TWPoint P1, P2;
+            const TSegIntersection r = TCSeg2D::IntersectWith(edges[i], edges[j], DefaultTol, P1, P2);
+            const bool neighbours = j - i == 1 || (i == 0 && j == n - 1);
+            if (r == siOne && !neighbours) return 2;
+            if (r == siTwo && n != 2) return 2;
+        }
+    }
+    return 0;
+}
+
+void TCSeg2DSet::SplitToSimple(const TWXPoly& Poly, TWXPolyArray& Pieces) {
+    Pieces.clear();
+    TSegList segs = TSegList::CreateFromPoly(Poly);
+    TWPointArray pts;
+    segs.GetIntersectionPoints(pts);
+    segs.SplitAtPoints(pts);
+    TWXPoly split;
+    segs.ToWXPoly(split);
+    if (!SplitAtRepeatedVertex(split, Pieces)) Pieces.push_back(split);
 }
 
 // ---------------------------------------------------------------------------------------------- unit

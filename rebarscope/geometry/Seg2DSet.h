@@ -1,6 +1,7 @@
 // Routines on closed polygons with straight and arc edges and no holes (TWXPoly): edges, signed area and
-// orientation, boxes, translation, point containment (PRR), the relation code of two polygons, and the
-// points where an edge, a line or a circle meets a polygon's outline.
+// orientation, boxes, translation, point containment (PRR), the relation code of two polygons, the points
+// where an edge, a line or a circle meets a polygon's outline, and the polygons made from others:
+// differences, cuts by lines, clean-up and the split of self-crossing outlines.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include "rebarscope/geometry/CoordTypes.h"
 
 namespace rebarscope {
+
+class TCSeg2D;
 
 // Relation of polygon A to polygon B.
 enum TPolyRelation : uint8_t {
@@ -20,6 +23,15 @@ enum TPolyRelation : uint8_t {
     prTouching = 6,         // apart, but touching
     prSame = 7,             // no vertex of either lies strictly inside or outside the other, nothing crosses
     prNoVertex = 8,         // neither polygon has a vertex
+};
+
+// What a difference of two polygons came to. Covered and failed both leave no piece; only failed means
+// that the pieces do not describe A minus B.
+enum TDifferenceStatus : uint8_t {
+    dsUnchanged = 0, // B takes nothing from A: the only piece is A itself
+    dsCut = 1,       // the pieces are what is left of A
+    dsCovered = 2,   // B covers A: nothing is left
+    dsFailed = 3,    // the difference could not be worked out: no piece, A stands as it was
 };
 
 class TCSeg2DSet {
@@ -60,6 +72,31 @@ public:
     static void CarrierPolygonPoints(const TWXPoly& Poly, const TWXLine& Line, double Tol,
                                      TWPointArray& Points);
     static void InfiniteLinePoints(const TWXPoly& Poly, const TWLine& Line, double Tol, TWPointArray& Points);
+
+    // --- new polygons from old ones; every piece is hole-free and of area above 1 ---
+
+    // A minus B. A polygon with a hole is returned as two pieces cut open along a line through B.
+    static TDifferenceStatus Difference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces);
+    static TDifferenceStatus DifferenceCrossing(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                double Tol);
+    static TDifferenceStatus DifferenceEnclosed(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                double Tol);
+    // The polygon with its edges cut at every point that lies inside them.
+    static void SplitPolyAtPoints(const TWXPoly& Poly, const TWPointArray& Points, TWXPoly& Result);
+    // Cuts the polygon by the lines (ExtendLines: by their carriers); true when more than one piece
+    // results. Tol is not read. When the pieces cannot be worked out the polygon comes back whole.
+    static bool CutByLines(const TWXPoly& Poly, const TWXLineArray& Lines, bool ExtendLines,
+                           TWXPolyArray& Pieces, double Tol);
+    // Where the edges of A and B meet; WithVertices adds the vertices of each lying inside or on the other.
+    static void PolygonIntersectionPoints(const TWXPoly& A, const TWXPoly& B, double Tol, bool WithVertices,
+                                          TWPointArray& Points);
+    // Merges consecutive edges of one line or circle and drops empty edges and spikes; true when a polygon
+    // of area above 1 remains. Poly is left as it was when fewer than one arc or two edges remain.
+    static bool Cleanup(TWXPoly& Poly);
+    // 0 simple, 1 two edges overlap, 2 two edges cross or touch, 3 fewer than 2 vertices.
+    static uint8_t SelfIntersection(const TWXPoly& Poly);
+    // The polygon cut at its self-crossings into simple pieces.
+    static void SplitToSimple(const TWXPoly& Poly, TWXPolyArray& Pieces);
 };
 
 // A negative Index counts back from the end once; vertex counts then wrap. An empty polygon or an Index
@@ -67,5 +104,11 @@ public:
 TWXLine GetPolyEdge(const TWXPoly& Poly, int32_t Index);
 TWPoint GetPolyVertex(const TWXPoly& Poly, int32_t Index);
 TWPoint RectCenter(const TWRect& R);
+
+// Whether two consecutive arcs can become one, with its radius and Kind (Kind comes in as the first arc's).
+bool MergeArcKinds(const TWArc& ArcA, const TWArc& ArcB, double& Radius, uint8_t& Kind);
+// Prev becomes the single edge from StartPt to EndPt: the merged arc when two arcs merge, otherwise the
+// straight segment. It takes Seg's Tag.
+void MergeSegments(TCSeg2D& Prev, const TCSeg2D& Seg, const TWPoint& StartPt, const TWPoint& EndPt);
 
 } // namespace rebarscope

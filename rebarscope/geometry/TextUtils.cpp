@@ -76,13 +76,21 @@ double StrToFloatOrZero(const std::string& Text) {
     return IsFloatStr(Text) ? vcl::StrToFloat(vcl::Trim(Text)) : 0.0;
 }
 
-int32_t StrToIntOrZero(const std::string& Text) { return IsIntegerStr(Text) ? vcl::StrToInt(vcl::Trim(Text)) : 0; }
+int32_t StrToIntOrZero(const std::string& Text) {
+    return IsIntegerStr(Text) ? vcl::StrToInt(vcl::Trim(Text)) : 0;
+}
 
-int32_t ParseIntOrZero(const std::string& Text) { return StrToIntOrZero(Text); }
+int32_t ParseIntOrZero(const std::string& Text) {
+    return StrToIntOrZero(Text);
+}
 
-double IfThenFloat(bool Cond, double A, double B) { return Cond ? A : B; }
+double IfThenFloat(bool Cond, double A, double B) {
+    return Cond ? A : B;
+}
 
-int32_t ChooseInt(bool Cond, int32_t A, int32_t B) { return Cond ? A : B; }
+int32_t ChooseInt(bool Cond, int32_t A, int32_t B) {
+    return Cond ? A : B;
+}
 
 int32_t IndexOfInt(int32_t Value, const std::vector<int32_t>& Values) {
     for (size_t i = 0; i < Values.size(); ++i)
@@ -90,7 +98,9 @@ int32_t IndexOfInt(int32_t Value, const std::vector<int32_t>& Values) {
     return -1;
 }
 
-void SwapInt(int32_t& A, int32_t& B) { std::swap(A, B); }
+void SwapInt(int32_t& A, int32_t& B) {
+    std::swap(A, B);
+}
 
 namespace {
 
@@ -98,8 +108,10 @@ void QuickSortRange(std::vector<int32_t>& Values, int32_t L, int32_t R) {
     const int32_t pivot = Values[(static_cast<int64_t>(L) + R) / 2];
     int32_t i = L, j = R;
     do {
-        while (Values[i] < pivot) ++i;
-        while (Values[j] > pivot) --j;
+        while (Values[i] < pivot)
+            ++i;
+        while (Values[j] > pivot)
+            --j;
         if (i <= j) {
             std::swap(Values[i], Values[j]);
             ++i;

@@ -39,11 +39,12 @@ TEST(TextUtils, ExtractField) {
         const char* field;
     };
     const Case cases[] = {
-        {"a;b;c", ';', 1, "a"}, {"a;b;c", ';', 2, "b"}, {"a;b;c", ';', 3, "c"}, {"a;b;c", ';', 4, ""},
+        {"a;b;c", ';', 1, "a"}, {"a;b;c", ';', 2, "b"}, {"a;b;c", ';', 3, "c"},   {"a;b;c", ';', 4, ""},
         {"abc", ';', 1, "abc"}, {"abc", ';', 2, ""},    {" x ; y ", ';', 2, "y"}, {" x ; y ", ';', 0, ""},
         {"", ';', 1, ""},       {";;z", ';', 3, "z"},   {"a;", ';', 2, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExtractField(c.text, c.sep, c.index), c.field) << c.text << " " << c.index;
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractField(c.text, c.sep, c.index), c.field) << c.text << " " << c.index;
 }
 
 TEST(TextUtils, NumberConversions) {
@@ -54,13 +55,20 @@ TEST(TextUtils, NumberConversions) {
         double asFloat;
     };
     const Case cases[] = {
-        {"12", true, true, 12, 12},          {"  12  ", true, true, 12, 12},
-        {"12.5", false, true, 0, 12.5},      {"1e3", false, true, 0, 1000},
-        {"abc", false, false, 0, 0},         {"", false, false, 0, 0},
-        {"   ", false, false, 0, 0},         {"-7", true, true, -7, -7},
-        {"2147483648", false, true, 0, 2147483648.0}, {"inf", false, false, 0, 0},
-        {"nan", false, false, 0, 0},         {"1e400", false, false, 0, 0},
-        {"12abc", false, false, 0, 0},       {".5", false, true, 0, 0.5},
+        {"12", true, true, 12, 12},
+        {"  12  ", true, true, 12, 12},
+        {"12.5", false, true, 0, 12.5},
+        {"1e3", false, true, 0, 1000},
+        {"abc", false, false, 0, 0},
+        {"", false, false, 0, 0},
+        {"   ", false, false, 0, 0},
+        {"-7", true, true, -7, -7},
+        {"2147483648", false, true, 0, 2147483648.0},
+        {"inf", false, false, 0, 0},
+        {"nan", false, false, 0, 0},
+        {"1e400", false, false, 0, 0},
+        {"12abc", false, false, 0, 0},
+        {".5", false, true, 0, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -102,7 +110,8 @@ TEST(TextUtils, QuickSortInt) {
     std::uniform_int_distribution<int32_t> d(-50, 50);
     for (int n = 1; n < 60; ++n) {
         std::vector<int32_t> r(n);
-        for (int32_t& x : r) x = d(rng);
+        for (int32_t& x : r)
+            x = d(rng);
         std::vector<int32_t> expected = r;
         std::sort(expected.begin(), expected.end());
         QuickSortInt(r);
@@ -124,7 +133,7 @@ TEST(TextUtils, LoadIdTextList) {
     EXPECT_EQ(list.Strings(1), "b:x");
 
     EXPECT_THROW(LoadIdTextList("1:a\nb:x\n2:c", true, list), vcl::EConvertError);
-    EXPECT_EQ(list.Strings(0), "a");     // converted before the bad line
-    EXPECT_EQ(list.Strings(2), "2:c");   // after it, as it was
+    EXPECT_EQ(list.Strings(0), "a");   // converted before the bad line
+    EXPECT_EQ(list.Strings(2), "2:c"); // after it, as it was
     EXPECT_THROW(LoadIdTextList("no colon", true, list), vcl::EConvertError);
 }

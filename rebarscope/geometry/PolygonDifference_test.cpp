@@ -1,0 +1,409 @@
+// Polygon difference, cutting by lines, clean-up and self-intersection: the worked cases, and properties
+// over random pairs of simple polygons with straight and arc edges, checked against a scan-line area of
+// finely flattened copies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "rebarscope/geometry/CalcFunc.h"
+#include "rebarscope/geometry/CircArc2D.h"
+#include "rebarscope/geometry/PlanarCal.h"
+#include "rebarscope/geometry/Point2D.h"
+#include "rebarscope/geometry/Seg2D.h"
+#include "rebarscope/geometry/Seg2DSet.h"
+
+using namespace rebarscope;
+
+namespace {
+
+TWXPoly Rect(double x1, double y1, double x2, double y2) {
+    return {WXPoint(x1, y1, 0, ekLine), WXPoint(x2, y1, 0, ekLine), WXPoint(x2, y2, 0, ekLine),
+            WXPoint(x1, y2, 0, ekLine)};
+}
+
+TWXPoly Poly(std::initializer_list<std::pair<double, double>> pts) {
+    TWXPoly p;
+    for (const auto& [x, y] : pts)
+        p.push_back(WXPoint(x, y, 0, ekLine));
+    return p;
+}
+
+TWXPoly Disc(double cx, double cy, double r) {
+    return {WXPoint(cx + r, cy, r, ekMinorArcCCW), WXPoint(cx - r, cy, r, ekMinorArcCCW)};
+}
+
+double Total(const TWXPolyArray& Pieces) {
+    double s = 0;
+    for (const TWXPoly& p : Pieces)
+        s += TCSeg2DSet::Area(p);
+    return s;
+}
+
+// ------------------------------------------------------------------ flattened reference geometry
+
+std::vector<TWPoint> Flatten(const TWXPoly& P, int perArc) {
+    std::vector<TWPoint> out;
+    for (const TWXLine& L : TCSeg2DSet::GetEdges(P)) {
+        const int steps = IsArcKind(L) ? perArc : 1;
+        const double len = TCSeg2D::Length(L);
+        for (int k = 0; k < steps; ++k)
+            out.push_back(TCSeg2D::PointAtDistance(L, true, len * k / steps));
+    }
+    return out;
+}
+
+// Sorted X where the horizontal line at y crosses the ring.
+std::vector<double> Crossings(const std::vector<TWPoint>& R, double y) {
+    std::vector<double> xs;
+    for (size_t i = 0, j = R.size() - 1; i < R.size(); j = i++)
+        if ((R[i].Y > y) != (R[j].Y > y))
+            xs.push_back(R[i].X + (y - R[i].Y) * (R[j].X - R[i].X) / (R[j].Y - R[i].Y));
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+// Area of the common part of two rings by the midpoint rule over scan lines.
+double IntersectionArea(const std::vector<TWPoint>& A, const std::vector<TWPoint>& B) {
+    double lo = 1e300, hi = -1e300;
+    for (const TWPoint& p : A) {
+        lo = std::min(lo, p.Y);
+        hi = std::max(hi, p.Y);
+    }
+    const int lines = 4000;
+    const double dy = (hi - lo) / lines;
+    double area = 0;
+    for (int k = 0; k < lines; ++k) {
+        const double y = lo + (k + 0.5) * dy;
+        const std::vector<double> a = Crossings(A, y), b = Crossings(B, y);
+        for (size_t i = 0; i + 1 < a.size(); i += 2)
+            for (size_t j = 0; j + 1 < b.size(); j += 2)
+                area += std::max(0.0, std::min(a[i + 1], b[j + 1]) - std::max(a[i], b[j])) * dy;
+    }
+    return area;
+}
+
+bool SegmentsCross(const TWPoint& a, const TWPoint& b, const TWPoint& c, const TWPoint& d) {
+    const auto cross = [](const TWPoint& o, const TWPoint& p, const TWPoint& q) {
+        return (p.X - o.X) * (q.Y - o.Y) - (p.Y - o.Y) * (q.X - o.X);
+    };
+    return cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0;
+}
+
+bool IsSimpleRing(const std::vector<TWPoint>& R) {
+    const size_t n = R.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            if (SegmentsCross(R[i], R[(i + 1) % n], R[j], R[(j + 1) % n])) return false;
+        }
+    return true;
+}
+
+// A star-shaped polygon round (cx, cy) of about the given size, in either orientation, some edges arcs
+// bulging either way; regenerated until its flattened outline is simple.
+TWXPoly RandomPolygon(std::mt19937& rng, double cx, double cy, double size) {
+    std::uniform_real_distribution<double> u(0, 1);
+    for (;;) {
+        const int n = 3 + static_cast<int>(u(rng) * 8);
+        TWXPoly p;
+        for (int i = 0; i < n; ++i) {
+            const double a = TwoPi * (i + 0.7 * (u(rng) - 0.5)) / n;
+            const double r = size * (0.5 + 0.5 * u(rng));
+            p.push_back(WXPoint(cx + r * std::cos(a), cy + r * std::sin(a), 0, ekLine));
+        }
+        for (int i = 0; i < n; ++i) {
+            if (u(rng) < 0.6) continue;
+            const TWXPoint &v = p[i], &w = p[(i + 1) % n];
+            const double chord = std::hypot(w.X - v.X, w.Y - v.Y);
+            p[i].R = chord * (0.6 + 2.5 * u(rng));
+            p[i].Kind = u(rng) < 0.5 ? ekMinorArcCCW : ekMinorArcCW;
+        }
+        if (u(rng) < 0.5) TCSeg2DSet::Reverse(p);
+        if (IsSimpleRing(Flatten(p, 64))) return p;
+    }
+}
+
+void ExpectSoundPieces(const TWXPolyArray& Pieces) {
+    for (const TWXPoly& p : Pieces) {
+        EXPECT_EQ(TCSeg2DSet::SelfIntersection(p), 0);
+        EXPECT_TRUE(IsSimpleRing(Flatten(p, 64)));
+        EXPECT_GT(TCSeg2DSet::Area(p), 1);
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ difference
+
+TEST(PolygonDifference, DispatchOnTheRelation) {
+    const TWXPoly A = Rect(0, 0, 10, 10);
+    TWXPolyArray pieces;
+    struct Case {
+        TWXPoly B;
+        TDifferenceStatus Status;
+        size_t Count;
+        double Area;
+    };
+    const Case cases[] = {
+        {Rect(20, 0, 30, 10), dsUnchanged, 1, 100}, // apart
+        {Rect(10, 0, 20, 10), dsUnchanged, 1, 100}, // sharing a side
+        {Rect(-5, -5, 15, 15), dsCovered, 0, 0},    // A inside B
+        {Rect(0, 0, 10, 10), dsCovered, 0, 0},      // the same outline
+        {Rect(5, 5, 15, 15), dsCut, 1, 75},         // overlapping at a corner: an L
+        {Rect(3, 3, 7, 7), dsCut, 2, 84},           // enclosed: cut open in two
+        {Rect(0, 3, 4, 7), dsCut, 2, 84},           // enclosed, touching A's left side
+        {{}, dsUnchanged, 1, 100},                  // no vertices: nothing to take away
+        {{WXPoint(5, 5, 0, 0)}, dsUnchanged, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "B with " << c.B.size() << " vertices, expected area " << c.Area);
+        EXPECT_EQ(TCSeg2DSet::Difference(A, c.B, 0.001, pieces), c.Status);
+        EXPECT_EQ(pieces.size(), c.Count);
+        EXPECT_NEAR(Total(pieces), c.Area, 1e-6);
+        ExpectSoundPieces(pieces);
+    }
+}
+
+TEST(PolygonDifference, EnclosedSquareIsCutAlongTheDiagonalLine) {
+    // The cut line runs through B's vertex 0 (3,3) and vertex 2 (7,7) and meets A at its corners.
+    TWXPolyArray pieces;
+    ASSERT_EQ(TCSeg2DSet::Difference(Rect(0, 0, 10, 10), Rect(3, 3, 7, 7), 0.001, pieces), dsCut);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const TWXPoly& p : pieces) {
+        EXPECT_NEAR(TCSeg2DSet::Area(p), 42, 1e-9);
+        const TWPointArray corners = {{0, 0}, {3, 3}, {7, 7}, {10, 10}};
+        for (const TWPoint& c : corners) {
+            bool found = false;
+            for (const TWXPoint& v : p)
+                found = found || TCPoint2D::SamePoint(TCPoint2D::FromWXPoint(v), c, 1e-6);
+            EXPECT_TRUE(found) << c.X << "," << c.Y;
+        }
+    }
+    // A disc inside: two arc-sided halves.
+    ASSERT_EQ(TCSeg2DSet::Difference(Rect(0, 0, 10, 10), Disc(5, 5, 2), 0.001, pieces), dsCut);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(Total(pieces), 100 - Pi * 4, 1e-6);
+    ExpectSoundPieces(pieces);
+}
+
+// Random pairs: A minus B and the common part add up to A; every piece is simple and above 1 in area.
+TEST(PolygonDifference, RandomPairsConserveArea) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<double> u(0, 1);
+    int failed = 0, cut = 0;
+    const int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        const TWXPoly A = RandomPolygon(rng, 0, 0, 1000);
+        const TWXPoly B =
+            RandomPolygon(rng, 1500 * (u(rng) - 0.5), 1500 * (u(rng) - 0.5), 300 + 900 * u(rng));
+        TWXPolyArray pieces;
+        const TDifferenceStatus status = TCSeg2DSet::Difference(A, B, 0.001, pieces);
+        if (status == dsFailed) {
+            ++failed;
+            EXPECT_TRUE(pieces.empty());
+            continue;
+        }
+        cut += status == dsCut;
+        const double areaA = TCSeg2DSet::Area(A);
+        const double common = IntersectionArea(Flatten(A, 256), Flatten(B, 256));
+        SCOPED_TRACE(testing::Message() << "round " << round << " status " << int(status));
+        EXPECT_NEAR(Total(pieces) + common, areaA, 2e-4 * areaA);
+        ExpectSoundPieces(pieces);
+    }
+    EXPECT_GT(cut, rounds / 3);
+    EXPECT_LE(failed, rounds / 50);
+}
+
+// ------------------------------------------------------------------ planar subtraction
+
+TEST(PlanarCal, SubtractingKeepsUntouchedPiecesAndCutsTheRest) {
+    const TWXPoly square = Rect(0, 0, 10, 10);
+    TWXPoly input = square;
+    TPlanarCal cal(input);
+    input[0].X = -50; // the pieces are copies
+    EXPECT_EQ(double(cal.Pieces.GetPoly(0)[0].X), 0);
+
+    cal.Subtract(Rect(10, 2, 20, 8)); // its box only touches
+    ASSERT_EQ(cal.Pieces.Count(), 1);
+    EXPECT_EQ(cal.Pieces.GetPoly(0).size(), 4u);
+    cal.Subtract({}); // nothing to take away
+    EXPECT_EQ(cal.Pieces.Count(), 1);
+
+    cal.Subtract(Rect(-1, -1, 2, 2));
+    cal.Subtract(Rect(8, 8, 11, 11));
+    ASSERT_EQ(cal.Pieces.Count(), 1);
+    EXPECT_NEAR(TCSeg2DSet::Area(cal.Pieces.GetPoly(0)), 100 - 4 - 4, 1e-6);
+    EXPECT_EQ(cal.FailedCount, 0);
+
+    cal.Subtract(Rect(-5, -5, 15, 15));
+    EXPECT_EQ(cal.Pieces.Count(), 0);
+    EXPECT_THROW(cal.Pieces.GetPoly(0), vcl::ERangeError);
+}
+
+TEST(PlanarCal, RandomSubtractionsMatchTheScanArea) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int round = 0; round < 30; ++round) {
+        const TWXPoly A = RandomPolygon(rng, 0, 0, 1000);
+        TWXPoly B = RandomPolygon(rng, 1200 * (u(rng) - 0.5), 1200 * (u(rng) - 0.5), 200 + 300 * u(rng));
+        TPlanarCal cal(A);
+        cal.Subtract(B);
+        if (cal.FailedCount > 0) continue;
+        double total = 0;
+        for (int32_t k = 0; k < cal.Pieces.Count(); ++k) {
+            EXPECT_EQ(TCSeg2DSet::SelfIntersection(cal.Pieces.GetPoly(k)), 0);
+            total += TCSeg2DSet::Area(cal.Pieces.GetPoly(k));
+        }
+        const double areaA = TCSeg2DSet::Area(A);
+        EXPECT_NEAR(total + IntersectionArea(Flatten(A, 256), Flatten(B, 256)), areaA, 2e-4 * areaA)
+            << "round " << round;
+    }
+}
+
+// ------------------------------------------------------------------ cutting by lines
+
+TEST(CutByLines, StraightAcrossOutsideAndACircleInside) {
+    const TWXPoly R = Rect(0, 0, 20, 10);
+    TWXPolyArray pieces;
+    EXPECT_TRUE(TCSeg2DSet::CutByLines(R, {WXLine(8, -5, 8, 15, 0, ekLine)}, false, pieces, 0.001));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(std::min(TCSeg2DSet::Area(pieces[0]), TCSeg2DSet::Area(pieces[1])), 80, 1e-6);
+    EXPECT_NEAR(Total(pieces), 200, 1e-6);
+
+    EXPECT_FALSE(TCSeg2DSet::CutByLines(R, {WXLine(30, -5, 30, 15, 0, ekLine)}, false, pieces, 0.001));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(TCSeg2DSet::Area(pieces[0]), 200, 1e-6);
+
+    // A short line inside, extended to its carrier, still cuts across.
+    EXPECT_TRUE(TCSeg2DSet::CutByLines(R, {WXLine(5, 4, 5, 6, 0, ekLine)}, true, pieces, 0.001));
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_NEAR(Total(pieces), 200, 1e-6);
+
+    // A half circle inside, taken as its whole circle: the disc is one piece.
+    EXPECT_TRUE(TCSeg2DSet::CutByLines(R, {WXLine(13, 5, 7, 5, 3, ekMinorArcCCW)}, true, pieces, 0.001));
+    bool disc = false;
+    for (const TWXPoly& p : pieces)
+        disc = disc || std::fabs(TCSeg2DSet::Area(p) - Pi * 9) < 1e-6;
+    EXPECT_TRUE(disc);
+    EXPECT_NEAR(Total(pieces), 200, 1e-6);
+    ExpectSoundPieces(pieces);
+}
+
+TEST(CutByLines, RandomCutsAddUpToTheWhole) {
+    std::mt19937 rng(555);
+    std::uniform_real_distribution<double> u(0, 1);
+    int cuts = 0;
+    for (int round = 0; round < 60; ++round) {
+        const TWXPoly A = RandomPolygon(rng, 0, 0, 1000);
+        TWXLineArray lines;
+        const int n = 1 + round % 3;
+        for (int k = 0; k < n; ++k) {
+            const double a = Pi * u(rng), x = 800 * (u(rng) - 0.5), y = 800 * (u(rng) - 0.5);
+            lines.push_back(WXLine(x - 3000 * std::cos(a), y - 3000 * std::sin(a), x + 3000 * std::cos(a),
+                                   y + 3000 * std::sin(a), 0, ekLine));
+        }
+        TWXPolyArray pieces;
+        cuts += TCSeg2DSet::CutByLines(A, lines, false, pieces, 0.001);
+        const double areaA = TCSeg2DSet::Area(A);
+        EXPECT_NEAR(Total(pieces), areaA, 1e-6 * areaA + 2) << "round " << round;
+        ExpectSoundPieces(pieces);
+    }
+    EXPECT_GT(cuts, 40);
+}
+
+// ------------------------------------------------------------------ clean-up and self-intersection
+
+TEST(Cleanup, MergesDropsAndRejects) {
+    TWXPoly p = Poly({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_TRUE(TCSeg2DSet::Cleanup(p));
+    EXPECT_EQ(p.size(), 4u);
+    EXPECT_NEAR(TCSeg2DSet::Area(p), 100, 1e-9);
+
+    // A spike out and back along the top edge's line.
+    p = Poly({{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 15}, {5, 10}, {0, 10}});
+    EXPECT_TRUE(TCSeg2DSet::Cleanup(p));
+    EXPECT_NEAR(TCSeg2DSet::Area(p), 100, 1e-9);
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(p), 0);
+
+    // A degenerate edge goes.
+    p = Poly({{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_TRUE(TCSeg2DSet::Cleanup(p));
+    EXPECT_EQ(p.size(), 4u);
+
+    // Two arcs of one circle in a row become one, major when the joined sweep passes a half turn.
+    // Bottom: a chord (0,0)-(10,0) closed by a 3/4 circle split in two arcs on the circle of radius
+    // sqrt(50) round (5,5).
+    const double r = std::sqrt(50.0);
+    p = {WXPoint(10, 0, r, ekMinorArcCCW), WXPoint(10, 10, r, ekMinorArcCCW),
+         WXPoint(0, 10, r, ekMinorArcCCW), WXPoint(0, 0, 0, ekLine)};
+    const double before = TCSeg2DSet::Area(p);
+    EXPECT_TRUE(TCSeg2DSet::Cleanup(p));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].Kind, ekMajorArcCCW);
+    EXPECT_NEAR(TCSeg2DSet::Area(p), before, 1e-6);
+
+    // A circle of two arcs stays a circle.
+    p = Disc(0, 0, 5);
+    EXPECT_TRUE(TCSeg2DSet::Cleanup(p));
+    EXPECT_NEAR(TCSeg2DSet::Area(p), Pi * 25, 1e-6);
+
+    // Area 1 or less, or nothing left.
+    p = Rect(0, 0, 1, 1);
+    EXPECT_FALSE(TCSeg2DSet::Cleanup(p));
+    p = Poly({{0, 0}, {10, 0}});
+    EXPECT_FALSE(TCSeg2DSet::Cleanup(p));
+}
+
+TEST(Cleanup, MergeArcKindsTable) {
+    const auto arc = [](double from, double to, bool cw) {
+        TWArc a;
+        a.Radius = 10;
+        a.StartAngle = from;
+        a.EndAngle = to;
+        a.Clockwise = cw;
+        return a;
+    };
+    double R;
+    uint8_t kind = ekMinorArcCCW;
+    EXPECT_TRUE(MergeArcKinds(arc(0, 1, false), arc(1, 2, false), R, kind));
+    EXPECT_EQ(kind, ekMinorArcCCW);
+    EXPECT_NEAR(R, 10, 1e-12);
+    EXPECT_TRUE(MergeArcKinds(arc(0, 2, false), arc(2, 4, false), R, kind));
+    EXPECT_EQ(kind, ekMajorArcCCW);
+    kind = ekMinorArcCW;
+    EXPECT_FALSE(MergeArcKinds(arc(0, -3.2, true), arc(-3.2, -6.2828, true), R, kind)); // a whole turn
+    kind = ekMinorArcCCW;
+    EXPECT_FALSE(MergeArcKinds(arc(0, 1, false), arc(1, 0, true), R, kind)); // out and back
+    kind = ekMinorArcCCW;
+    EXPECT_TRUE(MergeArcKinds(arc(0, 1, false), arc(1, -1, true), R, kind)); // the second sweeps farther
+    EXPECT_EQ(kind, ekMinorArcCW);
+    kind = ekMajorArcCCW;
+    EXPECT_TRUE(MergeArcKinds(arc(0, 4, false), arc(4, 3.5, true), R, kind));
+    EXPECT_EQ(kind, ekMajorArcCCW);
+    kind = ekMajorArcCCW;
+    EXPECT_TRUE(MergeArcKinds(arc(0, 4, false), arc(4, 2, true), R, kind));
+    EXPECT_EQ(kind, ekMinorArcCCW);
+}
+
+TEST(SelfIntersection, CodesAndSplitting) {
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(Poly({{0, 0}})), 3);
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(Rect(0, 0, 5, 5)), 0);
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(Disc(0, 0, 5)), 0);
+    const TWXPoly bowTie = Poly({{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(bowTie), 2);
+    EXPECT_EQ(TCSeg2DSet::SelfIntersection(Poly({{0, 0}, {10, 0}, {5, 0}, {5, 5}})), 1);
+
+    TWXPolyArray pieces;
+    TCSeg2DSet::SplitToSimple(bowTie, pieces);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (const TWXPoly& p : pieces) {
+        EXPECT_EQ(TCSeg2DSet::SelfIntersection(p), 0);
+        EXPECT_NEAR(TCSeg2DSet::Area(p), 25, 1e-9);
+    }
+    TCSeg2DSet::SplitToSimple(Rect(0, 0, 5, 5), pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].size(), 4u);
+}
