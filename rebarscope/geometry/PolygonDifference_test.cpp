@@ -14,26 +14,12 @@
 #include "rebarscope/geometry/Point2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/geometry/testing/PolygonFixtures.h"
 
 using namespace rebarscope;
+using namespace rebarscope::fixtures;
 
 namespace {
-
-TWXPoly Rect(double x1, double y1, double x2, double y2) {
-    return {WXPoint(x1, y1, 0, ekLine), WXPoint(x2, y1, 0, ekLine), WXPoint(x2, y2, 0, ekLine),
-            WXPoint(x1, y2, 0, ekLine)};
-}
-
-TWXPoly Poly(std::initializer_list<std::pair<double, double>> pts) {
-    TWXPoly p;
-    for (const auto& [x, y] : pts)
-        p.push_back(WXPoint(x, y, 0, ekLine));
-    return p;
-}
-
-TWXPoly Disc(double cx, double cy, double r) {
-    return {WXPoint(cx + r, cy, r, ekMinorArcCCW), WXPoint(cx - r, cy, r, ekMinorArcCCW)};
-}
 
 double Total(const TWXPolyArray& Pieces) {
     double s = 0;
@@ -43,17 +29,6 @@ double Total(const TWXPolyArray& Pieces) {
 }
 
 // ------------------------------------------------------------------ flattened reference geometry
-
-std::vector<TWPoint> Flatten(const TWXPoly& P, int perArc) {
-    std::vector<TWPoint> out;
-    for (const TWXLine& L : TCSeg2DSet::GetEdges(P)) {
-        const int steps = IsArcKind(L) ? perArc : 1;
-        const double len = TCSeg2D::Length(L);
-        for (int k = 0; k < steps; ++k)
-            out.push_back(TCSeg2D::PointAtDistance(L, true, len * k / steps));
-    }
-    return out;
-}
 
 // Sorted X where the horizontal line at y crosses the ring.
 std::vector<double> Crossings(const std::vector<TWPoint>& R, double y) {
@@ -83,13 +58,6 @@ double IntersectionArea(const std::vector<TWPoint>& A, const std::vector<TWPoint
                 area += std::max(0.0, std::min(a[i + 1], b[j + 1]) - std::max(a[i], b[j])) * dy;
     }
     return area;
-}
-
-bool SegmentsCross(const TWPoint& a, const TWPoint& b, const TWPoint& c, const TWPoint& d) {
-    const auto cross = [](const TWPoint& o, const TWPoint& p, const TWPoint& q) {
-        return (p.X - o.X) * (q.Y - o.Y) - (p.Y - o.Y) * (q.X - o.X);
-    };
-    return cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0;
 }
 
 bool IsSimpleRing(const std::vector<TWPoint>& R) {

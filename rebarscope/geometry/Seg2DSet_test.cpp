@@ -12,43 +12,17 @@
 #include "rebarscope/geometry/Point2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/geometry/testing/PolygonFixtures.h"
 
 using namespace rebarscope;
+using namespace rebarscope::fixtures;
 
 namespace {
-
-TWXPoly Rect(double x1, double y1, double x2, double y2) {
-    return {WXPoint(x1, y1, 0, ekLine), WXPoint(x2, y1, 0, ekLine), WXPoint(x2, y2, 0, ekLine),
-            WXPoint(x1, y2, 0, ekLine)};
-}
-
-TWXPoly Poly(std::initializer_list<std::pair<double, double>> pts) {
-    TWXPoly p;
-    for (const auto& [x, y] : pts)
-        p.push_back(WXPoint(x, y, 0, ekLine));
-    return p;
-}
-
-// A circle of radius r round (cx, cy) as two counter-clockwise half arcs.
-TWXPoly Disc(double cx, double cy, double r) {
-    return {WXPoint(cx + r, cy, r, ekMinorArcCCW), WXPoint(cx - r, cy, r, ekMinorArcCCW)};
-}
 
 // The square (0,0)-(10,10) with a notch from the top down to y = 4 between x = 4 and x = 6.
 const TWXPoly kNotched = Poly({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 4}, {4, 4}, {4, 10}, {0, 10}});
 
 // ------------------------------------------------------------------ flattened reference geometry
-
-std::vector<TWPoint> Flatten(const TWXPoly& P, int perArc) {
-    std::vector<TWPoint> out;
-    for (const TWXLine& L : TCSeg2DSet::GetEdges(P)) {
-        const int steps = IsArcKind(L) ? perArc : 1;
-        const double len = TCSeg2D::Length(L);
-        for (int k = 0; k < steps; ++k)
-            out.push_back(TCSeg2D::PointAtDistance(L, true, len * k / steps));
-    }
-    return out;
-}
 
 double ShoelaceCcw(const std::vector<TWPoint>& R) {
     double s = 0;
@@ -73,15 +47,8 @@ double RingDistance(const std::vector<TWPoint>& R, const TWPoint& P) {
     return d;
 }
 
-bool Crosses(const TWPoint& a, const TWPoint& b, const TWPoint& c, const TWPoint& d) {
-    const auto orient = [](const TWPoint& p, const TWPoint& q, const TWPoint& r) {
-        return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X);
-    };
-    return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
-}
-
 double SegSegDistance(const TWPoint& a, const TWPoint& b, const TWPoint& c, const TWPoint& d) {
-    if (Crosses(a, b, c, d)) return 0;
+    if (SegmentsCross(a, b, c, d)) return 0;
     return std::min({PointSegDistance(a, c, d), PointSegDistance(b, c, d), PointSegDistance(c, a, b),
                      PointSegDistance(d, a, b)});
 }
