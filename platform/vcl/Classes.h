@@ -10,7 +10,13 @@
 
 namespace vcl {
 
-class TObject;
+// Root of the class library's objects: what an untyped object slot holds (a string list's objects, a
+// scene object's tag). Its owner frees it through the virtual destructor and asks for its class with
+// dynamic_cast.
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
 
 // An index outside the list.
 class EStringListError : public Exception {

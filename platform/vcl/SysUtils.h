@@ -29,6 +29,12 @@ public:
     using Exception::Exception;
 };
 
+// An object that is not of the class a typed cast asked for.
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Strips every character at or below the blank from both ends.
 std::string Trim(const std::string& s);
 std::string TrimLeft(const std::string& s);
