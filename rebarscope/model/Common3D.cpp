@@ -9,6 +9,15 @@
 namespace rebarscope {
 
 T3DAppinfo* GlobalAppInfo = nullptr;
+std::unique_ptr<TKeptObjects> KeptObjects;
+
+void InitializeCommon3D() {
+    if (!KeptObjects) KeptObjects = std::make_unique<TKeptObjects>();
+}
+
+void FinalizeCommon3D() {
+    KeptObjects.reset();
+}
 
 T3DAppinfo::T3DAppinfo(ComPtr<IProjDataSvr> AProjData, T3DFloorArray AFloors,
                        const T3DFloorArray& ShownFloors, ComPtr<IEntContainer> ABaseEnts,

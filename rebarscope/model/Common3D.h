@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/glscene/GLScene.h"
 #include "platform/vcl/Classes.h"
@@ -67,5 +69,14 @@ void TagSceneObject(glscene::TGLBaseSceneObject* Obj, const ComPtr<IEntDrawObj>&
 // Frees the tags of Obj and its children and clears their slots. An object without a tag ends the walk
 // there: its children are not visited.
 void FreeSceneTags(glscene::TGLBaseSceneObject* Obj);
+
+// Scene objects that a rebuild of the scene keeps under the scene's root; not owned. Whoever puts an
+// object on it takes it off again before freeing it. Lives from the library's initialisation to its
+// finalisation; nullptr outside that time.
+using TKeptObjects = std::vector<glscene::TGLBaseSceneObject*>;
+extern std::unique_ptr<TKeptObjects> KeptObjects;
+
+void InitializeCommon3D();
+void FinalizeCommon3D();
 
 } // namespace rebarscope

@@ -1,15 +1,24 @@
 // The order in which the scene-construction units make and free their process-wide objects.
 #include "rebarscope/model/ModelUnits.h"
 
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/Factory3D.h"
 #include "rebarscope/model/StandardFloor.h"
 
 namespace rebarscope {
 
 void InitializeModelUnits() {
     InitializeStandardFloor();
+    InitializeCommon3D();
+    InitializeEdo3DRelation();
 }
 
+// The factories go first: the builder units register them after the units above are made.
 void FinalizeModelUnits() {
+    FinalizeFactory3D();
+    FinalizeEdo3DRelation();
+    FinalizeCommon3D();
     FinalizeStandardFloor();
 }
 

@@ -1,0 +1,310 @@
+// The scene container's build, rebuild, extent search and teardown, and its per-floor object lists.
+#include "rebarscope/model/Container3D.h"
+
+#include "platform/win32/Message.h"
+#include "platform/win32/System.h"
+#include "rebarscope/geometry/Point2D.h"
+#include "rebarscope/geometry/Seg2D.h"
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/EdoGeometryIntf.h"
+#include "rebarscope/model/EntColorTable.h"
+
+namespace rebarscope {
+
+using glscene::TGLBaseSceneObject;
+
+const char* const LowMemoryMessage =
+    "计算机内存剩余太少，不足以运行本程序。请关闭暂时不使用的其他程序，再继续运行本程序。";
+
+namespace {
+
+constexpr size_t LowMemory = 1048576; // bytes of available physical memory
+constexpr int32_t TrimRounds = 1001;
+// The platform stands in for the NT family, the systems whose working set can be trimmed.
+constexpr bool NTFamily = true;
+
+uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    return entity->GetEntTypeID();
+}
+
+// The types whose factory a drawing object may reach; 0 and 7 are dispatched on their own.
+bool HasBuilderSlot(uint8_t T) {
+    return (T >= 1 && T <= 6) || (T >= 8 && T <= 18) || (T >= 20 && T <= 32) || T == 34 || T == 40 ||
+           T == 42 || T == 48 || T == 60 || T == 61 || T == 62 || T == 67;
+}
+
+// Walls first: openings, and slab openings and sumps of their own kinds, look up their hosts.
+std::vector<uint8_t> VisitingOrder() {
+    std::vector<uint8_t> order{60};
+    for (int t = 1; t <= 59; ++t)
+        order.push_back(static_cast<uint8_t>(t));
+    for (int t = 61; t <= 255; ++t)
+        order.push_back(static_cast<uint8_t>(t));
+    return order;
+}
+
+} // namespace
+
+// --- T3DObjects ---
+
+T3DObjects::~T3DObjects() {
+    for (TGLBaseSceneObject* obj : FItems)
+        FreeSceneTags(obj);
+}
+
+TGLBaseSceneObject* T3DObjects::Items(int32_t Index) const {
+    if (Index < 0 || Index >= GetCount())
+        throw vcl::ERangeError("列表下标越界 (" + vcl::IntToStr(Index) + ")");
+    return FItems[static_cast<size_t>(Index)];
+}
+
+// --- T3DFloorObjects ---
+
+T3DFloorObjects::~T3DFloorObjects() {
+    for (int32_t i = FloorList.Count() - 1; i >= 0; --i)
+        delete static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
+    FloorList.Clear();
+}
+
+T3DFloorObjects::TFloorTypeSlots* T3DFloorObjects::Slots(int32_t FloorNo) const {
+    const int32_t i = FloorList.IndexOf(vcl::IntToStr(FloorNo));
+    return i < 0 ? nullptr : static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
+}
+
+void T3DFloorObjects::AddObject(TGLBaseSceneObject* Obj, int32_t FloorNo, uint8_t EntType) {
+    TFloorTypeSlots* slots = Slots(FloorNo);
+    if (!slots) {
+        auto made = std::make_unique<TFloorTypeSlots>();
+        FloorList.AddObject(vcl::IntToStr(FloorNo), made.get());
+        slots = made.release();
+    }
+    std::unique_ptr<T3DObjects>& list = slots->Types[EntType];
+    if (!list) list = std::make_unique<T3DObjects>(this);
+    list->Add(Obj);
+}
+
+int32_t T3DFloorObjects::GetFloorNo(int32_t Index) const {
+    return vcl::StrToInt(FloorList.Strings(Index));
+}
+
+T3DObjects* T3DFloorObjects::GetObjects(int32_t FloorNo, uint8_t EntType) const {
+    TFloorTypeSlots* slots = Slots(FloorNo);
+    return slots ? slots->Types[EntType].get() : nullptr;
+}
+
+void T3DFloorObjects::FreeFloorType(int32_t FloorNo, uint8_t EntType) {
+    if (TFloorTypeSlots* slots = Slots(FloorNo)) slots->Types[EntType].reset();
+}
+
+// --- T3DContainer ---
+
+T3DContainer::T3DContainer(T3DFloorArray AShowFloors, ComPtr<IFloors> AFloors, vcl::TClientDataSet* AColors)
+    : Floors(std::move(AFloors)), ShowFloors(std::move(AShowFloors)), Colors(AColors) {
+    ObjRelations->SetFloors(ShowFloors);
+    FloorObjects = std::make_unique<T3DFloorObjects>(this);
+    Scene = std::make_unique<glscene::TGLScene>();
+}
+
+T3DContainer::~T3DContainer() {
+    FloorObjects.reset();
+    Scene->Objects()->DeleteChildren();
+    Scene.reset();
+    // The records point at the objects just freed.
+    if (ObjRelations) ObjRelations->Clear();
+}
+
+bool T3DContainer::BuildScene() {
+    ClearFloorObjects();
+    if (OnProgressStart) OnProgressStart(static_cast<int32_t>(ShowFloors.size()) * 100);
+    bool result = true;
+    try {
+        for (size_t i = 0; i < ShowFloors.size(); ++i) {
+            if (!BuildFloor(ShowFloors[i])) result = false;
+            if (OnSetProgress) OnSetProgress(static_cast<int32_t>(i + 1) * 100);
+        }
+    } catch (...) {
+        if (OnProgressEnd) OnProgressEnd();
+        throw;
+    }
+    if (OnProgressEnd) OnProgressEnd();
+    Scene->BUpdateProgress = true;
+    return result;
+}
+
+bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
+    try {
+        GlobalAppInfo->SelectFloor(Floor.ID);
+        ComPtr<IEDOContainer> edos;
+        GlobalAppInfo->GetEDOContainer(edos);
+        const int32_t n = CountDrawObjs(edos);
+        if (n == 0) return true;
+        int32_t perStep = 1, steps = 100 / n;
+        if (n > 100) {
+            perStep = n / 100;
+            steps = 1;
+        }
+        int32_t counter = 0;
+        for (const uint8_t t : VisitingOrder()) {
+            ComPtr<IEDOList> list;
+            edos->GetDrawObjs(t, list);
+            if (!list) continue;
+            const int32_t count = list->GetCount();
+            for (int32_t k = 0; k < count; ++k) {
+                ComPtr<IEntDrawObj> edo;
+                list->GetItem(k, edo);
+                SceneObjectPtr obj = CreateObjectFor(edo, Floor);
+                try {
+                    const int32_t colour = GetEntColor(EntTypeOf(edo), edo->GetDispType());
+                    if (colour != -1 && obj) PaintSceneObject(obj.get(), colour);
+                    CheckMemory();
+                } catch (...) {
+                    // The object is freed here, so no record may keep pointing at it.
+                    if (obj) ObjRelations->RemoveObject(Floor.FloorNo, obj.get());
+                    throw;
+                }
+                if (!obj) continue;
+                TGLBaseSceneObject* placed = Scene->Objects()->AddChild(std::move(obj));
+                FloorObjects->AddObject(placed, Floor.FloorNo, t);
+                if (++counter == perStep) {
+                    counter = 0;
+                    if (OnSetProgress) OnSetProgress((OnGetProgress ? OnGetProgress() : 0) + steps);
+                }
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+SceneObjectPtr T3DContainer::CreateObjectFor(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) {
+    try {
+        const uint8_t t = EntTypeOf(Edo);
+        T3DFactory* factory = nullptr;
+        if (t == 0) {
+            TWXLine seg;
+            win32::As<ILineEDO>(Edo)->GetSeg(seg);
+            if (TCSeg2D::Length(seg) > 1.0) factory = FactoryTable[0].get();
+        } else if (t == 7) {
+            factory = FactoryTable[61].get();
+        } else if (HasBuilderSlot(t)) {
+            factory = FactoryTable[t].get();
+        }
+        if (!factory) return nullptr;
+        SceneObjectPtr obj = factory->CreateObject(Edo, Floor);
+        if (obj) ObjRelations->AddObject(Floor.FloorNo, obj.get(), Edo);
+        return obj;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void T3DContainer::Rebuild(const T3DFloorArray& NewFloors) {
+    if (OnBeforeRebuild) OnBeforeRebuild();
+    TGLBaseSceneObject* root = Scene->Objects();
+    for (TGLBaseSceneObject* obj : *KeptObjects)
+        root->Remove(obj);
+    std::vector<TGLBaseSceneObject*> temporary;
+    for (int32_t i = root->Count() - 1; i >= 0; --i) {
+        TGLBaseSceneObject* child = root->Children(i);
+        if (dynamic_cast<glscene::TGLLightSource*>(child) || dynamic_cast<glscene::TGLCamera*>(child)) {
+            root->Remove(child);
+            KeptObjects->push_back(child);
+            temporary.push_back(child);
+        }
+    }
+    // The kept objects go back under the root even when the build raises, so none is left unowned.
+    const auto reattach = [&] {
+        for (TGLBaseSceneObject* obj : *KeptObjects)
+            root->AddChild(obj);
+        for (TGLBaseSceneObject* obj : temporary)
+            std::erase(*KeptObjects, obj);
+    };
+    try {
+        FloorObjects.reset();
+        ObjRelations->Clear();
+        ShowFloors = NewFloors;
+        ObjRelations->SetFloors(NewFloors);
+        FloorObjects = std::make_unique<T3DFloorObjects>(this);
+        root->DeleteChildren();
+        BuildScene();
+    } catch (...) {
+        reattach();
+        throw;
+    }
+    reattach();
+    if (OnAfterRebuild) OnAfterRebuild();
+}
+
+int32_t T3DContainer::GetEntColor(int32_t EntType, int32_t DispType) {
+    return Colors ? rebarscope::GetEntColor(*Colors, EntType, DispType) : -1;
+}
+
+void T3DContainer::GetExtent(int32_t Width, int32_t Height, TWRect& Box) {
+    CoordTrans.SetView({0, 0}, {0, 0}, 1.0);
+    ComPtr<IEDOContainer> edos;
+    GlobalAppInfo->GetEDOContainer(edos);
+    edos->GetExtent(CoordTrans, 0, Box);
+    const auto empty = [&Box] {
+        return TCPoint2D::SamePoint({Box.MinX, Box.MinY}, {Box.MaxX, Box.MaxY}, 0.001);
+    };
+    if (empty()) {
+        const int32_t count = Floors->GetCount();
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IFloorInfo> floor;
+            Floors->GetItem(i, floor);
+            if (!floor) continue;
+            GlobalAppInfo->SelectFloor(floor->GetID());
+            GlobalAppInfo->GetEDOContainer(edos);
+            edos->GetExtent(CoordTrans, 0, Box);
+            if (!empty()) break;
+        }
+    }
+    CoordTrans.ZoomToRect(Width, Height, Box);
+    GlobalAppInfo->GetEDOContainer(edos);
+    edos->GetExtent(CoordTrans, 1, Box);
+    CoordTrans.ZoomToRect(Width, Height, Box);
+}
+
+double T3DContainer::GetAverageElevation() const {
+    if (ShowFloors.empty()) return 0;
+    double sum = 0;
+    for (const T3DFloorInfo& f : ShowFloors)
+        sum += f.GivenElevation;
+    return sum / static_cast<double>(ShowFloors.size());
+}
+
+int32_t T3DContainer::CountDrawObjs(const ComPtr<IEDOContainer>& Edos) {
+    int32_t n = 0;
+    for (int t = 0; t <= 255; ++t) {
+        ComPtr<IEDOList> list;
+        Edos->GetDrawObjs(static_cast<uint8_t>(t), list);
+        if (list) n += list->GetCount();
+    }
+    return n;
+}
+
+void T3DContainer::ClearFloorObjects() {
+    for (int32_t i = 0; i < FloorObjects->GetCount(); ++i) {
+        const int32_t floorNo = FloorObjects->GetFloorNo(i);
+        for (int t = 0; t <= 255; ++t)
+            FloorObjects->FreeFloorType(floorNo, static_cast<uint8_t>(t));
+    }
+}
+
+void T3DContainer::CheckMemory() {
+    MEMORYSTATUS status;
+    GlobalMemoryStatus(&status);
+    const size_t available = status.dwAvailPhys;
+    if (available < LowMemory && NTFamily)
+        for (int32_t i = 0; i < TrimRounds; ++i) {
+            SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<size_t>(-1), static_cast<size_t>(-1));
+            win32::ProcessMessages();
+        }
+    if (available > 0 && available < LowMemory) throw vcl::Exception(LowMemoryMessage);
+}
+
+} // namespace rebarscope

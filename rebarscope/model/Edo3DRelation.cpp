@@ -1,0 +1,76 @@
+// The relation store and its process-wide instance.
+#include "rebarscope/model/Edo3DRelation.h"
+
+#include <algorithm>
+
+namespace rebarscope {
+
+std::unique_ptr<TObjRelations> ObjRelations;
+
+void TObjRelations::SetFloors(const T3DFloorArray& Floors) {
+    Clear();
+    for (const T3DFloorInfo& f : Floors) {
+        auto rel = std::make_unique<TFloorObjRelation>();
+        rel->FloorNo = f.FloorNo;
+        Relations.push_back(std::move(rel));
+    }
+}
+
+namespace {
+
+uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    return entity->GetEntTypeID();
+}
+
+} // namespace
+
+void TObjRelations::AddObject(int32_t FloorNo, glscene::TGLBaseSceneObject* Obj,
+                              const ComPtr<IEntDrawObj>& Edo) {
+    TFloorObjRelation* floor = FindFloor(FloorNo);
+    if (!floor) return;
+    T3DEdoRec rec;
+    rec.EdoID = Edo->GetID();
+    rec.ParentID = Edo->GetParentID();
+    rec.Obj = Obj;
+    rec.EntType = EntTypeOf(Edo);
+    if (rec.ParentID != -1) {
+        ComPtr<IEntDrawObj> parent;
+        Edo->GetParent(parent);
+        rec.ParentEntType = EntTypeOf(parent);
+    }
+    floor->Recs[rec.EntType].push_back(rec);
+}
+
+void TObjRelations::RemoveObject(int32_t FloorNo, const glscene::TGLBaseSceneObject* Obj) {
+    TFloorObjRelation* floor = FindFloor(FloorNo);
+    if (!floor) return;
+    for (T3DEdoRecArr& recs : floor->Recs)
+        std::erase_if(recs, [Obj](const T3DEdoRec& r) { return r.Obj == Obj; });
+}
+
+TFloorObjRelation* TObjRelations::FindFloor(int32_t FloorNo) const {
+    for (const auto& rel : Relations)
+        if (rel->FloorNo == FloorNo) return rel.get();
+    return nullptr;
+}
+
+glscene::TGLBaseSceneObject* TObjRelations::FindObject(int32_t FloorNo, int32_t EdoID,
+                                                       uint8_t EntType) const {
+    const TFloorObjRelation* floor = FindFloor(FloorNo);
+    if (!floor) return nullptr;
+    for (const T3DEdoRec& r : floor->Recs[EntType])
+        if (r.EdoID == EdoID) return r.Obj;
+    return nullptr;
+}
+
+void InitializeEdo3DRelation() {
+    if (!ObjRelations) ObjRelations = std::make_unique<TObjRelations>();
+}
+
+void FinalizeEdo3DRelation() {
+    ObjRelations.reset();
+}
+
+} // namespace rebarscope
