@@ -450,6 +450,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     const HWND hwnd = w->Handle;
     s.Windows[reinterpret_cast<uintptr_t>(hwnd)] = w;
     ++cls->WindowCount;
+    SyncSurface(*w);
 
     CREATESTRUCT cs;
     cs.lpCreateParams = param;
@@ -570,6 +571,7 @@ HWND SetParent(HWND child, HWND newParent) {
     }
     w->Parent = newParent;
     np->Children.insert(np->Children.begin(), child);
+    SyncSurface(*w);
     if (Visible(*w)) InvalidateTree(child);
     return old;
 }
@@ -975,6 +977,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const bool sized = (oldRect.right - oldRect.left) != (w->Rect.right - w->Rect.left) ||
                        (oldRect.bottom - oldRect.top) != (w->Rect.bottom - w->Rect.top);
     const bool moved = oldRect.left != w->Rect.left || oldRect.top != w->Rect.top;
+    if (sized) SyncSurface(*w);
     if (sized || (flags & SWP_FRAMECHANGED)) RecalcClient(hwnd);
     if (!Find(hwnd)) return FALSE;
     if (!(flags & SWP_NOZORDER)) Reorder(*w, wp.hwndInsertAfter);

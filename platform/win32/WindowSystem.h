@@ -11,6 +11,7 @@
 
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/Picture.h"
 #include "platform/win32/Region.h"
 #include "platform/win32/Window.h"
 
@@ -61,6 +62,9 @@ struct Window {
     bool TrackLeave = false;
     bool Destroying = false;
     bool IsDesktop = false;
+    // The pixels of a top-level window, the size of its window rectangle; empty for child windows, which
+    // draw into their part of their top-level window's surface.
+    Picture Surface;
 
     bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };
@@ -149,6 +153,22 @@ void ResetResponder();
 void ResetSystemServices();
 // The key state of an input message that was read from the queue.
 void KeyStateRead(const std::array<uint8_t, 256>& keys);
+
+// ---- Window surfaces ------------------------------------------------------------------------------------
+// Gives a top-level window a surface the size of its window rectangle (what overlaps is kept, new area takes
+// the class background) and takes it from a window that has become a child. Called wherever a window's
+// rectangle or parent changes; SurfaceOf calls it too, so a caller never sees a stale size.
+void SyncSurface(Window& w);
+// The top-level surface that hwnd draws into and where hwnd's window rectangle's top-left corner lies in it;
+// nullptr for the desktop or an invalid handle.
+Picture* SurfaceOf(HWND hwnd, POINT& originInSurface);
+// hwnd's window rectangle in surface coordinates, clipped by its ancestors' client areas and the surface
+// (empty for the desktop or an invalid handle).
+RECT VisibleRectInSurface(HWND hwnd);
+// The colour a surface takes where nothing was drawn yet: the class background brush, else white.
+uint32_t SurfaceBackground(const Window& w);
+// Filled in by the drawing half: the colour of a solid brush object; false for anything else.
+bool SolidBrushColour(HBRUSH brush, COLORREF& colour);
 
 // Painting seam: the device context for BeginPaint and the background erase of DefWindowProc.
 HDC OpenPaintDC(HWND hwnd);
