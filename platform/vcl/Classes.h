@@ -132,6 +132,17 @@ public:
     using Exception::Exception;
 };
 
+// An operation that the object's state does not allow.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A component belongs to its owner: the owner frees its components when it goes, the last one first.
 // Components that asked for a free notification of another hear of its removal through Notification.
 class TComponent : public TPersistent {

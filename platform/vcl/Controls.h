@@ -21,18 +21,7 @@ class TWinControl;
 class TPopupMenu;
 class TCustomForm;
 
-// An operation that the object's state does not allow.
-class EInvalidOperation : public Exception {
-public:
-    using Exception::Exception;
-};
-
 class EOutOfResources : public Exception {
-public:
-    using Exception::Exception;
-};
-
-class EListError : public Exception {
 public:
     using Exception::Exception;
 };
@@ -115,6 +104,7 @@ constexpr auto csOpaque = TControlStyleItem::csOpaque;
 constexpr auto csDoubleClicks = TControlStyleItem::csDoubleClicks;
 constexpr auto csNoStdEvents = TControlStyleItem::csNoStdEvents;
 constexpr auto csNeedsBorderPaint = TControlStyleItem::csNeedsBorderPaint;
+constexpr auto csReplicatable = TControlStyleItem::csReplicatable;
 
 // Cursors by number: the standard ones are negative, an application adds its own from 1 on.
 using TCursor = int16_t;

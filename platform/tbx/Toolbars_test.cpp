@@ -1,0 +1,196 @@
+// Docks, toolbars bound to actions, and the status bar with a control in a panel, on real windows.
+#include "platform/tbx/Toolbars.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tbx/StatusBar.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/testing/HeadlessTest.h"
+
+namespace tbx {
+namespace {
+
+using namespace vcl;
+using ToolbarTest = win32::testing::HeadlessTest;
+
+struct Viewer {
+    Viewer() {
+        form->SetBounds(0, 0, 800, 600);
+        images = new TImageList(form.get());
+        images->SetSize(20, 20);
+        list = new TActionList(form.get());
+        dock = new TDock(form.get());
+        dock->SetParent(form.get());
+        toolbar = new TToolbar(form.get());
+        toolbar->Images = images;
+        toolbar->SetCurrentDock(dock);
+    }
+    TAction* AddAction(const std::string& caption, int image) {
+        auto* a = new TAction(form.get());
+        a->SetActionList(list);
+        a->SetCaption(caption);
+        a->SetImageIndex(image);
+        auto* item = new TItem(form.get());
+        item->SetAction(a);
+        toolbar->Add(item);
+        return a;
+    }
+    TOwnedPtr<TForm> form = CreateOwned<TForm>(nullptr);
+    TImageList* images;
+    TActionList* list;
+    TDock* dock;
+    TToolbar* toolbar;
+};
+
+TEST_F(ToolbarTest, ActionStateReachesItsToolbarItem) {
+    Viewer v;
+    auto* select = v.AddAction("Select", 15);
+    v.toolbar->Add(new TSeparatorItem(v.form.get()));
+    auto* pan = v.AddAction("Pan", 19);
+    TItem* item = v.toolbar->Items(2);
+    EXPECT_EQ(item->Caption(), "Pan");
+    EXPECT_EQ(item->ImageIndex(), 19);
+
+    pan->SetChecked(true);
+    pan->SetImageIndex(34);
+    pan->SetHint("Pause");
+    EXPECT_TRUE(item->Checked());
+    EXPECT_EQ(item->ImageIndex(), 34);
+    EXPECT_EQ(item->Hint(), "Pause");
+    pan->SetEnabled(false);
+    EXPECT_FALSE(item->Enabled());
+
+    // Hiding an item closes the gap: the toolbar and the dock follow.
+    const int32_t before = v.toolbar->Width();
+    select->SetVisible(false);
+    EXPECT_FALSE(v.toolbar->Items(0)->Visible());
+    EXPECT_EQ(v.toolbar->Width(), before - 27);
+    EXPECT_EQ(v.toolbar->ItemRect(0), TRect{});
+    EXPECT_EQ(v.toolbar->ItemRect(2).Left, TToolbar::GripSize + TToolbar::Border + TToolbar::SeparatorSize);
+}
+
+TEST_F(ToolbarTest, ClickingAnItemExecutesItsActionOnlyWhenEnabled) {
+    Viewer v;
+    auto* zoom = v.AddAction("Zoom", 16);
+    auto* plain = new TItem(v.form.get());
+    v.toolbar->Add(plain);
+    int zooms = 0;
+    int plains = 0;
+    zoom->OnExecute = [&](TObject*) { ++zooms; };
+    plain->OnClick = [&](TObject*) { ++plains; };
+    v.form->Show();
+    const HWND h = v.toolbar->Handle();
+    auto centre = [&](int i) {
+        const TRect r = v.toolbar->ItemRect(i);
+        return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    TPoint p = centre(0);
+    win32::Click(h, win32::MouseButton::Left, p.X, p.Y);
+    win32::ProcessMessages();
+    win32::Advance(1000);
+    p = centre(1);
+    win32::Click(h, win32::MouseButton::Left, p.X, p.Y);
+    win32::ProcessMessages();
+    EXPECT_EQ(zooms, 1);
+    EXPECT_EQ(plains, 1);
+    EXPECT_EQ(zoom->ActionComponent, v.toolbar->Items(0));
+
+    // Pressed on one item and released on another is no click.
+    win32::Advance(1000);
+    const TPoint a = centre(0);
+    const TPoint b = centre(1);
+    win32::MouseDown(h, win32::MouseButton::Left, a.X, a.Y);
+    win32::MouseUp(h, win32::MouseButton::Left, b.X, b.Y);
+    win32::ProcessMessages();
+    zoom->SetEnabled(false);
+    win32::Advance(1000);
+    win32::Click(h, win32::MouseButton::Left, a.X, a.Y);
+    win32::ProcessMessages();
+    EXPECT_EQ(zooms, 1);
+    EXPECT_EQ(plains, 1);
+
+    // Hovering shows the item's hint as the application's hint.
+    zoom->SetHint("Zoom|Zooms the view");
+    win32::MouseMove(h, a.X, a.Y);
+    win32::ProcessMessages();
+    EXPECT_EQ(Application->Hint(), "Zooms the view");
+    Application->CancelHint();
+}
+
+TEST_F(ToolbarTest, DocksLineUpTheirToolbarsAlongTheirEdge) {
+    Viewer v;
+    v.AddAction("a", 0);
+    v.AddAction("b", 1);
+    auto* second = new TToolbar(v.form.get());
+    second->Images = v.images;
+    second->SetCurrentDock(v.dock);
+    second->Add(new TItem(v.form.get()));
+    auto* right = new TDock(v.form.get());
+    right->SetParent(v.form.get());
+    right->SetPosition(TDockPosition::dpRight);
+    auto* views = new TToolbar(v.form.get());
+    views->Images = v.images;
+    views->SetCurrentDock(right);
+    for (int i = 0; i < 3; ++i)
+        views->Add(new TItem(v.form.get()));
+    v.form->Show();
+
+    const int32_t height = 27 - 1 + 2 * TToolbar::Border;
+    EXPECT_EQ(v.dock->Height(), height);
+    EXPECT_EQ(v.dock->Width(), v.form->ClientWidth());
+    EXPECT_EQ(second->Left(), v.toolbar->Width());
+    EXPECT_EQ(right->Width(), 27 + 2 * TToolbar::Border);
+    EXPECT_EQ(right->Top(), height);
+    EXPECT_EQ(right->Left(), v.form->ClientWidth() - right->Width());
+    EXPECT_EQ(views->Height(), TToolbar::GripSize + 2 * TToolbar::Border + 3 * 26);
+    EXPECT_EQ(views->ItemRect(1),
+              Bounds(TToolbar::Border, TToolbar::GripSize + TToolbar::Border + 26, 27, 26));
+}
+
+TEST_F(ToolbarTest, StatusBarPanelsShareTheWidthAndHoldAControl) {
+    auto form = CreateOwned<TForm>(nullptr);
+    form->SetBounds(0, 0, 800, 600);
+    auto* bar = new TStatusBar(form.get());
+    bar->SetParent(form.get());
+    const int sizes[] = {250, 90, 100, 50, 20};
+    for (int s : sizes)
+        bar->AddPanel()->SetSize(s);
+    bar->Panels(0)->SetCaption("Floors:");
+    bar->Panels(2)->SetAlignment(taCenter);
+    bar->Panels(4)->SetStretchPriority(1);
+    auto* progress = new TProgressBar(form.get());
+    bar->Panels(4)->SetControl(progress);
+    form->Show();
+
+    const int32_t width = form->ClientWidth();
+    EXPECT_EQ(bar->Top(), form->ClientHeight() - bar->Height());
+    EXPECT_EQ(bar->PanelRect(1), Rect(250, 0, 340, bar->ClientHeight()));
+    const TRect last = bar->PanelRect(4);
+    EXPECT_EQ(last.Left, 490);
+    EXPECT_EQ(last.Right, width - TStatusBar::GripWidth);
+    EXPECT_EQ(progress->BoundsRect(), Rect(last.Left + 2, 2, last.Right - 2, bar->ClientHeight() - 2));
+    EXPECT_EQ(GetParent(progress->Handle()), bar->Handle());
+
+    form->SetBounds(0, 0, 900, 600);
+    EXPECT_EQ(progress->Width(), bar->PanelRect(4).Width() - 4);
+
+    // The progress bar keeps its position within its range.
+    progress->SetMax(10);
+    progress->SetPosition(12);
+    EXPECT_EQ(progress->Position(), 10);
+    progress->SetPosition(0);
+    progress->Step = 3;
+    progress->StepIt();
+    EXPECT_EQ(progress->Position(), 3);
+
+    // A panel whose control is freed forgets it.
+    progress->Free();
+    bar->Panels(4)->SetSize(30);
+    EXPECT_EQ(bar->Panels(4)->Control(), nullptr);
+}
+
+} // namespace
+} // namespace tbx
