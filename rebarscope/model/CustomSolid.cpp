@@ -10,6 +10,7 @@
 #include "rebarscope/geometry/LineSeg2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/model/Factory3D.h"
 
 namespace rebarscope {
 
@@ -21,11 +22,7 @@ constexpr double DistTol = 1e-5;
 constexpr double PointTol = 0.001;
 
 TWXLine LineToMetres(TWXLine L) {
-    L.StartX = L.StartX / 1000;
-    L.StartY = L.StartY / 1000;
-    L.EndX = L.EndX / 1000;
-    L.EndY = L.EndY / 1000;
-    L.R = L.R / 1000;
+    ScaleLineToMetres(L);
     return L;
 }
 

@@ -8,6 +8,7 @@
 
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/Seg2D.h"
+#include "rebarscope/model/CommonFactory.h"
 #include "rebarscope/model/testing/SolidScene.h"
 
 namespace rebarscope {
@@ -33,7 +34,10 @@ std::unique_ptr<TArcExtrusionSolid> ArcWall(int32_t Segments = 45) {
     EXPECT_TRUE(TCSeg2D::MakeStrip(Axis, strip, WidthMM, 0));
     auto wall = TLineExtrusionSolid::Create<TArcExtrusionSolid>(Axis, WidthMM, strip, 0);
     wall->SetParts(glscene::espOutside | glscene::espStartPolygon | glscene::espStopPolygon);
-    AddRing(*wall, Segments);
+    if (Segments == 45)
+        TCommonFactory::BuildStripContour(Axis, *wall, WidthMM, 0); // the builders' ring
+    else
+        AddRing(*wall, Segments);
     wall->SetHeight(WallHeight);
     return wall;
 }

@@ -3,13 +3,109 @@
 
 #include <algorithm>
 
+#include "rebarscope/geometry/CalcFunc.h"
+#include "rebarscope/geometry/CircArc2D.h"
 #include "rebarscope/geometry/LineSeg2D.h"
 #include "rebarscope/geometry/Point2D.h"
+#include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/OffsetPoly.h"
 
 namespace rebarscope {
 
 using glscene::TVector3;
+
+namespace {
+// The frame ring of an opening in a straight wall, and how far it stands proud of the wall's right face.
+constexpr double FrameMM = 100;
+constexpr double FrameSize = 0.1;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------- TWindowEx
+
+void TWindowEx::Setup(const TWXLine& ASeg, const TWallHoleData& Hole, double AWallWidth, double AWallOffset) {
+    Seg = ASeg;
+    WallWidth = AWallWidth;
+    WallOffset = AWallOffset;
+    SetParts(Parts() | glscene::espStartPolygon | glscene::espStopPolygon);
+
+    TWXPoly outer = Hole.Outline;
+    TWXPoly inner = outer;
+    // An outline that cannot be offset keeps a frame whose two contours coincide.
+    TOffsetPoly::OffsetPolygon(inner, true, -FrameMM);
+    // Both outlines centred on the opening in the wall's front view: X along the wall, Y up.
+    const TWPoint centre = WPoint(Hole.Dist * 1000, (Hole.Height / 2 + Hole.Bottom) * 1000);
+    for (TWXPoly* p : {&outer, &inner}) {
+        TWRect box;
+        TCSeg2DSet::GetBoundRect(*p, box);
+        TCSeg2DSet::MovePoly(*p, RectCenter(box), centre);
+    }
+    PolyToContour(outer, *this);
+    SetHeight(WallWidth + FrameSize);
+    PolyToContour(inner, *this);
+
+    // Placed like the wall body: from the start of the wall's left face, the front view stood up and turned
+    // along the segment, extruded to the right of travel.
+    TWXPoly strip;
+    if (TCSeg2D::MakeStrip(Seg, strip, WallWidth, WallOffset) && !strip.empty())
+        Position = {strip[0].X, strip[0].Y, 0};
+    Pitch(-90);
+    Turn(-glscene::RadToDeg(
+        TCVector2D::DirectionAngle(WPoint(Seg.StartX, Seg.StartY), WPoint(Seg.EndX, Seg.EndY))));
+}
+
+// --------------------------------------------------------------------------------------------- TWindowObj
+
+void TWindowObj::Setup(const TWXLine& ASeg, const TWallHoleData& AHole, double WallWidth,
+                       double AWallOffset) {
+    Hole = AHole;
+    Seg = ASeg;
+    PlanWidth = WallWidth + 200;
+    WallOffset = AWallOffset;
+    Build();
+}
+
+void TWindowObj::Build() {
+    const double F = FrameSize, B = Hole.Bottom, H = Hole.Height;
+    const double from = (Hole.Dist - Hole.Width / 2) * 1000, to = (Hole.Dist + Hole.Width / 2) * 1000;
+    TWXLine sub;
+    if (IsArcKind(Seg))
+        TCCircArc2D::SubArc(Seg, false, from, to, sub);
+    else
+        TCLineSeg2D::SubSegment(Seg, false, from, to, sub);
+    TWXPoly plan;
+    if (!TCSeg2D::MakeStrip(sub, plan, PlanWidth, WallOffset)) return;
+
+    // The jambs are 100 mm bands on the inner side of the plan's two end edges.
+    TWXPoly jambA, jambB;
+    const TWPoint subStart = WPoint(sub.StartX, sub.StartY), subEnd = WPoint(sub.EndX, sub.EndY);
+    for (int32_t i = 0; i < static_cast<int32_t>(plan.size()); ++i) {
+        const TWXLine edge = TCSeg2DSet::GetEdge(plan, i);
+        if (edge.Kind != ekLine) continue;
+        if (TCSeg2D::PointOnSeg(edge, subStart, 0.001))
+            TCSeg2D::MakeStrip(edge, jambA, F * 1000, -F / 2 * 1000);
+        if (TCSeg2D::PointOnSeg(edge, subEnd, 0.001))
+            TCSeg2D::MakeStrip(edge, jambB, F * 1000, -F / 2 * 1000);
+    }
+
+    auto member = [&](const TWXPoly& outline, double height, double z) {
+        if (outline.empty()) return;
+        // The member is owned here until it is a child, so a failed conversion frees it.
+        auto solid = std::make_unique<glscene::TGLExtrusionSolid>();
+        solid->SetParts(solid->Parts() | glscene::espStartPolygon | glscene::espStopPolygon);
+        PolyToContour(outline, *solid);
+        solid->SetHeight(height);
+        solid->Position = {0, 0, z};
+        AddChild(std::move(solid));
+    };
+    const bool sill = Parts & wpSill;
+    if (sill) member(plan, F, B);
+    if (Parts & wpHead) member(plan, F, B + H - F);
+    const double jambHeight = sill ? H - 2 * F : H - F, jambZ = sill ? B + F : B;
+    if (Parts & wpStartJamb) member(jambA, jambHeight, jambZ);
+    if (Parts & wpEndJamb) member(jambB, jambHeight, jambZ);
+}
 
 // ----------------------------------------------------------------------------------------------- T3DBoard
 

@@ -23,7 +23,7 @@ public:
     double WallWidth = 0;  // m
     double WallOffset = 0; // m: the wall's centre-line offset, positive to the right of the axis
 
-    // Seg in millimetres, widths in metres.
+    // All in metres.
     void Setup(const TWXLine& Seg, const TWallHoleData& Hole, double WallWidth, double WallOffset);
 };
 
