@@ -1,11 +1,10 @@
-// Message boxes through the window system, the program folder from its module path, and tree folding.
+// Message boxes through the application, the program folder from its module path, and tree folding.
 #include "rebarscope/geometry/UIUtils.h"
 
 #include <vector>
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
-#include "platform/win32/Input.h"
-#include "platform/win32/Responder.h"
 #include "platform/win32/System.h"
 
 namespace rebarscope {
@@ -13,8 +12,7 @@ namespace rebarscope {
 const std::string SErrorCaption = "错误";
 
 void ShowMessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
-    // Owned by the active window, so the box is modal to whatever the user is working in.
-    MessageBox(GetActiveWindow(), Text.c_str(), Caption.c_str(), Flags);
+    vcl::Application->MessageBox(Text, Caption, Flags);
 }
 
 void ShowErrorBox(const std::string& Text) {

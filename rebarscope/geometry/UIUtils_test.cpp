@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/vcl/Forms.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/System.h"
 #include "platform/win32/testing/HeadlessTest.h"
@@ -32,6 +33,7 @@ TEST_F(UIUtilsTest, MessageBoxesReachTheResponderWithCaptionAndFlags) {
     EXPECT_EQ(err.Request.Text, "读取失败");
     EXPECT_EQ(err.Request.Flags, 16u);
     EXPECT_TRUE(err.Answered);
+    EXPECT_EQ(err.Request.Owner, vcl::Application->Handle()); // no form is active
     const win32::WaitRecord& ask = r.Log()[1];
     EXPECT_EQ(ask.Request.Caption, "提示");
     EXPECT_EQ(ask.Request.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
