@@ -986,6 +986,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const bool visible = Visible(*w);
     const bool clientSized = (oldClient.right - oldClient.left) != (w->Client.right - w->Client.left) ||
                              (oldClient.bottom - oldClient.top) != (w->Client.bottom - w->Client.top);
+    if (clientSized) ClientSizeChanged(hwnd);
 
     if (!(flags & SWP_NOREDRAW)) {
         if (oldVisible && (!visible || moved || sized))

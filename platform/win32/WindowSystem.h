@@ -65,6 +65,7 @@ struct Window {
     // The pixels of a top-level window, the size of its window rectangle; empty for child windows, which
     // draw into their part of their top-level window's surface.
     Picture Surface;
+    int PixelFormat = 0; // OpenGL pixel format, 0 until one is set
 
     bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };
@@ -169,6 +170,10 @@ RECT VisibleRectInSurface(HWND hwnd);
 uint32_t SurfaceBackground(const Window& w);
 // Filled in by the drawing half: the colour of a solid brush object; false for anything else.
 bool SolidBrushColour(HBRUSH brush, COLORREF& colour);
+
+// Called when a window's client area changed size, before it hears of it, so that the GL framebuffers
+// rendering into it can follow.
+void ClientSizeChanged(HWND hwnd);
 
 // Painting seam: the device context for BeginPaint and the background erase of DefWindowProc.
 HDC OpenPaintDC(HWND hwnd);
