@@ -24,12 +24,6 @@ constexpr int32_t TrimRounds = 1001;
 // The platform stands in for the NT family, the systems whose working set can be trimmed.
 constexpr bool NTFamily = true;
 
-uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetEntTypeID();
-}
-
 // The types whose factory a drawing object may reach; 0 and 7 are dispatched on their own.
 bool HasBuilderSlot(uint8_t T) {
     return (T >= 1 && T <= 6) || (T >= 8 && T <= 18) || (T >= 20 && T <= 32) || T == 34 || T == 40 ||

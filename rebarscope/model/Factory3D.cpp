@@ -4,9 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/CircArc2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/geometry/TextUtils.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/PropCodes.h"
@@ -45,12 +47,6 @@ bool IsClockwiseKind(uint8_t Kind) {
     return Kind == ekMinorArcCW || Kind == ekMajorArcCW;
 }
 
-uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetEntTypeID();
-}
-
 std::string EntNameOf(const ComPtr<IEntDrawObj>& Edo) {
     ComPtr<IEntity> entity;
     Edo->GetEntity(entity);
@@ -67,6 +63,38 @@ TGLNodes ArcNodes(double Radius, double From, double To, int32_t Steps, const st
 }
 
 } // namespace
+
+// --- reading the host's values ---
+
+double StrictPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
+    std::string text;
+    Edo->GetPropText(Code, text);
+    return vcl::StrToFloat(text);
+}
+
+double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
+    std::string text;
+    Edo->GetPropText(Code, text);
+    return StrToFloatOrZero(text);
+}
+
+uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    return entity->GetEntTypeID();
+}
+
+uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    return entity->GetSubKind();
+}
+
+uint8_t ParentEntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntDrawObj> parent;
+    Edo->GetParent(parent);
+    return parent ? EntTypeOf(parent) : 0;
+}
 
 // --- T3DFactory ---
 

@@ -107,6 +107,16 @@ void ScalePolyToMetres(TWXPoly& Poly);
 void ScaleLineToMetres(TWXLine& Edge);
 void ScaleLineToMM(TWXLine& Edge);
 
+// Property Code of Edo as a length in millimetres. The strict reading raises vcl::EConvertError on a text
+// that is no number; the lenient one reads it as 0.
+double StrictPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
+double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
+// The entity type and sub-kind of Edo's entity.
+uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo);
+uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo);
+// The entity type of Edo's parent drawing object; 0 without one.
+uint8_t ParentEntTypeOf(const ComPtr<IEntDrawObj>& Edo);
+
 // The unit's share of the library's finalisation.
 void FinalizeFactory3D();
 

@@ -1,6 +1,8 @@
 // The order in which the scene-construction units make and free their process-wide objects.
 #include "rebarscope/model/ModelUnits.h"
 
+#include "rebarscope/model/AxisFactory3D.h"
+#include "rebarscope/model/ColumnFactory3D.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/Factory3D.h"
@@ -12,6 +14,9 @@ void InitializeModelUnits() {
     InitializeStandardFloor();
     InitializeCommon3D();
     InitializeEdo3DRelation();
+    // The element builders, one per entity type.
+    InitializeAxisFactory3D();
+    InitializeColumnFactory3D();
 }
 
 // The factories go first: the builder units register them after the units above are made.
