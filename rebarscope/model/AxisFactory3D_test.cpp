@@ -16,15 +16,7 @@ using glscene::TGLLines;
 using testing::ExpectBox;
 using testing::WorldBox;
 
-struct ElementBuilders : testing::SampleBuilding {
-    rebarhost::TDrawObjData& Object(int32_t FloorID, int32_t Id) {
-        for (rebarhost::TFloorData& f : Host->Model().Floors)
-            if (f.ID == FloorID)
-                for (rebarhost::TDrawObjData& o : f.Objects)
-                    if (o.ID == Id) return o;
-        throw std::out_of_range("no object");
-    }
-};
+using ElementBuilders = testing::SampleBuilding;
 
 TEST_F(ElementBuilders, EveryBuilderIsRegisteredForItsType) {
     EXPECT_NE(dynamic_cast<T3DAxis_Factory*>(FactoryTable[EntType::Axis].get()), nullptr);

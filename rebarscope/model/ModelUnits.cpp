@@ -2,6 +2,8 @@
 #include "rebarscope/model/ModelUnits.h"
 
 #include "rebarscope/model/AxisFactory3D.h"
+#include "rebarscope/model/BoardFactory3D.h"
+#include "rebarscope/model/BoardHoleFactory3D.h"
 #include "rebarscope/model/ColumnFactory3D.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
@@ -17,6 +19,8 @@ void InitializeModelUnits() {
     // The element builders, one per entity type.
     InitializeAxisFactory3D();
     InitializeColumnFactory3D();
+    InitializeBoardFactory3D();
+    InitializeBoardHoleFactory3D();
 }
 
 // The factories go first: the builder units register them after the units above are made.

@@ -143,6 +143,23 @@ public:
         return FactoryTable[EntTypeOf(edo)]->CreateObject(edo, floor);
     }
 
+    // The sample host's record of drawing object Id of host floor FloorID, to change before Open.
+    rebarhost::TDrawObjData& Object(int32_t FloorID, int32_t Id) {
+        for (rebarhost::TFloorData& f : Host->Model().Floors)
+            if (f.ID == FloorID)
+                for (rebarhost::TDrawObjData& o : f.Objects)
+                    if (o.ID == Id) return o;
+        throw std::out_of_range("no drawing object " + std::to_string(Id));
+    }
+
+    // Builds drawing object Id of the storey as the container does (recorded in the relation store) and
+    // hangs what results under Parent; nullptr when nothing results.
+    glscene::TGLBaseSceneObject* BuildInto(glscene::TGLBaseSceneObject& Parent, int32_t FloorNo, int32_t Id) {
+        const T3DFloorInfo& floor = Storey(FloorNo);
+        SceneObjectPtr obj = Container->CreateObjectFor(Edo(floor, Id), floor);
+        return obj ? Parent.AddChild(std::move(obj)) : nullptr;
+    }
+
     // The scene object the container built for drawing object Id on the storey (after BuildFloor).
     glscene::TGLBaseSceneObject* Built(int32_t FloorNo, int32_t Id, uint8_t Type) const {
         return ObjRelations->FindObject(FloorNo, Id, Type);
