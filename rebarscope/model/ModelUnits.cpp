@@ -8,7 +8,12 @@
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/PileCap_3DFactory.h"
+#include "rebarscope/model/Pile_3DFactory.h"
+#include "rebarscope/model/RFD_3DFactory.h"
+#include "rebarscope/model/SFD_3DFactory.h"
 #include "rebarscope/model/StandardFloor.h"
+#include "rebarscope/model/Sump_3DFactory.h"
 
 namespace rebarscope {
 
@@ -21,6 +26,11 @@ void InitializeModelUnits() {
     InitializeColumnFactory3D();
     InitializeBoardFactory3D();
     InitializeBoardHoleFactory3D();
+    InitializeSFD_3DFactory();
+    InitializeRFD_3DFactory();
+    InitializePileCap_3DFactory();
+    InitializePile_3DFactory();
+    InitializeSump_3DFactory();
 }
 
 // The factories go first: the builder units register them after the units above are made.
