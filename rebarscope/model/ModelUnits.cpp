@@ -8,6 +8,7 @@
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/IFD_3DFactory.h"
 #include "rebarscope/model/PileCap_3DFactory.h"
 #include "rebarscope/model/Pile_3DFactory.h"
 #include "rebarscope/model/RFD_3DFactory.h"
@@ -28,6 +29,7 @@ void InitializeModelUnits() {
     InitializeBoardHoleFactory3D();
     InitializeSFD_3DFactory();
     InitializeRFD_3DFactory();
+    InitializeIFD_3DFactory();
     InitializePileCap_3DFactory();
     InitializePile_3DFactory();
     InitializeSump_3DFactory();

@@ -6,6 +6,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/TextUtils.h"
 #include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/CommonFactory.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/PropCodes.h"
 
@@ -47,6 +48,9 @@ SceneObjectPtr TPile_FactroyManager::CreateObject(const ComPtr<IEntDrawObj>& Edo
     std::string text;
     Edo->GetPropText(PropCode::PileKind, text);
     switch (vcl::StrToInt(text)) {
+    case PileKind::Rectangular:
+        SubFactory = std::make_unique<TRectPile_Factory>();
+        break;
     case PileKind::Circular:
         SubFactory = std::make_unique<TCirclePile_Factory>();
         break;
@@ -65,6 +69,37 @@ SceneObjectPtr TPile_FactroyManager::CreateObject(const ComPtr<IEntDrawObj>& Edo
     SceneObjectPtr obj = SubFactory->CreateObject(Edo, Floor);
     if (obj) TagSceneObject(obj.get(), Edo, FloorInfo);
     return obj;
+}
+
+// --- the rectangular kind ---
+
+// Not guarded and not moved to the floor's elevation: the pile hangs from its own top.
+SceneObjectPtr TRectPile_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) {
+    FloorInfo = Floor;
+    std::unique_ptr<glscene::TGLExtrusionSolid> holder = NewSolid(Edo);
+    if (!holder) return nullptr;
+    const TWPoint at = InsertPoint(Edo);
+    holder->Translate(at.X / 1000, at.Y / 1000, PileTop(*this, Edo));
+    TagSceneObject(holder.get(), Edo, FloorInfo);
+    GetHintText(Edo, holder->Hint);
+    return holder;
+}
+
+std::unique_ptr<glscene::TGLExtrusionSolid> TRectPile_Factory::NewSolid(const ComPtr<IEntDrawObj>& Edo) {
+    auto holder = std::make_unique<glscene::TGLExtrusionSolid>();
+    const std::vector<double> p = PileShapeNumbers(Edo, 4);
+    const double a = p[0] / 1000, b = p[1] / 1000, l = p[2], t = p[3];
+    ComPtr<IPropValues> values;
+    Edo->GetPropValues(values);
+    TWXPoly section;
+    values->GetPoly(PropCode::PileSectionPoly, section);
+    std::unique_ptr<glscene::TGLExtrusionSolid> shaft = TCommonFactory::ExtrudePoly(section, l);
+    shaft->Translate(-a / 2, -b / 2, -l / 1000);
+    std::unique_ptr<T3DPrism> tip = TCommonFactory::MakePrism(&section, nullptr, t);
+    tip->Translate(-a / 2, -b / 2, -(l + t) / 1000);
+    holder->AddChild(std::move(shaft));
+    holder->AddChild(std::move(tip));
+    return holder;
 }
 
 // --- the circular kinds ---

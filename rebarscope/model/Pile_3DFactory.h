@@ -16,6 +16,14 @@ public:
     SceneObjectPtr CreateObject(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) override;
 };
 
+// A rectangular shaft of P1 x P2 and length P3 over a pyramid tip of length P4, both parts of a holder that
+// draws nothing itself.
+class TRectPile_Factory : public T3DExtend_Factory {
+public:
+    SceneObjectPtr CreateObject(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) override;
+    std::unique_ptr<glscene::TGLExtrusionSolid> NewSolid(const ComPtr<IEntDrawObj>& Edo) override;
+};
+
 // A round shaft of diameter P1 and length P2 over a cone tip of length P3.
 class TCirclePile_Factory : public TExtendPath_Factroy {
 public:

@@ -9,6 +9,7 @@
 #include "platform/glscene/GLGeomObjects.h"
 #include "rebarscope/geometry/Seg2DSet.h"
 #include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/Edo3DObject.h"
 #include "rebarscope/model/PileCap_3DFactory.h"
 #include "rebarscope/model/PropCodes.h"
 #include "rebarscope/model/RFD_3DFactory.h"
@@ -97,6 +98,22 @@ TEST_F(Foundations, CircularPilesHangFromTheirTopWhateverTheFloor) {
                   {x + c.Radius, -3 + c.Radius, -3.8}, 2e-3);
         FreeSceneTags(pile);
     }
+}
+
+TEST_F(Foundations, RectangularPileIsAShaftOverAPyramidTip) {
+    Open();
+    SceneObjectPtr obj = Build(0, 1024);
+    ASSERT_NE(obj, nullptr);
+    ASSERT_EQ(obj->Count(), 2);
+    ASSERT_NE(dynamic_cast<T3DPrism*>(obj->Children(1)), nullptr);
+    EXPECT_EQ(obj->Hint, "ZH42 (1024)");
+    auto* tag = dynamic_cast<TViewTag*>(obj->Children(1)->TagObject);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->EntType, EntType::Pile);
+    // 400 x 400, 8 m shaft under its top at -3.8 m, 0.5 m tip.
+    ExpectBox(WorldBox(*obj), {2.3, -3.2, -12.3}, {2.7, -2.8, -3.8});
+    ExpectBox(WorldBox(*obj->Children(1)), {2.3, -3.2, -12.3}, {2.7, -2.8, -11.8});
+    FreeSceneTags(obj.get());
 }
 
 TEST_F(Foundations, ConePileProfileAndTheFloorsElevationCancel) {
