@@ -23,6 +23,33 @@ TEST_F(ElementBuilders, EveryBuilderIsRegisteredForItsType) {
     EXPECT_NE(dynamic_cast<T3DColumn_Factory*>(FactoryTable[EntType::Column].get()), nullptr);
 }
 
+TEST_F(ElementBuilders, WholeSampleBuildsThroughTheContainer) {
+    Open();
+    ASSERT_TRUE(Container->BuildScene());
+    struct Case {
+        int32_t Storey;
+        uint8_t Type;
+        int32_t Count;
+    };
+    // Openings and sumps add no object; the pile cap of sub-kind 1 has no body.
+    const Case cases[] = {
+        {0, EntType::Axis, 6},   {0, EntType::StripFooting, 2}, {0, EntType::IsolatedFooting, 8},
+        {0, EntType::Raft, 2},   {0, EntType::PileCap, 2},      {0, EntType::Pile, 5},
+        {1, EntType::Column, 9}, {1, EntType::Slab, 3},         {3, EntType::Slab, 2},
+        {-1, EntType::Column, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "storey " << c.Storey << " type " << int(c.Type));
+        T3DObjects* objs = Container->FloorObjects->GetObjects(c.Storey, c.Type);
+        ASSERT_NE(objs, nullptr);
+        EXPECT_EQ(objs->GetCount(), c.Count);
+    }
+    EXPECT_EQ(Container->FloorObjects->GetObjects(0, EntType::Sump), nullptr);
+    EXPECT_EQ(Container->FloorObjects->GetObjects(1, EntType::SlabHole), nullptr);
+    auto* slab = dynamic_cast<glscene::TGLExtrusionSolid*>(Built(1, 3030, EntType::Slab));
+    ASSERT_NE(slab, nullptr);
+    EXPECT_EQ(slab->Contours().Count(), 2);
+}
+
 TEST_F(ElementBuilders, AxisIsARedStripAtHeightZeroOnEveryStorey) {
     Open();
     for (int32_t storey : {1, 3}) {
