@@ -1,6 +1,7 @@
-// The scene viewer control: a view of a scene through a camera, with its own OpenGL context and picture.
-// The drawing, read-back, unprojection and picking are TGLSceneBuffer's; the control adds the context, the
-// size, the Windows background colour, invalidation and the events.
+// The scene viewer control: a window that shows a scene through a camera. The drawing, read-back,
+// unprojection and picking are TGLSceneBuffer's; the control adds the window (WM_PAINT renders, the size
+// follows the window), a wgl context that shares the scene's display lists and swaps into the window's
+// pixels, the Windows background colour, invalidation and the events.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "platform/glscene/GLSceneBuffer.h"
+#include "platform/win32/WinTypes.h"
 
 namespace glscene {
 
@@ -17,15 +19,19 @@ TColorVector ResolveColor(int32_t color);
 
 class TGLSceneViewer {
 public:
-    explicit TGLSceneViewer(int32_t width = 320, int32_t height = 240);
+    // Without a parent the viewer is a hidden top-level window whose client area is width x height; with
+    // one it is a visible child at the parent's client origin.
+    explicit TGLSceneViewer(int32_t width = 320, int32_t height = 240, HWND parent = nullptr);
     ~TGLSceneViewer();
     TGLSceneViewer(const TGLSceneViewer&) = delete;
     TGLSceneViewer& operator=(const TGLSceneViewer&) = delete;
 
     int32_t Width() const { return FBuffer.Width(); }
     int32_t Height() const { return FBuffer.Height(); }
-    // The picture is lost and the view invalidated.
+    // Sizes the window's client area; the picture is lost and the view invalidated.
     void SetSize(int32_t width, int32_t height);
+    // The viewer's window; null once the window has been destroyed (the viewer then renders offscreen).
+    HWND Handle() const { return FWindow; }
 
     TGLCamera* Camera() const { return FBuffer.Camera; }
     void SetCamera(TGLCamera* camera);
@@ -44,11 +50,12 @@ public:
 
     bool IsRendering() const { return FBuffer.Rendering(); }
     bool HasBuffer() const { return FContext != nullptr; }
-    // Draws the view now (a frozen view keeps its picture).
+    // Draws the view now (a frozen view keeps its picture) and swaps it into the window.
     void Render();
-    // Asks for a render; Paint does it when one was asked for.
-    void Invalidate() { FInvalid = true; }
+    // Asks for a render: the window is invalidated and its next WM_PAINT calls Paint.
+    void Invalidate();
     bool Invalidated() const { return FInvalid; }
+    // Renders when a render was asked for.
     void Paint();
     void Freeze();
     void Melt();
@@ -62,12 +69,21 @@ public:
     TGLBaseSceneObject* GetPickedObject(int32_t x, int32_t y);
 
     GLContext& Context() { return *FContext; }
+    HGLRC RenderingContext() const { return FRC; }
+
+    // The window procedure of the viewer's window.
+    LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 private:
     // Makes the context current for the scope and restores the previous one afterwards.
     struct CurrentScope;
+    bool WindowAlive() const;
+    void DropWindow();
 
-    std::unique_ptr<GLContext> FContext;
+    HWND FWindow = nullptr;
+    HDC FDC = nullptr;
+    HGLRC FRC = nullptr;
+    GLContext* FContext = nullptr; // the rendering context's, owned by it
     TGLSceneBuffer FBuffer;
     int32_t FBackgroundColor = 0;
     bool FInvalid = true;

@@ -5,6 +5,11 @@
 
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLGeomObjects.h"
+#include "platform/win32/Capture.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Paint.h"
+#include "platform/win32/WindowSystem.h"
+#include "platform/win32/testing/HeadlessTest.h"
 
 namespace glscene {
 namespace {
@@ -338,6 +343,140 @@ TEST(ScenePicture, SmallTestSceneLooksRight) {
         background += px == Px(0x20, 0x40, 0x60);
     EXPECT_GT(background, p.Width * p.Height / 3);
     EXPECT_LT(background, p.Width * p.Height);
+}
+
+// The viewer as a window: WM_PAINT renders, invalidation goes through the window, the size follows it and
+// the picture lands in the window's pixels.
+struct ViewerWindowFixture : win32::testing::HeadlessTest {
+    TGLScene Scene;
+    TGLCamera* Camera = Scene.Cameras()->AddNewChild<TGLCamera>();
+    HWND Frame = nullptr;
+    std::unique_ptr<TGLSceneViewer> Viewer;
+    int Renders = 0;
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        WNDCLASSEX wc;
+        wc.lpszClassName = "ViewerFrame";
+        wc.lpfnWndProc = DefWindowProc;
+        RegisterClassEx(&wc);
+        Frame = CreateWindowEx(0, "ViewerFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 320,
+                               nullptr, nullptr, nullptr, nullptr);
+        Camera->CameraStyle = csOrthogonal;
+        Camera->Position = {0, 0, 10};
+        Camera->Direction = {0, 0, -1};
+        Camera->Up = {0, 1, 0};
+        Camera->DepthOfView = 100;
+        auto* box = Scene.Objects()->AddNewChild<TGLCube>();
+        box->SetSize({1, 1, 1});
+        box->Material.FrontProperties.Emission = Rgb(200, 20, 20);
+        Viewer = std::make_unique<TGLSceneViewer>(Size, Size, Frame);
+        Viewer->SetCamera(Camera);
+        Viewer->SetBackgroundColor(0x00302010);
+        Viewer->Buffer().Lighting = false;
+        Viewer->PostRender = [this] { ++Renders; };
+    }
+    void TearDown() override {
+        Viewer.reset();
+        HeadlessTest::TearDown();
+    }
+    static void Pump() {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+    }
+    const uint32_t Background = Px(16, 32, 48);
+    const uint32_t BoxColour = Px(200, 20, 20);
+};
+
+TEST_F(ViewerWindowFixture, WmPaintRendersTheSceneIntoTheWindow) {
+    ASSERT_TRUE(IsWindow(Viewer->Handle()));
+    EXPECT_EQ(GetParent(Viewer->Handle()), Frame);
+    EXPECT_EQ(win32::CaptureWindow(Viewer->Handle()).Pixel(Size / 2, Size / 2), Px(255, 255, 255))
+        << "nothing is drawn before the window paints";
+    EXPECT_TRUE(Viewer->Invalidated());
+    Pump();
+    EXPECT_EQ(Renders, 1);
+    EXPECT_FALSE(Viewer->Invalidated());
+    const Picture p = win32::CaptureWindow(Viewer->Handle());
+    ASSERT_EQ(p.Width, Size);
+    EXPECT_EQ(p.Pixel(100, 100), BoxColour);
+    EXPECT_EQ(p.Pixel(76, 76), BoxColour);
+    EXPECT_EQ(p.Pixel(70, 100), Background);
+    EXPECT_EQ(p.Pixel(0, Size - 1), Background);
+    EXPECT_EQ(p, Viewer->Capture()) << "the window shows the context's picture";
+
+    // In the frame's picture the view sits at the frame's client origin.
+    POINT origin{0, 0};
+    ClientToScreen(Frame, &origin);
+    RECT fr;
+    GetWindowRect(Frame, &fr);
+    const Picture frame = win32::CaptureWindow(Frame);
+    EXPECT_EQ(frame.Pixel(origin.x - fr.left + 100, origin.y - fr.top + 100), BoxColour);
+    EXPECT_EQ(frame.Pixel(origin.x - fr.left + Size + 10, origin.y - fr.top + 100), Px(255, 255, 255));
+    WritePng("glscene_viewer_window.png", frame);
+}
+
+TEST_F(ViewerWindowFixture, InvalidateAndUpdateWindowRepaint) {
+    Pump();
+    ASSERT_EQ(Renders, 1);
+    UpdateWindow(Viewer->Handle());
+    EXPECT_EQ(Renders, 1) << "nothing to paint";
+
+    Viewer->SetBackgroundColor(0x00000080); // invalidates: RGB(128, 0, 0)
+    EXPECT_EQ(win32::CaptureWindow(Viewer->Handle()).Pixel(5, 5), Background) << "not repainted yet";
+    UpdateWindow(Viewer->Handle());
+    EXPECT_EQ(Renders, 2);
+    EXPECT_EQ(win32::CaptureWindow(Viewer->Handle()).Pixel(5, 5), Px(128, 0, 0));
+
+    Viewer->Invalidate();
+    Pump();
+    EXPECT_EQ(Renders, 3);
+
+    // An uncovered window that needs no new picture shows the last one again without rendering.
+    win32::detail::Find(Frame)->Surface = Picture(400, 320, 0);
+    InvalidateRect(Viewer->Handle(), nullptr, FALSE);
+    UpdateWindow(Viewer->Handle());
+    EXPECT_EQ(Renders, 3);
+    EXPECT_EQ(win32::CaptureWindow(Viewer->Handle()).Pixel(100, 100), BoxColour);
+}
+
+TEST_F(ViewerWindowFixture, ThePictureFollowsTheWindowSize) {
+    Pump();
+    SetWindowPos(Viewer->Handle(), nullptr, 0, 0, 300, 120, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Viewer->Width(), 300);
+    EXPECT_EQ(Viewer->Height(), 120);
+    EXPECT_EQ(Viewer->Context().Width(), 300);
+    EXPECT_EQ(Viewer->Context().Height(), 120);
+    EXPECT_TRUE(Viewer->Invalidated());
+    Pump();
+    Picture p = win32::CaptureWindow(Viewer->Handle());
+    ASSERT_EQ(p.Width, 300);
+    ASSERT_EQ(p.Height, 120);
+    EXPECT_EQ(p.Pixel(150, 60), BoxColour) << "the view stays centred";
+    EXPECT_EQ(p.Pixel(100, 60), Background);
+    EXPECT_EQ(p.Pixel(299, 119), Background);
+
+    Viewer->SetSize(150, 180);
+    RECT c;
+    GetClientRect(Viewer->Handle(), &c);
+    EXPECT_EQ(c.right, 150);
+    EXPECT_EQ(c.bottom, 180);
+    Pump();
+    p = win32::CaptureWindow(Viewer->Handle());
+    ASSERT_EQ(p.Width, 150);
+    EXPECT_EQ(p.Pixel(75, 90), BoxColour);
+}
+
+TEST_F(ViewerWindowFixture, AViewerWhoseWindowIsGoneRendersOffscreen) {
+    DestroyWindow(Frame);
+    EXPECT_EQ(Viewer->Handle(), nullptr);
+    Viewer->Render();
+    EXPECT_EQ(Viewer->Capture().Pixel(100, 100), BoxColour);
+    Viewer->SetSize(100, 100);
+    Viewer->Render();
+    EXPECT_EQ(Viewer->Capture().Width, 100);
+    EXPECT_EQ(Viewer->Capture().Pixel(50, 50), BoxColour);
 }
 
 } // namespace
