@@ -9,6 +9,7 @@
 #include "rebarscope/geometry/PolyLine2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/model/CommonFactory.h"
 #include "rebarscope/model/Factory3D.h"
 
 namespace rebarscope {
@@ -164,7 +165,7 @@ std::unique_ptr<TGLExtrusionSolid> TPolyLineSideEx3DEDO::ArcBody(const TWXLine& 
     auto body = TLineExtrusionSolid::Create<TArcExtrusionSolid>(s, Width * 1000, strip, 0);
     body->SetParts(body->Parts() | glscene::espStartPolygon | glscene::espStopPolygon);
     // The plan ring: the same band as the strip the body finds its faces on.
-    T3DExtend_Factory().BuildSectionFromSeg(s, *body, Width * 1000, Offset * 1000);
+    TCommonFactory::BuildStripContour(s, *body, Width * 1000, Offset * 1000);
     TKObqPArray pts;
     GetObliquePoints(Seg, pts);
     const double value = pts.empty() ? 0 : pts[0].ValueAfter;
