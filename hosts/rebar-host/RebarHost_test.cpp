@@ -114,12 +114,12 @@ TEST_F(HostTest, GeometryInterfacesAnswerTheObjectsValuesAndTheirOwn) {
     ComPtr<IObliqueElevIntf> ob;
     poly->GetOblique(ob);
     ASSERT_TRUE(ob);
-    // Points (0: 0|0) (4500: 0|-300) (9000: -300|-300): a step at 4500, flat around it.
+    // Points (0: 3600|3600) (4500: 3600|3300) (9000: 3300|3300): a step at 4500, flat around it.
     const TKObqP at = ob->GetPointAt(4500), mid = ob->GetPointAt(2000), past = ob->GetPointAt(9500);
-    EXPECT_EQ(at.ValueBefore, 0);
-    EXPECT_EQ(at.ValueAfter, -300);
-    EXPECT_EQ(mid.ValueBefore, 0);
-    EXPECT_EQ(past.ValueAfter, -300);
+    EXPECT_EQ(at.ValueBefore, 3600);
+    EXPECT_EQ(at.ValueAfter, 3300);
+    EXPECT_EQ(mid.ValueBefore, 3600);
+    EXPECT_EQ(past.ValueAfter, 3300);
     ComPtr<IObliquePointEnum> walk;
     ob->GetPoints(walk);
     walk->First();

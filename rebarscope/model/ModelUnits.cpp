@@ -2,19 +2,24 @@
 #include "rebarscope/model/ModelUnits.h"
 
 #include "rebarscope/model/AxisFactory3D.h"
+#include "rebarscope/model/Beam_3DFactory.h"
 #include "rebarscope/model/BoardFactory3D.h"
 #include "rebarscope/model/BoardHoleFactory3D.h"
 #include "rebarscope/model/ColumnFactory3D.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/EmbedBeam_3DFactory.h"
 #include "rebarscope/model/Factory3D.h"
 #include "rebarscope/model/IFD_3DFactory.h"
+#include "rebarscope/model/LinkBeam_3DFactory.h"
 #include "rebarscope/model/PileCap_3DFactory.h"
 #include "rebarscope/model/Pile_3DFactory.h"
 #include "rebarscope/model/RFD_3DFactory.h"
+#include "rebarscope/model/RingBeam_3DFactory.h"
 #include "rebarscope/model/SFD_3DFactory.h"
 #include "rebarscope/model/StandardFloor.h"
 #include "rebarscope/model/Sump_3DFactory.h"
+#include "rebarscope/model/Wall_3DFactory.h"
 
 namespace rebarscope {
 
@@ -33,6 +38,11 @@ void InitializeModelUnits() {
     InitializePileCap_3DFactory();
     InitializePile_3DFactory();
     InitializeSump_3DFactory();
+    InitializeWall_3DFactory();
+    InitializeLinkBeam_3DFactory();
+    InitializeEmbedBeam_3DFactory();
+    InitializeBeam_3DFactory();
+    InitializeRingBeam_3DFactory();
 }
 
 // The factories go first: the builder units register them after the units above are made.

@@ -1,0 +1,46 @@
+// The common build sequence of the wall and beam builders.
+#include "rebarscope/model/FerroxFactory3D.h"
+
+#include "rebarscope/geometry/PolyLine2D.h"
+#include "rebarscope/geometry/TextUtils.h"
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/EntityIntf.h"
+
+namespace rebarscope {
+
+SceneObjectPtr TFerroxExtend_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo,
+                                                   const T3DFloorInfo& Floor) {
+    FloorInfo = Floor;
+    std::unique_ptr<glscene::TGLExtrusionSolid> solid = NewSolid(Edo);
+    if (!solid) return nullptr;
+    SetupSolid(Edo, *solid);
+    TagSceneObject(solid.get(), Edo, FloorInfo);
+    GetHintText(Edo, solid->Hint);
+    return solid;
+}
+
+void TFerroxExtend_Factory::SetupSolid(const ComPtr<IEntDrawObj>&, glscene::TGLExtrusionSolid& Solid) {
+    Solid.Position = {0, 0, GetElevation()};
+}
+
+double TFerroxExtend_Factory::PropNumber(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
+    std::string text;
+    Edo->GetPropText(Code, text);
+    return StrToFloatOrZero(text);
+}
+
+uint8_t TFerroxExtend_Factory::SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    return entity->GetSubKind();
+}
+
+TObliquePointsProc TFerroxExtend_Factory::FlatPoints(const TPolyLineSideEx3DEDO& Solid, double Value) {
+    return [&Solid, Value](const TWXLine& Seg, TKObqPArray& Points) {
+        const double d0 = TCPolyLine2D::DistanceOfPoint(Solid.Axis, {Seg.StartX, Seg.StartY});
+        const double d1 = TCPolyLine2D::DistanceOfPoint(Solid.Axis, {Seg.EndX, Seg.EndY});
+        Points = {{d0, Value, 0, Value, 0}, {d1, Value, 0, Value, 0}};
+    };
+}
+
+} // namespace rebarscope
