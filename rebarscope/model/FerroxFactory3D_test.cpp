@@ -13,6 +13,7 @@
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/ModelUnits.h"
 #include "rebarscope/model/PropCodes.h"
+#include "rebarscope/model/testing/SampleBuilding.h"
 #include "rebarscope/model/testing/SolidScene.h"
 
 namespace rebarscope {
@@ -66,7 +67,11 @@ const char* const Model = reinterpret_cast<const char*>(u8R"({
        {"id": 22, "entity": 8, "texts": {"9": "500", "40": "6000", "41": "6600"},
         "polyline": {"axis": [[0, 1000], [3000, 1000], [6000, 1000]], "width": 200}},
        {"id": 23, "entity": 1, "texts": {"6": "3000"}, "refuse": ["IPolylineEDO"],
-        "polyline": {"axis": [[0, 0], [6000, 0]], "width": 200}}
+        "polyline": {"axis": [[0, 0], [6000, 0]], "width": 200}},
+       {"id": 24, "entity": 5, "texts": {"9": "500"},
+        "beam": {"axis": [[5000, 0, 5000, 1], [0, 5000]], "width": 250, "oblique": [[0, 6000, 0, 6000, 0]],
+                 "spans": {"flag": false, "items": [{"elevation": 6000, "build": 1, "width": 250,
+                   "startDepth": 500, "endDepth": 500, "startDist": 20000, "endDist": 30000}]}}}
      ]}
   ]
 })");
@@ -197,6 +202,44 @@ TEST_F(Builders, ObjectsThatCannotBeBuiltRaiseOutOfTheBuilder) {
     // A wall that does not answer as a polyline, and an embedded beam without its wall.
     EXPECT_THROW(F.Build(EntType::Wall, 23), win32::InterfaceCastError);
     EXPECT_THROW(F.Build(EntType::EmbeddedBeam, 14), win32::NullInterfaceError);
+    // A span that cannot be cut from the arc axis: the beam built so far is freed on the way out.
+    EXPECT_THROW(F.Build(EntType::Beam, 24), ESubPolylineError);
+}
+
+using WholeSample = testing::SampleBuilding;
+
+TEST_F(WholeSample, WallsAndBeamsOfEveryStoreyBuildThroughTheContainer) {
+    Open();
+    ASSERT_TRUE(Container->BuildScene());
+    struct Case {
+        int32_t Storey;
+        uint8_t Type;
+        int32_t Count;
+    };
+    // KL1 of storey 1 has no elevation points: no object. The arc wall Q2 has none either and stands
+    // the storey's height.
+    const Case cases[] = {
+        {-1, EntType::Wall, 3},        {-1, EntType::Beam, 3},    {-1, EntType::EmbeddedBeam, 1},
+        {-1, EntType::RingBeam, 1},    {1, EntType::Wall, 3},     {1, EntType::Beam, 2},
+        {1, EntType::EmbeddedBeam, 1}, {1, EntType::LinkBeam, 2}, {2, EntType::Wall, 3},
+        {2, EntType::Beam, 3},         {3, EntType::Wall, 3},     {3, EntType::Beam, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "storey " << c.Storey << " type " << int(c.Type));
+        T3DObjects* objs = Container->FloorObjects->GetObjects(c.Storey, c.Type);
+        ASSERT_NE(objs, nullptr);
+        EXPECT_EQ(objs->GetCount(), c.Count);
+    }
+    // Storeys 2 and 3 are copies of one host floor, 3 m apart.
+    for (auto [storey, z] : {std::pair{1, 0.0}, {2, 3.6}, {3, 6.6}}) {
+        SCOPED_TRACE(storey);
+        const int32_t id = storey == 1 ? 3016 : 4016;
+        auto* wall = Built(storey, id, EntType::Wall);
+        ASSERT_NE(wall, nullptr);
+        testing::ExpectBox(testing::WorldBox(*wall), {0, -0.1, z}, {12.1, 9, z + (storey == 1 ? 3.6 : 3.0)});
+    }
+    auto* arcWall = Built(1, 3017, EntType::Wall);
+    ASSERT_NE(arcWall, nullptr);
+    EXPECT_NEAR(testing::WorldBox(*arcWall).Max.Z, 3.6, 1e-3);
 }
 
 // --- pictures of the sample building ---
