@@ -174,6 +174,8 @@ public:
 
 protected:
     void Raise(const char* function, int32_t error, const char* message);
+    // A device connected anew starts without the errors of its earlier connection.
+    void ClearLastError() { FLastError = 0; }
 
 private:
     int32_t FLastError = 0;

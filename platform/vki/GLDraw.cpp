@@ -4,6 +4,7 @@
 
 #include "platform/vki/Error.h"
 #include "platform/vki/Xfm.h"
+#include "platform/win32/System.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,8 +110,8 @@ vgl_GLDraw::vgl_GLDraw() {
 vgl_GLDraw::~vgl_GLDraw() = default;
 
 void vgl_GLDraw::ScreenPixels(int32_t& width, int32_t& height) const {
-    width = 1920;
-    height = 1080;
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
 }
 
 // ---- state mirrored into GL ------------------------------------------------------------------------------
