@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ constexpr uint32_t Green = PixelRGB(0, 255, 0);
 constexpr uint32_t Blue = PixelRGB(0, 0, 255);
 constexpr uint32_t Black = PixelRGB(0, 0, 0);
 constexpr uint32_t White = PixelRGB(255, 255, 255);
+
+std::string OutputPath(const char* name) {
+    const char* dir = std::getenv("TEST_OUTPUT_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
 
 std::vector<std::string> Errors;
 void Record(const char* function, int32_t, const char*) {
@@ -116,6 +122,19 @@ TEST_F(OpenGLDevTest, ASwappedPolygonShowsInTheWindowAtItsPlace) {
     EXPECT_EQ(viewport[3], h);
 
     DrawSquare(s, Blue, Red, 20, 30, 80, 70);
+    // A text in the built-in font, its bottom left corner at (120, 100).
+    vgl_RasFont* font = vgl_RasFontBegin();
+    vgl_RasFontLoad(font, VGL_RASFONT_MEDIUM);
+    s.df->RasFontDefine(1, font);
+    s.df->RasFontSelect(1);
+    s.df->SetMode(VGL_TEXTANCHORMODE, VGL_TEXTANCHOR_BOTTOMLEFT);
+    s.df->Color(1, 1, 1);
+    const float at[3] = {120, 100, 0};
+    s.df->Text(at, "Kit 3D");
+    const int32_t textLength = vgl_RasFontLength(font, "Kit 3D");
+    int32_t cell[2];
+    vgl_RasFontMetrics(font, &cell[0], &cell[1]);
+    vgl_RasFontEnd(font);
     EXPECT_EQ(Px(win32::CaptureClient(s.hwnd), 50, 50), White) << "nothing shows before the swap";
     s.df->Swap();
     EXPECT_EQ(vgl_DrawFunError(s.df), 0);
@@ -132,6 +151,15 @@ TEST_F(OpenGLDevTest, ASwappedPolygonShowsInTheWindowAtItsPlace) {
                           Probe{w - 1, h - 1, Blue}})
         EXPECT_EQ(Px(client, p.x, p.y), p.want) << p.x << "," << p.y;
 
+    // The text's pixels are all inside its measured box, and there are some.
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (Px(client, x, y) == White)
+                ++(x >= 120 && x < 120 + textLength && y >= 100 && y < 100 + cell[1] ? inside : outside);
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+
     // In the whole window's picture the square sits inside the frame, offset by the client's origin.
     const Picture window = win32::CaptureWindow(s.hwnd);
     POINT origin{0, 0};
@@ -142,6 +170,7 @@ TEST_F(OpenGLDevTest, ASwappedPolygonShowsInTheWindowAtItsPlace) {
     EXPECT_EQ(window.Pixel(dx + 50, dy + (h - 1 - 50)), Red);
     EXPECT_EQ(window.Pixel(dx + 10, dy + (h - 1 - 50)), Blue);
     EXPECT_NE(window.Pixel(dx - 1, dy + 10), Blue) << "the frame is left alone";
+    WritePng(OutputPath("vki_window_picture.png"), window);
 }
 
 TEST_F(OpenGLDevTest, WithoutDoubleBufferingAFlushShowsThePicture) {
