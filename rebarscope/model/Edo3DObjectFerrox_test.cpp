@@ -221,6 +221,26 @@ TEST(SideExtrusion, HolesBecomeContoursOfTheirStraightSegmentsBody) {
               "(1.25,0.9)(2.75,0.9)(2.75,2.4)(1.25,2.4)");
 }
 
+TEST(SideExtrusion, HolesInAnArcSegmentGoToTheArcBody) {
+    Host h(Polyline("[[5000, 0, 5000, 1], [0, 5000]]", "[[0, 3000, 0, 3000, 0], [7854, 3000, 0, 3000, 0]]"));
+    TPolyLineSideEx3DEDO s;
+    TWXPolyline axis;
+    h.Edo()->GetAxis(axis);
+    s.SetupWithDepth(axis, h.Oblique(), 200, 0, 0, 3000, 3000);
+    TWallHoleData hole;
+    hole.Dist = 3;
+    hole.Width = 1.5;
+    hole.Height = 1.5;
+    hole.Bottom = 0.9;
+    hole.Outline = {WXPoint(0, 0, 0, 0), WXPoint(1500, 0, 0, 0), WXPoint(1500, 1500, 0, 0),
+                    WXPoint(0, 1500, 0, 0)};
+    s.AddHole(hole, 0);
+    const auto& arc = dynamic_cast<const TArcExtrusionSolid&>(*s.Children(0));
+    EXPECT_EQ(arc.Contours().Count(), 1) << "the ring keeps its one contour";
+    ASSERT_EQ(arc.Holes.size(), 1u);
+    EXPECT_TRUE(arc.HasHoles);
+}
+
 std::string Beam(const std::string& Axis, const std::string& Points, const std::string& Spans) {
     return R"({"id": 1, "entity": 1, "beam": {"axis": )" + Axis + R"(, "width": 300, "oblique": )" + Points +
            R"(, "spans": )" + Spans + "}}";
