@@ -1,5 +1,5 @@
-// Frame time of the scene viewer for N extruded boxes (each its own scene object, drawn from its display
-// list), beside the time of drawing the same triangles as one plain vertex array in the same context.
+// Frame time of the scene viewer for N extruded boxes (each its own scene object; still ones are drawn from
+// shared vertex arrays), beside the time of drawing the same triangles as one plain vertex array.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

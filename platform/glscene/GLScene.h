@@ -28,6 +28,8 @@ class TObject;
 
 namespace glscene {
 
+struct TGLBatchGeometry; // GLSceneBuffer.h
+
 class TGLScene;
 class TGLCamera;
 
@@ -155,6 +157,10 @@ private:
     std::vector<TGLBaseSceneObject*> FChildren;
     bool FGeometryChanged = true;
     uint32_t FListHandle = 0;
+    // Unique across all objects, so a freed object's revision is never mistaken for a new one's.
+    uint64_t FGeometryRevision = 0;
+    // The triangles of the last compiled list, kept for drawing with others of the same material.
+    std::shared_ptr<const TGLBatchGeometry> FBatchGeometry;
     std::vector<TGLCamera*> FTargetedBy;
 
 protected:

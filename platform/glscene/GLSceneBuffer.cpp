@@ -33,6 +33,52 @@ void ApplyFace(GLenum face, const TGLFaceProperties& p) {
     glMaterialf(face, GL_SHININESS, std::clamp(p.Shininess, 0.0f, 128.0f));
 }
 
+// Compiles into the display list and keeps the triangles for the vertex arrays at the same time, so the
+// geometry is built once for both.
+class TeeEmitter : public TGLEmitter {
+public:
+    void Begin(GLenum mode) override {
+        FGL.Begin(mode);
+        FCapture.Begin(mode);
+    }
+    void Normal(double x, double y, double z) override {
+        FGL.Normal(x, y, z);
+        FCapture.Normal(x, y, z);
+    }
+    void TexCoord(double s, double t) override {
+        FGL.TexCoord(s, t);
+        FCapture.TexCoord(s, t);
+    }
+    void Vertex(double x, double y, double z) override {
+        FGL.Vertex(x, y, z);
+        FCapture.Vertex(x, y, z);
+    }
+    void End() override {
+        FGL.End();
+        FCapture.End();
+    }
+    // Lines and points keep their own drawing, so only pure triangle geometry can be merged.
+    std::shared_ptr<const TGLBatchGeometry> Geometry() const {
+        auto g = std::make_shared<TGLBatchGeometry>();
+        g->Mergeable = FCapture.Segments.empty() && FCapture.Points.empty() && !FCapture.Triangles.empty();
+        if (g->Mergeable)
+            for (const auto& t : FCapture.Triangles)
+                for (const TGLCapturedVertex& v : t) {
+                    g->Positions.insert(g->Positions.end(),
+                                        {static_cast<float>(v.Position.X), static_cast<float>(v.Position.Y),
+                                         static_cast<float>(v.Position.Z)});
+                    g->Normals.insert(g->Normals.end(),
+                                      {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y),
+                                       static_cast<float>(v.Normal.Z)});
+                }
+        return g;
+    }
+
+private:
+    TGLImmediateEmitter FGL;
+    TGLCaptureEmitter FCapture;
+};
+
 // Sets the flag for as long as the scope lives, also when an exception leaves it.
 struct FlagScope {
     explicit FlagScope(bool& flag) : Flag(flag) { Flag = true; }
@@ -54,6 +100,8 @@ struct TGLSceneBuffer::Pass {
     bool DrawingDeferred = false;
     // Progress of geometry building over the top-level objects.
     TGLSceneRootObject* ProgressRoot = nullptr;
+    // Opaque material objects of this frame, drawn together once the traversal is done.
+    std::vector<BatchEntry> Batch;
 };
 
 void TGLSceneBuffer::SetSize(int32_t width, int32_t height) {
@@ -122,7 +170,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     if (o->FGeometryChanged || o->FListHandle == 0) {
         if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
         glNewList(o->FListHandle, GL_COMPILE);
-        TGLImmediateEmitter emitter;
+        TeeEmitter emitter;
         TGLRenderContextInfo rci{emitter};
         try {
             o->BuildList(rci);
@@ -132,6 +180,9 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
         glEndList();
         o->FGeometryChanged = false;
+        static uint64_t revisions = 0;
+        o->FGeometryRevision = ++revisions;
+        o->FBatchGeometry = emitter.Geometry();
     }
     glLoadMatrixd((pass.View * absolute).M.data());
     if (pass.Selection) {
@@ -163,6 +214,10 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             pass.Deferred.emplace_back(o, absolute);
             return;
         }
+        if (!pass.DrawingDeferred) {
+            pass.Batch.push_back({o, o->FGeometryRevision, absolute, m});
+            return;
+        }
         if (!pass.Applied || !(*pass.Applied == m)) {
             ApplyFace(GL_FRONT, m.FrontProperties);
             ApplyFace(GL_BACK, m.BackProperties);
@@ -170,6 +225,79 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
     }
     glCallList(o->FListHandle);
+}
+
+void TGLSceneBuffer::RebuildBatch(const std::vector<BatchEntry>& entries) {
+    FBatched.clear();
+    FBatchGroups.clear();
+    std::unordered_set<TGLBaseSceneObject*> unbatched;
+    for (const BatchEntry& e : entries) {
+        const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
+        if (FUnbatched.count(e.Object) != 0 || geometry == nullptr || !geometry->Mergeable) {
+            unbatched.insert(e.Object);
+            continue;
+        }
+        auto group = std::find_if(FBatchGroups.begin(), FBatchGroups.end(),
+                                  [&](const BatchGroup& g) { return g.Material == e.Material; });
+        if (group == FBatchGroups.end()) {
+            FBatchGroups.push_back({e.Material, {}, {}});
+            group = FBatchGroups.end() - 1;
+        }
+        for (size_t i = 0; i + 2 < geometry->Positions.size(); i += 3) {
+            const TVector3 p = e.Absolute.TransformPoint(
+                {geometry->Positions[i], geometry->Positions[i + 1], geometry->Positions[i + 2]});
+            const TVector3 n = e.Absolute.TransformVector(
+                {geometry->Normals[i], geometry->Normals[i + 1], geometry->Normals[i + 2]});
+            group->Vertices.insert(group->Vertices.end(), {static_cast<float>(p.X), static_cast<float>(p.Y),
+                                                           static_cast<float>(p.Z)});
+            group->Normals.insert(group->Normals.end(), {static_cast<float>(n.X), static_cast<float>(n.Y),
+                                                         static_cast<float>(n.Z)});
+        }
+        FBatched.emplace(e.Object, e);
+    }
+    FUnbatched = std::move(unbatched); // forget objects that are gone
+}
+
+void TGLSceneBuffer::DrawBatch(Pass& pass) {
+    size_t matched = 0;
+    bool changed = false;
+    for (const BatchEntry& e : pass.Batch) {
+        if (FUnbatched.count(e.Object) != 0) continue;
+        const auto it = FBatched.find(e.Object);
+        if (it != FBatched.end() && it->second == e) {
+            ++matched;
+            continue;
+        }
+        if (it != FBatched.end() && it->second.Revision == e.Revision && !(it->second.Absolute == e.Absolute))
+            FUnbatched.insert(e.Object); // it moves: draw it on its own from now on
+        changed = true;
+    }
+    if (changed || matched != FBatched.size()) RebuildBatch(pass.Batch);
+    auto apply = [&](const TGLMaterial& m) {
+        if (!pass.Applied || !(*pass.Applied == m)) {
+            ApplyFace(GL_FRONT, m.FrontProperties);
+            ApplyFace(GL_BACK, m.BackProperties);
+            pass.Applied = m;
+        }
+    };
+    for (const BatchEntry& e : pass.Batch) {
+        if (FUnbatched.count(e.Object) == 0) continue;
+        apply(e.Material);
+        glLoadMatrixd((pass.View * e.Absolute).M.data());
+        glCallList(e.Object->FListHandle);
+    }
+    if (FBatchGroups.empty()) return;
+    glLoadMatrixd(pass.View.M.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (const BatchGroup& g : FBatchGroups) {
+        apply(g.Material);
+        glVertexPointer(3, GL_FLOAT, 0, g.Vertices.data());
+        glNormalPointer(GL_FLOAT, 0, g.Normals.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.Vertices.size() / 3));
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, Pass& pass) {
@@ -230,6 +358,7 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
             root->OnProgress(i + 1);
         }
     }
+    if (!pass.Selection) DrawBatch(pass);
     if (!pass.Deferred.empty()) {
         pass.DrawingDeferred = true;
         glEnable(GL_BLEND);

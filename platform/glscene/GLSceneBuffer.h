@@ -4,13 +4,15 @@
 // and offscreen users share it.
 //
 // Geometry is compiled into one display list per object and rebuilt only after the object's
-// StructureChanged. Display lists live in the share group of SceneShareContext(): every context a buffer
+// StructureChanged; opaque objects that stay in place are drawn together from vertex arrays. Display lists live in the share group of SceneShareContext(): every context a buffer
 // renders into must share lists with it (CreateSceneContext makes such contexts).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/glscene/GLScene.h"
@@ -18,6 +20,13 @@
 #include "platform/win32/Picture.h"
 
 namespace glscene {
+
+// An object's triangles in its own frame, as its list last compiled them; Mergeable when that was all it
+// drew.
+struct TGLBatchGeometry {
+    std::vector<float> Positions, Normals;
+    bool Mergeable = false;
+};
 
 // The process-wide context whose display lists every scene context shares.
 GLContext& SceneShareContext();
@@ -81,6 +90,28 @@ private:
     void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
     void SetupLights(const TMatrix4& view);
     void CheckErrors() const;
+
+    // Opaque objects whose geometry and place stay the same are drawn from world-space vertex arrays, one
+    // per material, instead of one display list each: on a software renderer the per-object calls, not
+    // the triangles, are what a large building costs. An object that moves is drawn on its own from then
+    // on, so a walking figure does not make the arrays be built again every frame.
+    struct BatchEntry {
+        TGLBaseSceneObject* Object = nullptr;
+        uint64_t Revision = 0;
+        TMatrix4 Absolute;
+        TGLMaterial Material;
+        bool operator==(const BatchEntry&) const = default;
+    };
+    struct BatchGroup {
+        TGLMaterial Material;
+        std::vector<float> Vertices, Normals;
+    };
+    void DrawBatch(Pass& pass);
+    void RebuildBatch(const std::vector<BatchEntry>& entries);
+
+    std::unordered_map<TGLBaseSceneObject*, BatchEntry> FBatched; // what FBatchGroups hold
+    std::unordered_set<TGLBaseSceneObject*> FUnbatched;           // moved or not mergeable
+    std::vector<BatchGroup> FBatchGroups;
 
     int32_t FWidth = 1, FHeight = 1;
     bool FRendering = false;

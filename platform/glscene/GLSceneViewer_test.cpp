@@ -243,6 +243,40 @@ TEST_F(SceneFixture, GeometryIsBuiltOnceAndAgainOnlyAfterAChange) {
     EXPECT_EQ(Draw().Pixel(100 + 25, 100), Background);
 }
 
+TEST_F(SceneFixture, StillObjectsDrawnTogetherShowEveryMoveMaterialChangeAndDeletion) {
+    // Box i's centre is at pixel (25 + 50 i, 100); 0.5 m is 25 pixels.
+    std::vector<TGLCube*> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.push_back(Box({-1.5 + i, 0, 0}, {0.5, 0.5, 0.5}, i % 2 ? Rgb(255, 0, 0) : Rgb(0, 255, 0)));
+    const uint32_t green = Px(0, 255, 0), red = Px(255, 0, 0);
+    Draw();
+    Picture p = Draw();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(p.Pixel(25 + 50 * i, 100), i % 2 ? red : green) << i;
+
+    boxes[0]->Position.Y = 1; // leaves the shared arrays
+    p = Draw();
+    EXPECT_EQ(p.Pixel(25, 100), Background);
+    EXPECT_EQ(p.Pixel(25, 50), green);
+    boxes[0]->Position.Y = 0.5; // and keeps moving on its own
+    p = Draw();
+    EXPECT_EQ(p.Pixel(25, 75), green);
+    EXPECT_EQ(p.Pixel(25, 50), Background);
+
+    boxes[1]->Material = Emissive(Rgb(0, 0, 255));
+    EXPECT_EQ(Draw().Pixel(75, 100), Px(0, 0, 255));
+    boxes[2]->Visible = false;
+    EXPECT_EQ(Draw().Pixel(125, 100), Background);
+    delete boxes[3];
+    EXPECT_EQ(Draw().Pixel(175, 100), Background);
+    boxes[2]->Visible = true;
+    boxes[2]->SetSize({1, 1, 1}); // new geometry
+    p = Draw();
+    EXPECT_EQ(p.Pixel(125, 100), green);
+    EXPECT_EQ(p.Pixel(125, 80), green); // inside the larger box only
+    EXPECT_EQ(Viewer.GetPickedObject(125, 100), boxes[2]);
+}
+
 TEST_F(SceneFixture, ProgressIsReportedByTheFirstRenderAfterABuild) {
     for (int i = 0; i < 5; ++i)
         Box({i * 0.1, 0, 0}, {0.05, 0.05, 0.05}, Rgb(1, 2, 3));

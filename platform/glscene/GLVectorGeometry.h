@@ -57,6 +57,7 @@ struct TMatrix4 {
     // The inverse of a general matrix; the identity when the matrix is singular.
     TMatrix4 Inverted() const;
     static TMatrix4 Identity() { return {}; }
+    bool operator==(const TMatrix4&) const = default;
 };
 
 constexpr double DegToRad(double deg) {
