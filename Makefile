@@ -1,7 +1,7 @@
 # The two commands of the README. Each installs what is missing, configures, builds and runs.
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build test test-default test-asan test-fuzz clean
+.PHONY: all setup build demo test test-default test-asan test-fuzz clean
 
 all: build
 
@@ -11,6 +11,11 @@ setup:
 build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
+
+# The sample building built and drawn from the south-west.
+demo: build
+	@build/default/hosts/rebar-host/rebar-host samples/building.json --out out/building.png >/dev/null
+	@echo "The sample building's picture is out/building.png"
 
 test-default: build
 	ctest --preset default -j $(JOBS)
