@@ -1,0 +1,173 @@
+// The whole sample building built through the scene container from the sample host and drawn offscreen:
+// every drawing object whose type has a builder becomes a scene object, the host gets every reference
+// back, and the picture shows the elements where the camera puts them.
+#include "hosts/rebar-host/picture/BuildingPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/PropCodes.h"
+
+namespace rebarhost {
+namespace {
+
+using glscene::TVector3;
+namespace EntType = rebarscope::EntType;
+
+std::string SamplePath() {
+    const char* root = std::getenv("PROJECT_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/samples/building.json";
+}
+
+struct DrawObj {
+    int32_t Storey, Id;
+    uint8_t Type;
+    bool operator<(const DrawObj& o) const {
+        return std::tie(Storey, Type, Id) < std::tie(o.Storey, o.Type, o.Id);
+    }
+};
+
+// The drawing objects of every shown storey, as the container visits them.
+std::vector<DrawObj> DrawObjects(TBuildingPicture& P) {
+    std::vector<DrawObj> all;
+    for (const rebarscope::T3DFloorInfo& f : P.Container().ShowFloors) {
+        rebarscope::GlobalAppInfo->SelectFloor(f.ID);
+        rebarscope::ComPtr<rebarscope::IEDOContainer> edos;
+        rebarscope::GlobalAppInfo->GetEDOContainer(edos);
+        for (int t = 0; t <= 255; ++t) {
+            rebarscope::ComPtr<rebarscope::IEDOList> list;
+            edos->GetDrawObjs(uint8_t(t), list);
+            if (!list) continue;
+            for (int32_t k = 0; k < list->GetCount(); ++k) {
+                rebarscope::ComPtr<rebarscope::IEntDrawObj> edo;
+                list->GetItem(k, edo);
+                all.push_back({f.FloorNo, edo->GetID(), uint8_t(t)});
+            }
+        }
+    }
+    return all;
+}
+
+bool HasBuilder(uint8_t T) {
+    return rebarscope::FactoryTable[T == EntType::LinkBeamAlt ? EntType::LinkBeam : T] != nullptr;
+}
+
+class SamplePicture : public ::testing::Test {
+public:
+    TBuildingPicture P{SamplePath()};
+    ~SamplePicture() override { EXPECT_TRUE(P.Close().empty()); }
+
+    // The element's scene object and its world box.
+    TWorldBox BoxOf(int32_t Storey, uint8_t Type, int32_t Index) {
+        rebarscope::T3DObjects* objs = P.Container().FloorObjects->GetObjects(Storey, Type);
+        if (!objs || Index >= objs->GetCount()) throw std::out_of_range("no such element");
+        return WorldBoxOf(*objs->Items(Index));
+    }
+};
+
+TEST_F(SamplePicture, EveryObjectWithABuilderBuildsAndTheHostGetsEveryReferenceBack) {
+    ASSERT_TRUE(P.Built());
+    const std::vector<DrawObj> all = DrawObjects(P);
+    std::set<uint8_t> types;
+    std::vector<std::string> unexpected;
+    for (const DrawObj& o : all) {
+        types.insert(o.Type);
+        if (!HasBuilder(o.Type)) continue;
+        // Slab openings and sumps cut their hosts and add nothing of their own.
+        if (o.Type == EntType::SlabHole || o.Type == EntType::Sump) continue;
+        if (rebarscope::ObjRelations->FindObject(o.Storey, o.Id, o.Type)) continue;
+        std::ostringstream s;
+        s << "storey " << o.Storey << " type " << int(o.Type) << " id " << o.Id;
+        unexpected.push_back(s.str());
+    }
+    // The pile cap of sub-kind 1 has no body.
+    EXPECT_EQ(unexpected, (std::vector<std::string>{"storey 0 type 28 id 1023"}));
+    // Every kind of element the sample holds is there, on the storeys of all four host floors.
+    for (uint8_t t : {EntType::Axis, EntType::Column, EntType::Slab, EntType::SlabHole, EntType::StripFooting,
+                      EntType::IsolatedFooting, EntType::Raft, EntType::Pile, EntType::PileCap, EntType::Sump,
+                      EntType::Wall, EntType::Beam, EntType::Door, EntType::Window, EntType::WallHole})
+        EXPECT_TRUE(types.count(t)) << int(t);
+    std::set<int32_t> storeys;
+    for (const DrawObj& o : all)
+        storeys.insert(o.Storey);
+    EXPECT_EQ(storeys, (std::set<int32_t>{-1, 0, 1, 2, 3}));
+}
+
+TEST_F(SamplePicture, ElementsShowTheirColourInsideTheirFootprintAndTheBackgroundAround) {
+    const int32_t w = 640, h = 480;
+    const Picture pic = P.Render(w, h);
+    WritePng("sample-building-south-west.png", pic);
+    ASSERT_EQ(pic.Width, w);
+
+    // The column nearest the viewer (south-west) on the top storey, half way up: nothing stands before it.
+    rebarscope::T3DObjects* cols = P.Container().FloorObjects->GetObjects(3, EntType::Column);
+    ASSERT_NE(cols, nullptr);
+    int32_t nearest = 0;
+    for (int32_t i = 1; i < cols->GetCount(); ++i) {
+        const TVector3 a = WorldBoxOf(*cols->Items(i)).Centre(),
+                       b = BoxOf(3, EntType::Column, nearest).Centre();
+        if (a.X + a.Y < b.X + b.Y) nearest = i;
+    }
+    const TWorldBox col = BoxOf(3, EntType::Column, nearest);
+    const auto [cx, cy] = P.PixelOf(col.Centre());
+    const uint32_t c = pic.Pixel(cx, cy);
+    // The colour table paints columns red; the sun leaves the hue.
+    EXPECT_GT(PixelRed(c), 150) << std::hex << c;
+    EXPECT_LT(PixelGreen(c), 60) << std::hex << c;
+    EXPECT_LT(PixelBlue(c), 60) << std::hex << c;
+
+    // The building's extent fills the picture up to its margins, and the margins are background.
+    const TWorldBox& e = P.Extent();
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{w - 3, 2}, std::pair{2, h - 3},
+                               std::pair{w - 3, h - 3}, std::pair{w / 2, 3}, std::pair{w / 2, h - 4}})
+        EXPECT_EQ(pic.Pixel(x, y), TBuildingPicture::BackgroundPixel) << x << "," << y;
+    // A point well to the south-west of the building, at its lowest level, is outside its outline.
+    const auto [bx, by] = P.PixelOf(TVector3{e.Min.X - 3, e.Min.Y - 3, e.Min.Z});
+    if (pic.Contains(bx, by)) {
+        EXPECT_EQ(pic.Pixel(bx, by), TBuildingPicture::BackgroundPixel);
+    }
+
+    // The extent's top and bottom reach near the picture's edges: the camera is fitted to the building.
+    int32_t top = h, bottom = -1, left = w, right = -1;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (pic.Pixel(x, y) != TBuildingPicture::BackgroundPixel) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const bool heightBound = bottom - top > (right - left) * h / w;
+    if (heightBound) {
+        EXPECT_NEAR(top, h * 0.06, 3);
+        EXPECT_NEAR(bottom, h * 0.94, 3);
+    } else {
+        EXPECT_NEAR(left, w * 0.06, 3);
+        EXPECT_NEAR(right, w * 0.94, 3);
+    }
+    EXPECT_NEAR((left + right) / 2.0, w / 2.0, 3);
+    EXPECT_NEAR((top + bottom) / 2.0, h / 2.0, 3);
+}
+
+TEST_F(SamplePicture, SizesOutsideTheRangeAreRefused) {
+    for (const auto& [w, h] :
+         {std::pair{0, 100}, std::pair{15, 100}, std::pair{100, -1}, std::pair{8193, 100}})
+        EXPECT_THROW(P.Render(w, h), std::invalid_argument) << w << "x" << h;
+    EXPECT_EQ(P.Render(16, 16).Width, 16);
+}
+
+TEST(BuildingPictureLoad, AMissingModelFileRaisesAndLeavesNothingRegistered) {
+    EXPECT_ANY_THROW(TBuildingPicture("/nonexistent/building.json"));
+    // A later picture builds as if none had been tried.
+    TBuildingPicture p(SamplePath());
+    EXPECT_TRUE(p.Built());
+    EXPECT_TRUE(p.Close().empty());
+}
+
+} // namespace
+} // namespace rebarhost
