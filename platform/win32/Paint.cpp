@@ -1,27 +1,15 @@
 // Update regions and the paint cycle. The device-context side of painting (the DC BeginPaint returns and
-// the background erase) is kept in the three functions at the top, where the drawing half plugs in.
+// the background erase) is in WindowDC.cpp.
 #include "platform/win32/Paint.h"
 
 #include <algorithm>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowSystem.h"
 
 using namespace win32::detail;
-
-namespace win32::detail {
-
-// Windows have no pixel surfaces yet, so there is no device context to paint with and nothing to erase.
-HDC OpenPaintDC(HWND) {
-    return nullptr;
-}
-void ClosePaintDC(HWND, HDC) {}
-BOOL EraseBackground(HWND, HDC) {
-    return FALSE;
-}
-
-} // namespace win32::detail
 
 namespace {
 
@@ -122,7 +110,7 @@ BOOL UpdateWindow(HWND hwnd) {
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
-    if (region) {
+    if (region && GetObjectType(region) != OBJ_REGION) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -132,7 +120,13 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
         return FALSE;
     }
     const bool children = (flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN);
-    Apply(hwnd, rect, flags, children);
+    if (region) {
+        // A region is the union of its rectangles; an empty one touches nothing.
+        for (const RECT& r : win32::RegionOf(region).Rects())
+            Apply(hwnd, &r, flags, children);
+    } else {
+        Apply(hwnd, rect, flags, children);
+    }
     if (flags & RDW_ERASENOW) EraseNow(hwnd);
     if (flags & RDW_UPDATENOW) UpdateTree(hwnd, children);
     return TRUE;

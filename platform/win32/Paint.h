@@ -24,8 +24,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 // Sends WM_PAINT at once when the window is visible and has something to paint.
 BOOL UpdateWindow(HWND hwnd);
-// Region handles come with the device contexts of the drawing half; until one exists, a non-null region is
-// an invalid handle.
+// A region (client coordinates) takes the place of the rectangle.
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 // Bounds of the update region; TRUE when it is not empty. With `erase`, a pending erase is done now.
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);

@@ -59,7 +59,6 @@ DECLARE_HANDLE(HCURSOR);
 // Drawing handles: device contexts and the objects selected into them belong to the drawing half of the
 // window system, which fills them in.
 DECLARE_HANDLE(HDC);
-DECLARE_HANDLE(HGDIOBJ);
 DECLARE_HANDLE(HBITMAP);
 DECLARE_HANDLE(HFONT);
 DECLARE_HANDLE(HPEN);
@@ -67,6 +66,8 @@ DECLARE_HANDLE(HBRUSH);
 DECLARE_HANDLE(HRGN);
 DECLARE_HANDLE(HPALETTE);
 DECLARE_HANDLE(HGLRC);
+// Any drawing object: as in the Windows headers it is untyped, so every drawing handle converts to it.
+using HGDIOBJ = void*;
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
 
