@@ -8,15 +8,6 @@
 #include "platform/win32/System.h"
 #include "platform/win32/WindowSystem.h"
 
-namespace win32::detail {
-
-// Brush objects belong to the drawing half, which knows their colours.
-bool SolidBrushColour(HBRUSH, COLORREF&) {
-    return false;
-}
-
-} // namespace win32::detail
-
 using namespace win32::detail;
 
 namespace {

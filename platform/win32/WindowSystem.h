@@ -168,7 +168,7 @@ Picture* SurfaceOf(HWND hwnd, POINT& originInSurface);
 RECT VisibleRectInSurface(HWND hwnd);
 // The colour a surface takes where nothing was drawn yet: the class background brush, else white.
 uint32_t SurfaceBackground(const Window& w);
-// Filled in by the drawing half: the colour of a solid brush object; false for anything else.
+// The colour of a solid brush (or a system colour index + 1); false for anything else.
 bool SolidBrushColour(HBRUSH brush, COLORREF& colour);
 
 // Called when a window's client area changed size, before it hears of it, so that the GL framebuffers
