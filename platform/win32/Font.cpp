@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -396,7 +397,13 @@ std::shared_ptr<FontFace> OpenFontFace(const LOGFONTA& f) {
     using Key = std::tuple<std::string, LONG, LONG, BYTE, BYTE, BYTE, BYTE>;
     static std::mutex lock;
     static std::map<Key, std::shared_ptr<FontFace>> cache;
-    FcInit();
+    // Fontconfig's configuration lives until the program ends; giving it back then keeps leak checkers quiet.
+    static const bool ready = [] {
+        FcInit();
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    (void)ready;
     const bool test = Lower(FaceName(f)) == "test fixed";
     const bool symbol = !test && IsSymbolFont(f);
     // Underline and strike-out are drawn by the text layer; they do not change the face.
