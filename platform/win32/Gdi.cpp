@@ -844,7 +844,7 @@ BOOL DeleteDC(HDC hdc) {
 
 HWND WindowFromDC(HDC hdc) {
     DeviceContext* dc = FindDC(hdc);
-    return dc && dc->Kind == DcKind::Window ? dc->Hwnd : nullptr;
+    return dc && dc->Kind == DcKind::Window && Find(dc->Hwnd) ? dc->Hwnd : nullptr;
 }
 
 int SaveDC(HDC hdc) {

@@ -218,7 +218,8 @@ HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
-// The window a window DC (or paint DC) belongs to; null for memory DCs and bad handles.
+// The window a window DC (or paint DC) belongs to; null for memory DCs, bad handles and windows that are
+// gone.
 HWND WindowFromDC(HDC hdc);
 // Saved states form a stack; RestoreDC with a negative level counts back from the top.
 int SaveDC(HDC hdc);

@@ -8,9 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/System.h"
-#include "platform/win32/WindowDCStub.h"
 #include "platform/win32/WindowSystem.h"
 
 using namespace win32::detail;

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Capture.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDCStub.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 using win32::testing::HeadlessTest;

@@ -12,6 +12,7 @@
 #include "platform/win32/Paint.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/Wgl.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
@@ -167,7 +168,9 @@ TEST_F(WindowDCTest, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
 }
 
 TEST_F(WindowDCTest, PictureOfAWindowWithShapesAndText) {
-    HWND w = Top(WS_POPUP | WS_BORDER, 220, 120);
+    HWND w = Top(WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, 300, 120);
+    HWND gl =
+        CreateWindowEx(0, "Painted", "", WS_CHILD | WS_VISIBLE, 222, 8, 70, 70, w, nullptr, nullptr, nullptr);
     OnPaint = [&](HWND, HDC dc, const PAINTSTRUCT&) {
         HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 200));
         HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 140, 0));
@@ -208,8 +211,31 @@ TEST_F(WindowDCTest, PictureOfAWindowWithShapesAndText) {
             DeleteObject(o);
     };
     UpdateWindow(w);
+    // Beside the shapes, a child window with a GL triangle on dark blue.
+    HDC glDc = GetDC(gl);
+    PIXELFORMATDESCRIPTOR want;
+    want.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    want.iPixelType = PFD_TYPE_RGBA;
+    want.cColorBits = 24;
+    ASSERT_TRUE(SetPixelFormat(glDc, ChoosePixelFormat(glDc, &want), &want));
+    HGLRC rc = wglCreateContext(glDc);
+    ASSERT_TRUE(wglMakeCurrent(glDc, rc));
+    glClearColor(0.1f, 0.1f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_TRIANGLES);
+    glColor3f(1, 0.5f, 0);
+    glVertex2f(-0.8f, -0.8f);
+    glVertex2f(0.8f, -0.8f);
+    glVertex2f(0, 0.8f);
+    glEnd();
+    SwapBuffers(glDc);
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(gl, glDc);
     const Picture shot = win32::CaptureWindow(w);
     WritePng("gdi_window.png", shot);
+    EXPECT_EQ(shot.Pixel(1 + 224, 1 + 10), PixelRGB(26, 26, 102)); // the GL clear colour
+    EXPECT_EQ(shot.Pixel(1 + 257, 1 + 50), PixelRGB(255, 128, 0)); // inside the triangle
     // Spot checks at computed places (the client area starts one pixel in, past the border).
     EXPECT_EQ(shot.Pixel(1 + 8, 1 + 8), PixelRGB(0, 0, 200));      // rectangle corner
     EXPECT_EQ(shot.Pixel(1 + 30, 1 + 30), PixelRGB(250, 220, 60)); // its inside
