@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Wgl.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDCStub.h"
 
 namespace glscene {
 
