@@ -150,6 +150,35 @@ void TStatusBar::PanelChanged(bool layout) {
     Invalidate();
 }
 
-void TStatusBar::Paint() {}
+void TStatusBar::Paint() {
+    TCanvas* c = Canvas();
+    const TRect client = ClientRect();
+    c->FillRect(client);
+    for (int32_t i = 0; i < PanelCount(); ++i) {
+        const TStatusPanel& p = *FPanels[i];
+        TRect r = PanelRect(i);
+        if (r.Width() <= 0) continue;
+        DrawBorder(c, r, true, false);
+        if (p.FControl) continue;
+        UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+        format |= p.FAlignment == taCenter ? DT_CENTER : p.FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+        DrawCaption(c, {r.Left + 2, r.Top, r.Right - 2, r.Bottom}, p.FCaption, format, FEnabled);
+    }
+    if (SizeGrip) {
+        // The size grip: diagonal ridges in the bottom-right corner.
+        TPen* pen = c->Pen();
+        for (int32_t k = 0; k < 3; ++k) {
+            const int32_t d = 4 + k * 4;
+            pen->SetColor(clBtnHighlight);
+            c->MoveTo(client.Right - d, client.Bottom - 1);
+            c->LineTo(client.Right, client.Bottom - d - 1);
+            pen->SetColor(clBtnShadow);
+            c->MoveTo(client.Right - d + 1, client.Bottom - 1);
+            c->LineTo(client.Right, client.Bottom - d);
+            c->MoveTo(client.Right - d + 2, client.Bottom - 1);
+            c->LineTo(client.Right, client.Bottom - d + 1);
+        }
+    }
+}
 
 } // namespace tbx

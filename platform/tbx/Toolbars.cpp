@@ -159,7 +159,9 @@ void TDock::ArrangeToolbars() {
     FArranging = false;
 }
 
-void TDock::Paint() {}
+void TDock::Paint() {
+    Canvas()->FillRect(ClientRect());
+}
 
 // ---- TToolbar --------------------------------------------------------------------------------------------
 
@@ -320,6 +322,51 @@ void TToolbar::Dispatch(TMessage& m) {
     TCustomControl::Dispatch(m);
 }
 
-void TToolbar::Paint() {}
+void TToolbar::Paint() {
+    TCanvas* c = Canvas();
+    const TRect client = ClientRect();
+    c->FillRect(client);
+    DrawBevel(c, client, true);
+    const bool horizontal = Horizontal();
+    // The grip: two raised ridges across the toolbar's start.
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t at = Border + 1 + i * 3;
+        const TRect ridge = horizontal ? TRect{at, Border + 1, at + 3, client.Bottom - Border - 1}
+                                       : TRect{Border + 1, at, client.Right - Border - 1, at + 3};
+        DrawBevel(c, ridge, true);
+    }
+    for (int32_t i = 0; i < Count(); ++i) {
+        TItem* item = FItems[i];
+        if (!item->Visible()) continue;
+        const TRect r = ItemRect(i);
+        if (item->IsSeparator()) {
+            const int32_t mid = horizontal ? r.Left + r.Width() / 2 - 1 : r.Top + r.Height() / 2 - 1;
+            DrawBevel(c,
+                      horizontal ? TRect{mid, r.Top + 1, mid + 2, r.Bottom - 1}
+                                 : TRect{r.Left + 1, mid, r.Right - 1, mid + 2},
+                      false);
+            continue;
+        }
+        const bool down = item == FPressed && item == FHot;
+        const bool sunken = down || item->Checked();
+        if (item->Checked() && !down) {
+            // A checked button shows a lighter face, as a latched switch.
+            c->Brush()->SetColor(cl3DLight);
+            c->FillRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
+            c->Brush()->SetColor(FColor);
+        }
+        if (sunken || (item == FHot && item->Enabled())) DrawBevel(c, r, !sunken);
+        const int32_t shift = sunken ? 1 : 0;
+        if (Images && item->ImageIndex() >= 0 && item->ImageIndex() < Images->Count()) {
+            const int32_t x = r.Left + (r.Width() - Images->Width()) / 2 + shift;
+            const int32_t y = r.Top + (r.Height() - Images->Height()) / 2 + shift;
+            Images->Draw(c, x, y, item->ImageIndex(), item->Enabled());
+        } else {
+            // Without an image the button shows its caption.
+            const TRect text{r.Left + shift, r.Top + shift, r.Right + shift, r.Bottom + shift};
+            DrawCaption(c, text, item->Caption(), DT_CENTER | DT_VCENTER | DT_SINGLELINE, item->Enabled());
+        }
+    }
+}
 
 } // namespace tbx

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/tbx/StatusBar.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Capture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/Picture.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 namespace tbx {
@@ -190,6 +195,120 @@ TEST_F(ToolbarTest, StatusBarPanelsShareTheWidthAndHoldAControl) {
     progress->Free();
     bar->Panels(4)->SetSize(30);
     EXPECT_EQ(bar->Panels(4)->Control(), nullptr);
+}
+
+// The box around the pixels of a captured area that differ from its face colour.
+struct Ink {
+    int Count = 0;
+    vcl::TRect Box{1 << 30, 1 << 30, -1, -1};
+};
+Ink InkIn(const ::Picture& p, const vcl::TRect& r, uint32_t face) {
+    Ink ink;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (p.Pixel(x, y) != face) {
+                ++ink.Count;
+                ink.Box = {std::min(ink.Box.Left, x), std::min(ink.Box.Top, y),
+                           std::max(ink.Box.Right, x + 1), std::max(ink.Box.Bottom, y + 1)};
+            }
+    return ink;
+}
+
+uint32_t Rgb(vcl::TColor c) {
+    const uint32_t v = vcl::ColorToRGB(c);
+    return ::PixelRGB(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+TEST_F(ToolbarTest, CapturedWindowShowsToolbarStatusTextsAndButton) {
+    Viewer v;
+    v.form->SetCaption("Viewer");
+    // Three solid images: red, green and a half-transparent blue.
+    for (uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu})
+        v.images->AddPixels(std::vector<uint32_t>(20 * 20, colour));
+    v.AddAction("Red", 0);
+    v.toolbar->Add(new TSeparatorItem(v.form.get()));
+    v.AddAction("Green", 1);
+    auto* blue = v.AddAction("Blue", 2);
+    blue->SetChecked(true);
+    auto* bar = new TStatusBar(v.form.get());
+    bar->SetParent(v.form.get());
+    bar->AddPanel()->SetSize(120);
+    bar->AddPanel()->SetSize(120);
+    bar->Panels(0)->SetCaption("Ready");
+    bar->Panels(1)->SetCaption("Floor 3 of 12");
+    auto* ok = new TButton(v.form.get());
+    ok->SetParent(v.form.get());
+    ok->SetBounds(150, 150, 90, 30);
+    ok->SetCaption("Apply");
+    v.form->Show();
+    win32::ProcessMessages();
+
+    const ::Picture shot = win32::CaptureClient(v.form->Handle());
+    ::WritePng("tbx_viewer_window.png", shot);
+    ASSERT_EQ(shot.Width, v.form->ClientWidth());
+    const uint32_t face = Rgb(clBtnFace);
+
+    // Toolbar: each image sits centred on its button, the blue one blended with the checked face.
+    const auto itemCentre = [&](int index) {
+        const TRect r = v.toolbar->ItemRect(index);
+        return TPoint{v.dock->Left() + v.toolbar->Left() + (r.Left + r.Right) / 2,
+                      v.dock->Top() + v.toolbar->Top() + (r.Top + r.Bottom) / 2};
+    };
+    const TPoint red = itemCentre(0), green = itemCentre(2), checked = itemCentre(3);
+    EXPECT_EQ(shot.Pixel(red.X, red.Y), ::PixelRGB(255, 0, 0));
+    EXPECT_EQ(shot.Pixel(green.X, green.Y), ::PixelRGB(0, 255, 0));
+    const uint32_t light = Rgb(cl3DLight);
+    const uint32_t mixed = shot.Pixel(checked.X + 1, checked.Y + 1); // checked buttons are drawn pressed in
+    EXPECT_NEAR(::PixelBlue(mixed), (255 * 128 + ::PixelBlue(light) * 127) / 255, 1);
+    EXPECT_NEAR(::PixelRed(mixed), ::PixelRed(light) * 127 / 255, 1);
+    // The separator between red and green is a sunken ridge in the face colour's shadow.
+    const TRect sep = v.toolbar->ItemRect(1);
+    const int sepX = v.toolbar->Left() + sep.Left + sep.Width() / 2 - 1;
+    EXPECT_EQ(shot.Pixel(sepX, red.Y), Rgb(clBtnShadow));
+    EXPECT_EQ(shot.Pixel(sepX + 1, red.Y), Rgb(clBtnHighlight));
+
+    // Status bar: each panel's text is ink at its left, one line tall, as wide as the text measures.
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    scratch.Canvas()->Font()->Assign(bar->Font());
+    for (int i = 0; i < 2; ++i) {
+        const TRect pr = bar->PanelRect(i);
+        const TRect inside{pr.Left + 1, bar->Top() + pr.Top + 1, pr.Right - 1, bar->Top() + pr.Bottom - 1};
+        const Ink ink = InkIn(shot, inside, face);
+        const std::string& text = bar->Panels(i)->Caption();
+        const TSize size = scratch.Canvas()->TextExtent(text);
+        SCOPED_TRACE(text);
+        ASSERT_GT(ink.Count, 20);
+        EXPECT_GE(ink.Box.Left, inside.Left + 1);
+        EXPECT_LE(ink.Box.Left, inside.Left + 4);
+        EXPECT_NEAR(ink.Box.Width(), size.cx, 3);
+        EXPECT_LE(ink.Box.Height(), size.cy);
+        // The glyphs are drawn one bit deep in the text colour: no other colour is in the ink.
+        int inText = 0;
+        for (int y = ink.Box.Top; y < ink.Box.Bottom; ++y)
+            for (int x = ink.Box.Left; x < ink.Box.Right; ++x)
+                inText += shot.Pixel(x, y) == Rgb(clBtnText);
+        EXPECT_EQ(inText, ink.Count);
+    }
+    // The sunken panel border: shadow on top, highlight at the bottom.
+    const TRect p0 = bar->PanelRect(0);
+    EXPECT_EQ(shot.Pixel(p0.Left + 10, bar->Top() + p0.Top), Rgb(clBtnShadow));
+    EXPECT_EQ(shot.Pixel(p0.Left + 10, bar->Top() + p0.Bottom - 1), Rgb(clBtnHighlight));
+
+    // Button: a raised frame (light top-left, shadow inside a dark outline at the bottom right), the face,
+    // and its caption centred.
+    const TRect b = ok->BoundsRect();
+    EXPECT_EQ(shot.Pixel(b.Left + 40, b.Top + 1), Rgb(clBtnHighlight));
+    EXPECT_EQ(shot.Pixel(b.Left + 40, b.Bottom - 2), Rgb(clBtnShadow));
+    EXPECT_EQ(shot.Pixel(b.Left + 40, b.Bottom - 1), Rgb(cl3DDkShadow));
+    EXPECT_EQ(shot.Pixel(b.Left + 6, b.Top + 15), face);
+    const Ink caption = InkIn(shot, {b.Left + 4, b.Top + 4, b.Right - 4, b.Bottom - 4}, face);
+    const TSize captionSize = scratch.Canvas()->TextExtent("Apply");
+    ASSERT_GT(caption.Count, 20);
+    EXPECT_NEAR((caption.Box.Left + caption.Box.Right) / 2, (b.Left + b.Right) / 2, 2);
+    EXPECT_NEAR(caption.Box.Width(), captionSize.cx, 3);
+    // Nothing is drawn on the form's face between the controls.
+    EXPECT_EQ(InkIn(shot, {20, 100, 140, 140}, face).Count, 0);
 }
 
 } // namespace

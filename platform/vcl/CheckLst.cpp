@@ -86,6 +86,35 @@ void TCheckListBox::KeyPress(char& key) {
     }
 }
 
-void TCheckListBox::PaintWindow(HDC /*dc*/) {}
+void TCheckListBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(&FFont);
+    TRect client = ClientRect();
+    canvas.Brush()->SetColor(FColor);
+    canvas.FillRect(client);
+    if (client.Width() == FWidth && client.Height() == FHeight) DrawBorder(&canvas, client, true, true);
+    for (int32_t i = std::max<int32_t>(TopIndex, 0); i < FItems.Count(); ++i) {
+        const int32_t top = client.Top + (i - TopIndex) * ItemHeight;
+        if (top >= client.Bottom) break;
+        const TRect row{client.Left, top, client.Right, top + ItemHeight};
+        RECT box{row.Left + (CheckWidth - 13) / 2, top + (ItemHeight - 13) / 2, 0, 0};
+        box.right = box.left + 13;
+        box.bottom = box.top + 13;
+        DrawFrameControl(dc, &box, DFC_BUTTON,
+                         DFCS_BUTTONCHECK | (Checked(i) ? DFCS_CHECKED : 0u) |
+                             (FEnabled ? 0u : DFCS_INACTIVE));
+        const TRect text{row.Left + CheckWidth + 2, row.Top, row.Right, row.Bottom};
+        const bool selected = i == FItemIndex;
+        canvas.Brush()->SetColor(selected ? clHighlight : FColor);
+        if (selected) canvas.FillRect(text);
+        canvas.Font()->SetColor(selected ? clHighlightText : (FEnabled ? FFont.Color() : clGrayText));
+        canvas.Brush()->SetStyle(bsClear);
+        TRect t{text.Left + 1, text.Top, text.Right, text.Bottom};
+        canvas.DrawText(t, FItems.Strings(i), DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (selected && Focused()) canvas.DrawFocusRect(text);
+    }
+    canvas.SetHandle(nullptr);
+}
 
 } // namespace vcl

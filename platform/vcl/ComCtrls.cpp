@@ -100,7 +100,38 @@ void TTrackBar::MouseMove(TShiftState shift, int32_t x, int32_t y) {
     TWinControl::MouseMove(shift, x, y);
 }
 
-void TTrackBar::PaintWindow(HDC /*dc*/) {}
+void TTrackBar::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    const TRect client = ClientRect();
+    canvas.Brush()->SetColor(FColor);
+    canvas.FillRect(client);
+    const bool horizontal = Orientation == TTrackBarOrientation::trHorizontal;
+    const int32_t across = horizontal ? client.Height() : client.Width();
+    const int32_t lo = PositionToPixel(FMin), hi = PositionToPixel(FMax);
+    // The channel: a sunken groove along the slider.
+    TRect groove = horizontal ? TRect{lo, across / 2 - 2, hi + 1, across / 2 + 2}
+                              : TRect{across / 2 - 2, lo, across / 2 + 2, hi + 1};
+    DrawBorder(&canvas, groove, true, true);
+    // Ticks every Frequency positions on the far side of the channel.
+    canvas.Pen()->SetColor(clWindowText);
+    const int32_t step = std::max<int32_t>(Frequency, 1);
+    for (int32_t p = FMin; p <= FMax; p += step) {
+        const int32_t at = PositionToPixel(p);
+        if (horizontal) {
+            canvas.MoveTo(at, across - 4);
+            canvas.LineTo(at, across - 1);
+        } else {
+            canvas.MoveTo(across - 4, at);
+            canvas.LineTo(across - 1, at);
+        }
+    }
+    const int32_t at = PositionToPixel(FPosition);
+    RECT thumb = horizontal ? RECT{at - 5, across / 2 - 9, at + 6, across / 2 + 9}
+                            : RECT{across / 2 - 9, at - 5, across / 2 + 9, at + 6};
+    DrawFrameControl(dc, &thumb, DFC_BUTTON, DFCS_BUTTONPUSH | (FEnabled ? 0u : DFCS_INACTIVE));
+    canvas.SetHandle(nullptr);
+}
 
 // ---- TProgressBar ----------------------------------------------------------------------------------------
 
@@ -135,6 +166,21 @@ void TProgressBar::SetPosition(int32_t v) {
     Invalidate();
 }
 
-void TProgressBar::PaintWindow(HDC /*dc*/) {}
+void TProgressBar::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    TRect r = ClientRect();
+    canvas.Brush()->SetColor(clBtnFace);
+    canvas.FillRect(r);
+    DrawBorder(&canvas, r, true, false);
+    const int64_t range = static_cast<int64_t>(FMax) - FMin;
+    const int32_t filled =
+        range > 0 ? static_cast<int32_t>(static_cast<int64_t>(r.Width()) * (FPosition - FMin) / range) : 0;
+    if (filled > 0) {
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.FillRect({r.Left, r.Top, r.Left + filled, r.Bottom});
+    }
+    canvas.SetHandle(nullptr);
+}
 
 } // namespace vcl

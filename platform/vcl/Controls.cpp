@@ -905,6 +905,15 @@ void TWinControl::Dispatch(TMessage& m) {
         PaintHandler(m);
         return;
     case WM_ERASEBKGND:
+        // Opaque controls paint every pixel themselves; the others start from their colour.
+        if (m.WParam && !ControlStyle.Contains(csOpaque)) {
+            const HDC dc = reinterpret_cast<HDC>(m.WParam);
+            const HBRUSH brush = CreateSolidBrush(ColorToRGB(FColor));
+            RECT client{};
+            GetClientRect(FHandle, &client);
+            ::FillRect(dc, &client, brush);
+            DeleteObject(brush);
+        }
         m.Result = 1;
         return;
     case WM_SIZE:
@@ -1037,9 +1046,37 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
 
 // ---- TCustomControl / TGraphicControl --------------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+TCustomControl::TCustomControl(TComponent* AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+namespace {
+
+// Hands a canvas a context for one paint and takes it back however the paint ends.
+class CanvasSession {
+public:
+    CanvasSession(TCanvas* canvas, HDC dc, const TFont* font, TColor color) : FCanvas(canvas) {
+        FCanvas->SetHandle(dc);
+        FCanvas->Font()->Assign(const_cast<TFont*>(font));
+        FCanvas->Brush()->SetColor(color);
+        FCanvas->Pen()->SetColor(clBlack);
+        FCanvas->Pen()->SetWidth(1);
+        FCanvas->Pen()->SetStyle(psSolid);
+        FCanvas->Pen()->SetMode(pmCopy);
+    }
+    ~CanvasSession() { FCanvas->SetHandle(nullptr); }
+    CanvasSession(const CanvasSession&) = delete;
+    CanvasSession& operator=(const CanvasSession&) = delete;
+
+private:
+    TCanvas* FCanvas;
+};
+
+} // namespace
 
 void TCustomControl::PaintWindow(HDC dc) {
+    CanvasSession session(FCanvas.get(), dc, &FFont, FColor);
     FPaintDC = dc;
     try {
         Paint();
@@ -1050,17 +1087,79 @@ void TCustomControl::PaintWindow(HDC dc) {
     FPaintDC = nullptr;
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::PaintTo(HDC dc) {
+    const int saved = SaveDC(dc);
+    OffsetViewportOrgEx(dc, FLeft, FTop, nullptr);
+    IntersectClipRect(dc, 0, 0, FWidth, FHeight);
     FPaintDC = dc;
     try {
+        CanvasSession session(FCanvas.get(), dc, &FFont, FColor);
         Paint();
     } catch (...) {
         FPaintDC = nullptr;
+        RestoreDC(dc, saved);
         throw;
     }
     FPaintDC = nullptr;
+    RestoreDC(dc, saved);
+}
+
+// ---- Shared faces -----------------------------------------------------------------------------------------
+
+void DrawBevel(TCanvas* canvas, TRect r, bool raised, int32_t width) {
+    TPen* pen = canvas->Pen();
+    const TColor saved = pen->Color();
+    for (int32_t i = 0; i < width; ++i) {
+        // Light from the top left: the lit edges are top and left on a raised face.
+        pen->SetColor(raised ? clBtnHighlight : clBtnShadow);
+        canvas->MoveTo(r.Left, r.Bottom - 1);
+        canvas->LineTo(r.Left, r.Top);
+        canvas->LineTo(r.Right - 1, r.Top);
+        pen->SetColor(raised ? clBtnShadow : clBtnHighlight);
+        canvas->LineTo(r.Right - 1, r.Bottom - 1);
+        canvas->LineTo(r.Left - 1, r.Bottom - 1);
+        r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+    pen->SetColor(saved);
+}
+
+void DrawBorder(TCanvas* canvas, TRect& r, bool sunken, bool thick) {
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    const UINT edge =
+        thick ? (sunken ? EDGE_SUNKEN : EDGE_RAISED) : (sunken ? BDR_SUNKENOUTER : BDR_RAISEDINNER);
+    DrawEdge(canvas->Handle(), &rc, edge, BF_RECT | BF_ADJUST);
+    r = {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+void DrawCaption(TCanvas* canvas, TRect r, const std::string& text, UINT format, bool enabled) {
+    if (text.empty()) return;
+    TBrush* brush = canvas->Brush();
+    const TBrushStyle style = brush->Style();
+    const TColor color = brush->Color();
+    brush->SetStyle(bsClear);
+    TFont* font = canvas->Font();
+    const TColor fontColor = font->Color();
+    if (enabled) {
+        canvas->DrawText(r, text, format);
+    } else {
+        TRect lit{r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1};
+        font->SetColor(clBtnHighlight);
+        canvas->DrawText(lit, text, format);
+        font->SetColor(clBtnShadow);
+        canvas->DrawText(r, text, format);
+        font->SetColor(fontColor);
+    }
+    if (style == bsClear) {
+        brush->SetStyle(bsClear);
+    } else {
+        brush->SetColor(color);
+        brush->SetStyle(style);
+    }
 }
 
 // ---- THintWindow -----------------------------------------------------------------------------------------
@@ -1097,6 +1196,16 @@ void THintWindow::ReleaseHandle() {
     DestroyHandle();
 }
 
-void THintWindow::Paint() {}
+void THintWindow::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    c->FillRect(r);
+    // A border the window frame may not draw: the hint is a plain box.
+    c->Brush()->SetColor(clBlack);
+    c->FrameRect(r);
+    r = {r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+    DrawCaption(c, r, FText,
+                DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | (BiDiModeRightToLeft ? DT_RTLREADING : 0u));
+}
 
 } // namespace vcl

@@ -411,26 +411,42 @@ private:
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+
+    // Draws on the window while Paint runs; its font and brush start as the control's font and colour.
+    TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
     void PaintWindow(HDC dc) override;
     virtual void Paint() {}
     // The device context while Paint runs (null otherwise).
     HDC FPaintDC = nullptr;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 // A control without a window of its own, drawn by its parent.
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
 
-    // Draws the control with the parent's device context, its origin at the control's top-left corner.
+    // Draws the control with the parent's device context, its origin at the control's top-left corner and
+    // clipped to its rectangle.
     void PaintTo(HDC dc);
+    TCanvas* Canvas() { return FCanvas.get(); }
 
 protected:
     virtual void Paint() {}
     HDC FPaintDC = nullptr;
+    std::unique_ptr<TCanvas> FCanvas;
 };
+
+// Plain faces shared by the controls: a three-dimensional border (raised or sunken, one or two pixels)
+// and a text laid out in a rectangle in a control's font.
+void DrawBevel(TCanvas* canvas, TRect r, bool raised, int32_t width = 1);
+void DrawBorder(TCanvas* canvas, TRect& r, bool sunken, bool thick);
+// DT_* formats; a disabled text is drawn embossed in the shadow and highlight colours.
+void DrawCaption(TCanvas* canvas, TRect r, const std::string& text, UINT format, bool enabled = true);
 
 // The hint window: a small top-level window without caption that shows a text near the mouse.
 class THintWindow : public TCustomControl {

@@ -99,7 +99,25 @@ void TPanel::AdjustClientRect(TRect& rect) {
     rect.Bottom -= inset;
 }
 
-void TPanel::Paint() {}
+void TPanel::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    c->FillRect(r);
+    if (BevelOuter != TPanelBevel::bvNone) {
+        if (BevelOuter != TPanelBevel::bvSpace)
+            DrawBevel(c, r, BevelOuter == TPanelBevel::bvRaised, BevelWidth);
+        r = {r.Left + BevelWidth, r.Top + BevelWidth, r.Right - BevelWidth, r.Bottom - BevelWidth};
+    }
+    r = {r.Left + BorderWidth, r.Top + BorderWidth, r.Right - BorderWidth, r.Bottom - BorderWidth};
+    if (BevelInner != TPanelBevel::bvNone) {
+        if (BevelInner != TPanelBevel::bvSpace)
+            DrawBevel(c, r, BevelInner == TPanelBevel::bvRaised, BevelWidth);
+        r = {r.Left + BevelWidth, r.Top + BevelWidth, r.Right - BevelWidth, r.Bottom - BevelWidth};
+    }
+    UINT format = DT_VCENTER | DT_SINGLELINE;
+    format |= Alignment == taCenter ? DT_CENTER : Alignment == taRightJustify ? DT_RIGHT : DT_LEFT;
+    DrawCaption(c, r, FText, format, FEnabled);
+}
 
 // ---- TNotebook -------------------------------------------------------------------------------------------
 

@@ -148,11 +148,6 @@ private:
     int32_t FImageCount = 0;
 };
 
-class EInvalidGraphic : public Exception {
-public:
-    using Exception::Exception;
-};
-
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;

@@ -1,11 +1,17 @@
-// Colours and fonts of the class library. A colour is 0x00BBGGRR, or a system colour 0xFF0000nn that
-// stands for the window system's colour nn and is resolved when drawn.
+// Colours, fonts, pens, brushes, canvases and bitmaps of the class library. A colour is 0x00BBGGRR, or a
+// system colour 0xFF0000nn that stands for the window system's colour nn and is resolved when drawn. The
+// drawing objects keep their description as values and make the window system's object on first use; a
+// canvas selects them into its device context before every drawing call that needs them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Text.h"
 
 namespace vcl {
 
@@ -70,9 +76,10 @@ constexpr auto fsStrikeOut = TFontStyle::fsStrikeOut;
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 
 using TFontCharset = uint8_t;
-constexpr TFontCharset ANSI_CHARSET = 0;
-constexpr TFontCharset DEFAULT_CHARSET = 1;
-constexpr TFontCharset GB2312_CHARSET = 134;
+// The window system's character sets, so that code seeing both namespaces finds one name.
+using ::ANSI_CHARSET;
+using ::DEFAULT_CHARSET;
+using ::GB2312_CHARSET;
 
 // Screen resolution the font sizes are converted with.
 constexpr int32_t ScreenPixelsPerInch = 96;
@@ -83,6 +90,12 @@ constexpr int32_t ScreenPixelsPerInch = 96;
 class TFont : public TPersistent {
 public:
     TFont() = default;
+    ~TFont() override;
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    // The window system's font of this description, made on first use and remade after a change.
+    HFONT Handle();
 
     const std::string& Name() const { return FName; }
     void SetName(const std::string& name);
@@ -109,12 +122,263 @@ protected:
     void Changed();
 
 private:
+    void FreeHandle();
+
+    HFONT FHandle = nullptr;
     std::string FName = "MS Sans Serif";
     int32_t FHeight = -11; // 8 points
     TColor FColor = clWindowText;
     TFontStyles FStyle;
     TFontCharset FCharset = DEFAULT_CHARSET;
     TFontPitch FPitch = TFontPitch::fpDefault;
+};
+
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+constexpr auto psSolid = TPenStyle::psSolid;
+constexpr auto psDash = TPenStyle::psDash;
+constexpr auto psDot = TPenStyle::psDot;
+constexpr auto psDashDot = TPenStyle::psDashDot;
+constexpr auto psDashDotDot = TPenStyle::psDashDotDot;
+constexpr auto psClear = TPenStyle::psClear;
+constexpr auto psInsideFrame = TPenStyle::psInsideFrame;
+
+// How the pen mixes with what is under it, in the order of the window system's mixes (R2_BLACK ...).
+enum class TPenMode {
+    pmBlack,
+    pmNotMerge,
+    pmMaskNotPen,
+    pmNotCopy,
+    pmMaskPenNot,
+    pmNot,
+    pmXor,
+    pmNotMask,
+    pmMask,
+    pmNotXor,
+    pmNop,
+    pmMergeNotPen,
+    pmCopy,
+    pmMergePenNot,
+    pmMerge,
+    pmWhite
+};
+constexpr auto pmBlack = TPenMode::pmBlack;
+constexpr auto pmNot = TPenMode::pmNot;
+constexpr auto pmXor = TPenMode::pmXor;
+constexpr auto pmNotXor = TPenMode::pmNotXor;
+constexpr auto pmCopy = TPenMode::pmCopy;
+constexpr auto pmWhite = TPenMode::pmWhite;
+
+// A pen: colour, width, style and mix. Setting any of them raises OnChange.
+class TPen : public TPersistent {
+public:
+    TPen() = default;
+    ~TPen() override;
+    TPen(const TPen&) = delete;
+    TPen& operator=(const TPen&) = delete;
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color);
+    // At least 1.
+    int32_t Width() const { return FWidth; }
+    void SetWidth(int32_t width);
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle style);
+    TPenMode Mode() const { return FMode; }
+    void SetMode(TPenMode mode);
+    HPEN Handle();
+
+    void Assign(TPersistent* source) override;
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    void FreeHandle();
+
+    HPEN FHandle = nullptr;
+    TColor FColor = clBlack;
+    int32_t FWidth = 1;
+    TPenStyle FStyle = psSolid;
+    TPenMode FMode = pmCopy;
+};
+
+enum class TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
+constexpr auto bsSolid = TBrushStyle::bsSolid;
+constexpr auto bsClear = TBrushStyle::bsClear;
+constexpr auto bsHorizontal = TBrushStyle::bsHorizontal;
+constexpr auto bsVertical = TBrushStyle::bsVertical;
+constexpr auto bsFDiagonal = TBrushStyle::bsFDiagonal;
+constexpr auto bsBDiagonal = TBrushStyle::bsBDiagonal;
+constexpr auto bsCross = TBrushStyle::bsCross;
+constexpr auto bsDiagCross = TBrushStyle::bsDiagCross;
+
+// A brush: colour and style. A clear brush fills nothing and lets text show what is under it.
+class TBrush : public TPersistent {
+public:
+    TBrush() = default;
+    ~TBrush() override;
+    TBrush(const TBrush&) = delete;
+    TBrush& operator=(const TBrush&) = delete;
+
+    TColor Color() const { return FColor; }
+    // Choosing a colour makes a clear brush solid again.
+    void SetColor(TColor color);
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle style);
+    HBRUSH Handle();
+
+    void Assign(TPersistent* source) override;
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    void FreeHandle();
+
+    HBRUSH FHandle = nullptr;
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};
+
+class TBitmap;
+using TSize = SIZE;
+
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EInvalidCanvas : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Drawing on a device context with the canvas's pen, brush and font. The canvas does not own a context it
+// is handed; a canvas that makes its own (a bitmap's) does so in CreateHandle. Whatever the canvas selected
+// into a context is taken out again when the handle changes, so the context can be released safely.
+class TCanvas : public TPersistent {
+public:
+    TCanvas();
+    ~TCanvas() override;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // Raises EInvalidCanvas when there is no context and none can be made.
+    HDC Handle();
+    void SetHandle(HDC dc);
+    bool HandleAllocated() const { return FHandle != nullptr; }
+
+    TPen* Pen() { return &FPen; }
+    TBrush* Brush() { return &FBrush; }
+    TFont* Font() { return &FFont; }
+
+    TPoint PenPos() const { return FPenPos; }
+    void MoveTo(int32_t x, int32_t y);
+    // Up to, not including, (x, y), which becomes the pen position.
+    void LineTo(int32_t x, int32_t y);
+    void Polyline(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& points);
+    // Outline with the pen, inside with the brush; right and bottom are outside.
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // With the brush only.
+    void FillRect(const TRect& r);
+    // A one-pixel border in the brush colour.
+    void FrameRect(const TRect& r);
+    void DrawFocusRect(const TRect& r);
+    // Texts are bytes of the system code page. With a solid brush the text cell is filled with the brush
+    // colour first; with a clear brush only the glyphs are drawn.
+    void TextOut(int32_t x, int32_t y, const std::string& text);
+    // The text at (x, y), clipped to r (which a solid brush fills first).
+    void TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text);
+    // Laid out in r by DrawText's formats (DT_*); returns the text's height.
+    int32_t DrawText(TRect& r, const std::string& text, UINT format);
+    TSize TextExtent(const std::string& text);
+    int32_t TextWidth(const std::string& text) { return TextExtent(text).cx; }
+    int32_t TextHeight(const std::string& text) { return TextExtent(text).cy; }
+    TColor Pixels(int32_t x, int32_t y);
+    void SetPixel(int32_t x, int32_t y, TColor color);
+    void Draw(int32_t x, int32_t y, TBitmap* bitmap);
+    void StretchDraw(const TRect& r, TBitmap* bitmap);
+    // Copies source's sourceRect onto dest (sizes may differ).
+    void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
+    // What can be drawn on, in the canvas's coordinates.
+    TRect ClipRect();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    virtual void CreateHandle() {}
+    void Changing();
+    void Changed();
+    // Selects what the next call draws with.
+    void RequirePen();
+    void RequireBrush();
+    void RequireFont();
+
+private:
+    void DeselectObjects();
+
+    HDC FHandle = nullptr;
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+    TPoint FPenPos;
+    HGDIOBJ FOldPen = nullptr;
+    HGDIOBJ FOldBrush = nullptr;
+    HGDIOBJ FOldFont = nullptr;
+};
+
+enum class TPixelFormat { pfDevice, pf1bit, pf8bit, pf24bit, pf32bit };
+constexpr auto pf24bit = TPixelFormat::pf24bit;
+constexpr auto pf32bit = TPixelFormat::pf32bit;
+
+// A picture in memory: a 32-bit top-down section of the window system with a canvas of its own. ScanLine
+// gives a row's pixels (0x00RRGGBB, the high byte free for an alpha value).
+class TBitmap : public TPersistent {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    void SetWidth(int32_t width) { SetSize(width, FHeight); }
+    void SetHeight(int32_t height) { SetSize(FWidth, height); }
+    // Keeps what overlaps; new pixels are white. Raises EInvalidGraphic for sizes it cannot hold.
+    void SetSize(int32_t width, int32_t height);
+    bool Empty() const { return FWidth == 0 || FHeight == 0; }
+    // Every format is kept as 32 bits; the value is what the caller asked for.
+    TPixelFormat PixelFormat = pf32bit;
+    // The section; null while the bitmap is empty.
+    HBITMAP Handle() const { return FBitmap; }
+    TCanvas* Canvas();
+    uint32_t* ScanLine(int32_t row);
+    // Copies another bitmap's size and pixels.
+    void Assign(TPersistent* source) override;
+    TNotifyEvent OnChange;
+
+private:
+    friend class TBitmapCanvas;
+    HDC MemoryDC();
+
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    HBITMAP FBitmap = nullptr;
+    uint32_t* FBits = nullptr;
+    HDC FDC = nullptr;
+    HGDIOBJ FOldBitmap = nullptr;
+    std::unique_ptr<TCanvas> FCanvas;
 };
 
 } // namespace vcl

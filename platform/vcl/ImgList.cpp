@@ -59,4 +59,32 @@ void TCustomImageList::Clear() {
     Changed();
 }
 
+void TCustomImageList::Draw(TCanvas* canvas, int32_t x, int32_t y, int32_t index, bool enabled) const {
+    if (!canvas || index < 0 || index >= Count()) return;
+    const std::vector<uint32_t>& image = FImages[static_cast<size_t>(index)];
+    // What lies under the image is read back, mixed with the image and put down again in one copy.
+    TBitmap mix;
+    mix.SetSize(FWidth, FHeight);
+    const HDC dest = canvas->Handle();
+    BitBlt(mix.Canvas()->Handle(), 0, 0, FWidth, FHeight, dest, x, y, SRCCOPY);
+    for (int32_t row = 0; row < FHeight; ++row) {
+        uint32_t* line = mix.ScanLine(row);
+        for (int32_t col = 0; col < FWidth; ++col) {
+            const uint32_t src = image[static_cast<size_t>(row) * FWidth + col];
+            uint32_t a = src >> 24;
+            uint32_t r = (src >> 16) & 0xFF, g = (src >> 8) & 0xFF, b = src & 0xFF;
+            if (!enabled) {
+                const uint32_t grey = (r * 30 + g * 59 + b * 11) / 100;
+                r = g = b = grey;
+                a /= 2;
+            }
+            const uint32_t under = line[col];
+            const auto blend = [a](uint32_t s, uint32_t d) { return (s * a + d * (255 - a) + 127) / 255; };
+            line[col] = (blend(r, (under >> 16) & 0xFF) << 16) | (blend(g, (under >> 8) & 0xFF) << 8) |
+                        blend(b, under & 0xFF);
+        }
+    }
+    BitBlt(dest, x, y, FWidth, FHeight, mix.Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
 } // namespace vcl

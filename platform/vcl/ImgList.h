@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Graphics.h"
 
 namespace vcl {
 
@@ -24,6 +25,9 @@ public:
     int32_t AddStrip(const std::vector<uint32_t>& pixels, int32_t stripWidth);
     const std::vector<uint32_t>& Pixels(int32_t index) const;
     void Delete(int32_t index);
+    // Blends the image by its alpha over what the canvas shows at (x, y); a disabled image is drawn in
+    // grey at half strength. Nothing for an index outside the list.
+    void Draw(TCanvas* canvas, int32_t x, int32_t y, int32_t index, bool enabled = true) const;
     void Clear();
     TNotifyEvent OnChange;
 

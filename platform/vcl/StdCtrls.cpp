@@ -82,7 +82,58 @@ bool TButton::HandleDialogKey(uint16_t key) {
     return false;
 }
 
-void TButton::Paint() {}
+namespace {
+
+// The client area; a control whose window has no frame of its own gets its sunken border drawn here.
+TRect FramedClient(TWinControl* control, TCanvas* canvas) {
+    TRect r = control->ClientRect();
+    if (r.Width() == control->Width() && r.Height() == control->Height()) DrawBorder(canvas, r, true, true);
+    return r;
+}
+
+// A check box or radio button: the mark 13 pixels square beside the caption.
+void PaintCheckControl(TCanvas* c, const TRect& client, const std::string& caption, UINT mark,
+                       TAlignment alignment, bool enabled, bool focused) {
+    c->FillRect(client);
+    constexpr int32_t box = 13;
+    const int32_t top = client.Top + (client.Height() - box) / 2;
+    const bool boxLeft = alignment != taLeftJustify;
+    const int32_t left = boxLeft ? client.Left : client.Right - box;
+    RECT br{left, top, left + box, top + box};
+    DrawFrameControl(c->Handle(), &br, DFC_BUTTON, mark | (enabled ? 0u : DFCS_INACTIVE));
+    TRect text = boxLeft ? TRect{left + box + 4, client.Top, client.Right, client.Bottom}
+                         : TRect{client.Left, client.Top, left - 4, client.Bottom};
+    DrawCaption(c, text, caption, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
+    if (focused && !caption.empty()) {
+        TRect measure = text;
+        c->DrawText(measure, caption, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+        const int32_t h = measure.Height();
+        const int32_t y = text.Top + (text.Height() - h) / 2;
+        c->DrawFocusRect({measure.Left - 1, y - 1, measure.Right + 1, y + h + 1});
+    }
+}
+
+} // namespace
+
+void TButton::Paint() {
+    TCanvas* c = Canvas();
+    TRect r = ClientRect();
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(r);
+    const bool down = FPressed || FSpaceDown;
+    if (Default || Focused()) {
+        // The default button carries an extra dark outline.
+        c->Brush()->SetColor(cl3DDkShadow);
+        c->FrameRect(r);
+        r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
+    }
+    RECT face{r.Left, r.Top, r.Right, r.Bottom};
+    DrawFrameControl(c->Handle(), &face, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0u));
+    TRect text = r;
+    if (down) text = {text.Left + 1, text.Top + 1, text.Right + 1, text.Bottom + 1};
+    DrawCaption(c, text, FText, DT_CENTER | DT_VCENTER | DT_SINGLELINE, FEnabled);
+    if (Focused()) c->DrawFocusRect({r.Left + 3, r.Top + 3, r.Right - 3, r.Bottom - 3});
+}
 
 // ---- TCheckBox -------------------------------------------------------------------------------------------
 
@@ -125,7 +176,12 @@ void TCheckBox::ActionChange(TBasicAction* sender, bool checkDefaults) {
     }
 }
 
-void TCheckBox::Paint() {}
+void TCheckBox::Paint() {
+    UINT mark = DFCS_BUTTONCHECK;
+    if (FState == cbChecked) mark |= DFCS_CHECKED;
+    if (FState == cbGrayed) mark = DFCS_BUTTON3STATE | DFCS_CHECKED;
+    PaintCheckControl(Canvas(), ClientRect(), FText, mark, Alignment, FEnabled, Focused());
+}
 
 // ---- TRadioButton ----------------------------------------------------------------------------------------
 
@@ -163,7 +219,10 @@ void TRadioButton::ActionChange(TBasicAction* sender, bool checkDefaults) {
     }
 }
 
-void TRadioButton::Paint() {}
+void TRadioButton::Paint() {
+    PaintCheckControl(Canvas(), ClientRect(), FText, DFCS_BUTTONRADIO | (FChecked ? DFCS_CHECKED : 0u),
+                      Alignment, FEnabled, Focused());
+}
 
 // ---- TLabel ----------------------------------------------------------------------------------------------
 
@@ -173,7 +232,15 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetParentColor(true);
 }
 
-void TLabel::Paint() {}
+void TLabel::Paint() {
+    TCanvas* c = Canvas();
+    const TRect r = ClientRect();
+    if (!Transparent) c->FillRect(r);
+    UINT format = DT_EXPANDTABS | (WordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+    if (Alignment == taCenter) format |= DT_CENTER;
+    if (Alignment == taRightJustify) format |= DT_RIGHT;
+    DrawCaption(c, r, FText, format, FEnabled);
+}
 
 // ---- TCustomEdit -----------------------------------------------------------------------------------------
 
@@ -315,7 +382,37 @@ void TCustomEdit::DoEnter() {
     TWinControl::DoEnter();
 }
 
-void TCustomEdit::PaintWindow(HDC /*dc*/) {}
+void TCustomEdit::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(&FFont);
+    canvas.Brush()->SetColor(FEnabled ? FColor : clBtnFace);
+    canvas.FillRect(ClientRect());
+    const TRect r = FramedClient(this, &canvas);
+    std::string shown = FText;
+    if (PasswordChar) shown.assign(FText.size(), PasswordChar);
+    const int32_t textTop = r.Top + std::max(0, (r.Height() - canvas.TextHeight("Wg")) / 2);
+    const int32_t x = r.Left + 2;
+    canvas.Brush()->SetStyle(bsClear);
+    if (!FEnabled) canvas.Font()->SetColor(clGrayText);
+    canvas.TextRect(r, x, textTop, shown);
+    if (Focused() && FSelLength > 0) {
+        // The selection in the highlight colours over the plain text.
+        const int32_t from = x + canvas.TextWidth(shown.substr(0, FSelStart));
+        const std::string selected = shown.substr(FSelStart, FSelLength);
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.Font()->SetColor(clHighlightText);
+        canvas.TextRect({from, r.Top, std::min(r.Right, from + canvas.TextWidth(selected)), r.Bottom}, from,
+                        textTop, selected);
+    } else if (Focused()) {
+        // The caret: a line before the insertion point.
+        const int32_t at = x + canvas.TextWidth(shown.substr(0, FSelStart));
+        canvas.Pen()->SetColor(clWindowText);
+        canvas.MoveTo(at, textTop);
+        canvas.LineTo(at, textTop + canvas.TextHeight("Wg"));
+    }
+    canvas.SetHandle(nullptr);
+}
 
 // ---- TComboBox -------------------------------------------------------------------------------------------
 
@@ -399,6 +496,28 @@ void TComboBox::DropDown() {
     if (OnCloseUp) OnCloseUp(this);
 }
 
-void TComboBox::PaintWindow(HDC /*dc*/) {}
+void TComboBox::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(&FFont);
+    canvas.Brush()->SetColor(FEnabled ? FColor : clBtnFace);
+    canvas.FillRect(ClientRect());
+    TRect r = FramedClient(this, &canvas);
+    const int32_t button = std::min<int32_t>(GetSystemMetrics(SM_CXVSCROLL), r.Width());
+    RECT arrow{r.Right - button, r.Top, r.Right, r.Bottom};
+    DrawFrameControl(dc, &arrow, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (FEnabled ? 0u : DFCS_INACTIVE));
+    r.Right -= button;
+    TRect text{r.Left + 2, r.Top, r.Right, r.Bottom};
+    if (Focused()) {
+        canvas.Brush()->SetColor(clHighlight);
+        canvas.FillRect({r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1});
+        canvas.Font()->SetColor(clHighlightText);
+    } else if (!FEnabled) {
+        canvas.Font()->SetColor(clGrayText);
+    }
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.DrawText(text, FText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    canvas.SetHandle(nullptr);
+}
 
 } // namespace vcl
