@@ -1020,6 +1020,7 @@ void TWinControl::PaintHandler(TMessage& m) {
         PaintControls(dc, nullptr);
         return;
     }
+    PaintClientEdge();
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(FHandle, &ps);
     try {
@@ -1033,6 +1034,17 @@ void TWinControl::PaintHandler(TMessage& m) {
 }
 
 void TWinControl::PaintWindow(HDC /*dc*/) {}
+
+void TWinControl::PaintClientEdge() {
+    // The window system leaves the frame outside the client area to its windows: the sunken edge of a
+    // field is drawn here, with the window's painting.
+    if ((GetWindowLongPtr(FHandle, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) == 0) return;
+    const HDC dc = GetWindowDC(FHandle);
+    if (!dc) return;
+    RECT r{0, 0, FWidth, FHeight};
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    ReleaseDC(FHandle, dc);
+}
 
 void TWinControl::PaintControls(HDC dc, TControl* first) {
     bool started = first == nullptr;

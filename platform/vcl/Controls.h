@@ -387,6 +387,8 @@ protected:
     virtual void PaintHandler(TMessage& message);
     virtual void PaintWindow(HDC dc);
     void PaintControls(HDC dc, TControl* first);
+    // The sunken edge of a window with WS_EX_CLIENTEDGE, around its client area.
+    void PaintClientEdge();
     // Makes the window's visibility follow the control's.
     virtual void UpdateShowing();
 
