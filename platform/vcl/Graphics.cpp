@@ -317,7 +317,6 @@ void TCanvas::MoveTo(int32_t x, int32_t y) {
 void TCanvas::LineTo(int32_t x, int32_t y) {
     Changing();
     RequirePen();
-    RequireBrush();
     ::LineTo(FHandle, x, y);
     FPenPos = {x, y};
     Changed();
