@@ -10,6 +10,7 @@
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/EmbedBeam_3DFactory.h"
 #include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/Hole_3DFactory.h"
 #include "rebarscope/model/IFD_3DFactory.h"
 #include "rebarscope/model/LinkBeam_3DFactory.h"
 #include "rebarscope/model/PileCap_3DFactory.h"
@@ -43,6 +44,7 @@ void InitializeModelUnits() {
     InitializeEmbedBeam_3DFactory();
     InitializeBeam_3DFactory();
     InitializeRingBeam_3DFactory();
+    InitializeHole_3DFactory();
 }
 
 // The factories go first: the builder units register them after the units above are made.

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "rebarscope/model/Edo3DObjectFerrox.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/Factory3D.h"
 #include "rebarscope/model/PropCodes.h"
@@ -153,6 +154,45 @@ TEST_F(SamplePicture, ElementsShowTheirColourInsideTheirFootprintAndTheBackgroun
     }
     EXPECT_NEAR((left + right) / 2.0, w / 2.0, 3);
     EXPECT_NEAR((top + bottom) / 2.0, h / 2.0, 3);
+}
+
+TEST_F(SamplePicture, OpeningsAreCutIntoTheirWallsWithTheirFrames) {
+    auto group = [](int32_t Storey, int32_t Id, uint8_t Type) {
+        glscene::TGLBaseSceneObject* g = rebarscope::ObjRelations->FindObject(Storey, Id, Type);
+        if (!g) throw std::out_of_range("opening not built");
+        return g;
+    };
+    for (int32_t storey : {1, 2, 3}) {
+        SCOPED_TRACE(::testing::Message() << "storey " << storey);
+        const int32_t base = storey == 1 ? 3000 : 4000; // the host floor's ids
+        // The south wall's first segment holds a window, a door and the first piece of the corner window.
+        auto* wall = dynamic_cast<rebarscope::TPolyLineSideEx3DEDO*>(
+            rebarscope::ObjRelations->FindObject(storey, base + 16, EntType::Wall));
+        ASSERT_NE(wall, nullptr);
+        auto* south = dynamic_cast<glscene::TGLExtrusionSolid*>(wall->Children(0));
+        ASSERT_NE(south, nullptr);
+        EXPECT_EQ(south->Contours().Count(), 4);
+        // The east segment gets the corner window's second piece.
+        auto* east = dynamic_cast<glscene::TGLExtrusionSolid*>(wall->Children(1));
+        ASSERT_NE(east, nullptr);
+        EXPECT_EQ(east->Contours().Count(), 2);
+
+        EXPECT_EQ(group(storey, base + 19, EntType::Window)->Count(), 1);
+        EXPECT_EQ(group(storey, base + 22, EntType::Window)->Count(), 2) << "a frame per corner piece";
+        EXPECT_EQ(group(storey, base + 21, EntType::WallHole)->Count(), 0) << "a wall hole has no frame";
+        // The door, given no elevation, stands on the floor of its wall on every storey.
+        const TWorldBox door = WorldBoxOf(*group(storey, base + 20, EntType::Door));
+        const TWorldBox body = WorldBoxOf(*wall);
+        ASSERT_FALSE(door.Empty);
+        EXPECT_NEAR(door.Min.Z, body.Min.Z, 1e-6);
+        EXPECT_NEAR(door.Max.Z - door.Min.Z, 2.1, 1e-6);
+        // The window's frame sits 0.9 m above the floor, 1.5 m high.
+        const TWorldBox window = WorldBoxOf(*group(storey, base + 19, EntType::Window));
+        EXPECT_NEAR(window.Min.Z - body.Min.Z, 0.9, 1e-6);
+        EXPECT_NEAR(window.Max.Z - window.Min.Z, 1.5, 1e-6);
+    }
+    // The arc wall's window has the four members of an arc frame.
+    EXPECT_EQ(group(1, 3023, EntType::Window)->Children(0)->Count(), 4);
 }
 
 TEST_F(SamplePicture, SizesOutsideTheRangeAreRefused) {

@@ -1,0 +1,220 @@
+// Windows (entity type 3), doors (type 2) and wall holes (type 5).
+#include "rebarscope/model/Hole_3DFactory.h"
+
+#include <algorithm>
+
+#include "rebarscope/geometry/CalcFunc.h"
+#include "rebarscope/geometry/PolyLine2D.h"
+#include "rebarscope/geometry/Seg2DSet.h"
+#include "rebarscope/geometry/TextUtils.h"
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/Edo3DObject.h"
+#include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/EdoGeometryIntf.h"
+#include "rebarscope/model/EntityIntf.h"
+#include "rebarscope/model/PropCodes.h"
+#include "rebarscope/model/PropValuesIntf.h"
+
+namespace rebarscope {
+
+namespace {
+
+constexpr double PlanTol = 0.001; // mm
+
+double PropMetres(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
+    std::string text;
+    Edo->GetPropText(Code, text);
+    return StrToFloatOrZero(text) / 1000;
+}
+
+TWPoint PointOf(const TWXPoint& P) {
+    return WPoint(P.X, P.Y);
+}
+
+} // namespace
+
+SceneObjectPtr T3DHole_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) {
+    FloorInfo = Floor;
+    auto group = std::make_unique<glscene::TGLCustomSceneObject>();
+    glscene::TGLBaseSceneObject* host =
+        ObjRelations->FindObject(Floor.FloorNo, Edo->GetParentID(), ParentEntTypeOf(Edo));
+    if (!host) return group;
+    ComPtr<IEDOContainer> edos;
+    GlobalAppInfo->GetEDOContainer(edos);
+    if (!edos) return group;
+    ComPtr<IEntDrawObj> wallEdo;
+    edos->FindDrawObj(Edo->GetParentID(), wallEdo);
+    ComPtr<IPolylineEDO> wallPoly;
+    if (!wallEdo || !win32::Supports(wallEdo, wallPoly)) return group;
+
+    TWXPolyline axis;
+    wallPoly->GetAxis(axis);
+    std::string hint;
+    GetHintText(Edo, hint);
+    TWallHoleData hole;
+    FillHoleData(Edo, hole);
+    if (auto* wall = dynamic_cast<TPolyLineSideEx3DEDO*>(host)) {
+        if (hole.PlanLine.empty() ||
+            TCPolyLine2D::SegmentIndexOf(axis, PointOf(hole.PlanLine.front()), PlanTol) < 0)
+            return nullptr;
+        const TPolyLineWallHole split = SplitHole(axis, hole);
+        for (int32_t i = 0; i < split.Count(); ++i) {
+            const int32_t seg = split.FirstSegIndex + i;
+            CutHole(*wall, split.Items(i), seg);
+            if (split.Items(i).HasFrame)
+                if (SceneObjectPtr body = MakeOpeningBody(*wall, split.Items(i), seg))
+                    group->AddChild(std::move(body));
+        }
+        group->Position = {0, 0, GetElevation()};
+        group->Hint = hint;
+    }
+    TagSceneObject(group.get(), Edo, FloorInfo);
+    return group;
+}
+
+void T3DHole_Factory::FillHoleData(const ComPtr<IEntDrawObj>&, TWallHoleData&) {}
+
+TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWallHoleData& Hole) {
+    TPolyLineWallHole split;
+    if (Hole.PlanLine.empty()) throw EGeoError("洞口没有平面线");
+    const int32_t i0 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.front()), PlanTol);
+    int32_t i1 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.back()), PlanTol);
+    if (i0 < 0) throw EGeoError("洞口不在墙上");
+    // A last point off the axis, or on a segment before the first (a plan line drawn against the axis),
+    // leaves the opening on its first segment alone.
+    if (i1 < i0) i1 = i0;
+    split.FirstSegIndex = i0;
+    TWXLine first;
+    GetPolylineSegment(Axis, i0, first);
+    const double s0 = TCPolyLine2D::DistanceOfPoint(Axis, WPoint(first.StartX, first.StartY));
+    if (i1 == i0 || Hole.PlanLine.size() < 3) {
+        TWallHoleData item = Hole;
+        item.Dist -= s0 / 1000;
+        split.Add(item);
+        return split;
+    }
+
+    // Across a corner: the front outline is cut where the plan line turns, and each piece goes to its
+    // own segment.
+    const int32_t segments = static_cast<int32_t>(Hole.PlanLine.size()) - 1;
+    TWXLineArray cuts;
+    double x = 0;
+    for (int32_t k = 0; k + 1 < segments; ++k) {
+        x += TCPolyLine2D::SegmentLength(Hole.PlanLine, k);
+        TWXLine line;
+        line.StartX = x;
+        line.StartY = 0;
+        line.EndX = x;
+        line.EndY = 1;
+        cuts.push_back(line);
+    }
+    TWXPolyArray pieces;
+    TCSeg2DSet::CutByLines(Hole.Outline, cuts, true, pieces, PlanTol);
+    if (pieces.empty()) pieces.push_back(Hole.Outline);
+    // The pieces come back in no promised order: they follow the wall by their place along it.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const TWXPoly& a, const TWXPoly& b) {
+        TWRect ra, rb;
+        TCSeg2DSet::GetBoundRect(a, ra);
+        TCSeg2DSet::GetBoundRect(b, rb);
+        return ra.MinX < rb.MinX;
+    });
+    const double d0 = TCPolyLine2D::DistanceOfPoint(Axis, PointOf(Hole.PlanLine.front()));
+    for (int32_t k = 0; k < static_cast<int32_t>(pieces.size()) && k < segments; ++k) {
+        TWallHoleData item = Hole;
+        item.Outline = pieces[static_cast<size_t>(k)];
+        const double len = TCPolyLine2D::SegmentLength(Hole.PlanLine, k);
+        item.Dist = (k == 0 ? d0 - s0 + len / 2 : len / 2) / 1000;
+        // Each piece is as wide as its own stretch of the plan line.
+        item.Width = len / 1000;
+        split.Add(item);
+    }
+    return split;
+}
+
+void T3DHole_Factory::CutHole(TPolyLineSideEx3DEDO& Wall, const TWallHoleData& Hole, int32_t SegIndex) {
+    TWallHoleData h = Hole;
+    h.Bottom += GetElevation() - Wall.Position.Z;
+    Wall.AddHole(h, SegIndex);
+    Wall.StructureChanged();
+}
+
+SceneObjectPtr T3DHole_Factory::MakeOpeningBody(TPolyLineSideEx3DEDO& Wall, const TWallHoleData& Hole,
+                                                int32_t SegIndex) {
+    TWXLine seg;
+    GetPolylineSegment(Wall.Axis, SegIndex, seg);
+    if (seg.Kind == ekLine) {
+        auto frame = std::make_unique<TWindowEx>();
+        frame->Setup(seg, Hole, Wall.Width, Wall.Offset);
+        return frame;
+    }
+    ScaleLineToMM(seg);
+    auto frame = std::make_unique<TWindowObj>();
+    if (auto* window = dynamic_cast<T3DWindow_Factory*>(this)) window->AddFrame(*frame);
+    frame->Setup(seg, Hole, Wall.Width * 1000, Wall.Offset * 1000);
+    return frame;
+}
+
+void T3DWindow_Factory::FillHoleData(const ComPtr<IEntDrawObj>& Edo, TWallHoleData& Hole) {
+    ComPtr<IHoleEDO> h = win32::As<IHoleEDO>(Edo);
+    Hole.ID = Edo->GetID();
+    Hole.Height = PropMetres(Edo, PropCode::OpeningHeight);
+    Hole.Width = PropMetres(Edo, PropCode::OpeningWidth);
+    Hole.Bottom = PropMetres(Edo, PropCode::OpeningSill);
+    Hole.Dist = h->GetPosition() / 1000;
+    ComPtr<IPropValues> values;
+    Edo->GetPropValues(values);
+    values->GetPoly(PropCode::OpeningOutlinePoly, Hole.Outline);
+    // An opening given no front outline is the plain rectangle of its width and height.
+    if (Hole.Outline.size() < 3) {
+        const double w = Hole.Width * 1000, ht = Hole.Height * 1000;
+        Hole.Outline = {WXPoint(0, 0, 0, 0), WXPoint(w, 0, 0, 0), WXPoint(w, ht, 0, 0), WXPoint(0, ht, 0, 0)};
+    }
+    Hole.HasFrame = true;
+    h->GetPlanLine(Hole.PlanLine);
+}
+
+void T3DWindow_Factory::AddFrame(TWindowObj&) {}
+
+void T3DDoor_Factory::FillHoleData(const ComPtr<IEntDrawObj>& Edo, TWallHoleData& Hole) {
+    T3DWindow_Factory::FillHoleData(Edo, Hole);
+    Hole.Bottom = GetBottom(Edo) - FloorInfo.GivenElevation;
+}
+
+void T3DDoor_Factory::AddFrame(TWindowObj& Frame) {
+    Frame.Parts &= static_cast<uint8_t>(~TWindowObj::wpSill);
+}
+
+double T3DDoor_Factory::GetBottom(const ComPtr<IEntDrawObj>& Edo) {
+    std::string text;
+    Edo->GetPropText(PropCode::DoorBottom, text);
+    double bottom;
+    if (!text.empty()) {
+        bottom = StrToFloatOrZero(text) / 1000;
+    } else {
+        ComPtr<IEntity> entity;
+        Edo->GetEntity(entity);
+        ComPtr<IPropValues> values;
+        entity->GetPropValues(values);
+        bottom = values->GetFloat(PropCode::DoorBottomFloat) / 1000;
+    }
+    // A door given no elevation stands on its host floor, so that it stays in its wall on every storey
+    // of a standard-floor group.
+    return IsZero(bottom) ? FloorInfo.GivenElevation : bottom;
+}
+
+void T3DWallHole_Factory::FillHoleData(const ComPtr<IEntDrawObj>& Edo, TWallHoleData& Hole) {
+    T3DWindow_Factory window;
+    window.FloorInfo = FloorInfo;
+    window.FillHoleData(Edo, Hole);
+    Hole.HasFrame = false;
+}
+
+void InitializeHole_3DFactory() {
+    if (!FactoryTable[EntType::Window])
+        RegisterFactory(EntType::Window, std::make_unique<T3DWindow_Factory>());
+    if (!FactoryTable[EntType::Door]) RegisterFactory(EntType::Door, std::make_unique<T3DDoor_Factory>());
+    if (!FactoryTable[EntType::WallHole])
+        RegisterFactory(EntType::WallHole, std::make_unique<T3DWallHole_Factory>());
+}
+
+} // namespace rebarscope
