@@ -2,6 +2,8 @@
 #include "platform/vki/RasFont.h"
 
 #include "platform/vki/Error.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -159,26 +161,112 @@ int32_t vgl_RasFontSpacing(const vgl_RasFont* font) {
     return font->face ? font->face->spacing : 0;
 }
 
+namespace {
+// Where each character starts and the whole length of a text in a face.
+int32_t Layout(const vgl_RasFontFace& face, const char* text, std::vector<int32_t>* starts) {
+    const int32_t n = int32_t(std::strlen(text));
+    if (n == 0) return 0;
+    if (face.advances.empty()) {
+        if (starts)
+            for (int32_t i = 0; i < n; ++i)
+                starts->push_back(i * (face.width + face.spacing));
+        return n * face.width + (n - 1) * face.spacing;
+    }
+    int32_t x = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (starts) starts->push_back(x);
+        x += face.advances[static_cast<uint8_t>(text[i])];
+    }
+    return x;
+}
+} // namespace
+
 int32_t vgl_RasFontLength(const vgl_RasFont* font, const char* text) {
     if (!Check(font, "vgl_RasFontLength") || !text || !font->face) return 0;
-    const int32_t n = int32_t(std::strlen(text));
-    return n == 0 ? 0 : n * font->face->width + (n - 1) * font->face->spacing;
+    return Layout(*font->face, text, nullptr);
+}
+
+void vgl_RasFontLoadWIN(vgl_RasFont* font, HFONT hfont) {
+    static const char* const function = "vgl_RasFontLoadWIN";
+    if (!Check(font, function)) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) {
+        vut_ErrorRaise(function, VUT_EMEMORY, "no device context to measure the font");
+        return;
+    }
+    HGDIOBJ previous = hfont ? SelectObject(dc, hfont) : nullptr;
+    TEXTMETRICA tm;
+    INT widths[256] = {};
+    if (!previous || !GetTextMetrics(dc, &tm) || !GetCharWidth32A(dc, 0, 255, widths) || tm.tmHeight < 1 ||
+        tm.tmHeight > 1024) {
+        DeleteDC(dc);
+        vut_ErrorRaise(function, VUT_EVALUE, "not a usable font of the window system");
+        return;
+    }
+    auto face = std::make_shared<vgl_RasFontFace>();
+    face->height = tm.tmHeight;
+    face->baseline = tm.tmDescent;
+    face->spacing = 0;
+    face->advances.assign(256, 0);
+    int32_t cell = std::max<int32_t>(1, tm.tmMaxCharWidth + tm.tmOverhang);
+    for (int c = 32; c < 256; ++c) {
+        face->advances[size_t(c)] = std::clamp<int32_t>(widths[c], 0, 1024);
+        cell = std::max(cell, face->advances[size_t(c)] + tm.tmOverhang);
+    }
+    cell = std::min(cell, 2048);
+    face->width = cell;
+
+    // Each glyph is drawn white on black into a bitmap of one cell and read back as its mask.
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = cell;
+    info.bmiHeader.biHeight = -face->height; // top row first
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        vut_ErrorRaise(function, VUT_EMEMORY, "no bitmap to render the font");
+        return;
+    }
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, OPAQUE);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    const RECT box{0, 0, cell, face->height};
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    face->glyphs.assign(256, std::vector<uint8_t>(size_t(cell) * size_t(face->height), 0));
+    for (int c = 33; c < 256; ++c) {
+        const char ch = char(c);
+        ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, &ch, 1, nullptr);
+        auto& glyph = face->glyphs[size_t(c)];
+        for (size_t i = 0; i < glyph.size(); ++i)
+            glyph[i] = (pixels[i] & 0x00FFFFFF) != 0;
+    }
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    font->face = face;
+    font->kind = 0;
 }
 
 vgl_TextMask vgl_RasFontRender(const vgl_RasFontFace& face, const char* text, int32_t scale) {
     vgl_TextMask mask;
-    const int32_t n = int32_t(std::strlen(text));
+    std::vector<int32_t> starts;
+    const int32_t w = Layout(face, text, &starts);
+    const int32_t n = int32_t(starts.size());
     scale = std::max(1, scale);
-    if (n == 0 || face.width == 0) return mask;
-    const int32_t w = n * face.width + (n - 1) * face.spacing;
+    if (n == 0 || face.width == 0 || w <= 0) return mask;
     mask.width = w * scale;
     mask.height = face.height * scale;
     mask.bits.assign(size_t(mask.width) * size_t(mask.height), 0);
     for (int32_t i = 0; i < n; ++i) {
         const auto& cell = face.glyphs[static_cast<uint8_t>(text[i])];
-        const int32_t x0 = i * (face.width + face.spacing);
+        const int32_t x0 = starts[size_t(i)];
         for (int32_t y = 0; y < face.height; ++y)
-            for (int32_t x = 0; x < face.width; ++x) {
+            for (int32_t x = 0; x < face.width && x0 + x < w; ++x) {
                 if (!cell[size_t(y * face.width + x)]) continue;
                 const int32_t row = face.height - 1 - y; // bottom row first
                 for (int32_t sy = 0; sy < scale; ++sy)

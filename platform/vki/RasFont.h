@@ -3,6 +3,8 @@
 // either set or not); the glyphs of byte values 32 to 255 are the Latin-1 characters.
 #pragma once
 
+#include "platform/win32/WinTypes.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +18,9 @@ struct vgl_RasFontFace {
     int32_t baseline = 0; // rows from the cell's bottom to the baseline
     // glyphs[c] holds width * height bytes (1 set, 0 clear), top row first.
     std::vector<std::vector<uint8_t>> glyphs;
+    // Proportional faces: the advance of each byte value (256 entries; spacing is then 0). Empty for a
+    // fixed-cell face, whose characters advance by width + spacing.
+    std::vector<int32_t> advances;
 };
 
 // Built-in font kinds: 1 large, 2 medium, 3 small.
@@ -34,13 +39,18 @@ vgl_RasFont* vgl_RasFontBegin();
 void vgl_RasFontEnd(vgl_RasFont* font);
 // Loads a built-in font (kind 1, 2 or 3).
 void vgl_RasFontLoad(vgl_RasFont* font, int32_t kind);
+// Loads a font of the window system (face, size, weight, italics as the HFONT asks), measured by its text
+// metrics and drawn from the glyphs the window system renders. A bad handle raises an error and leaves the
+// font as it was.
+void vgl_RasFontLoadWIN(vgl_RasFont* font, HFONT hfont);
 // Integer parameters 1 to 7 are kept with the font for the code that sets them.
 void vgl_RasFontSetParami(vgl_RasFont* font, int32_t type, int32_t value);
 void vgl_RasFontSetPixelSize(vgl_RasFont* font, float size);
 // Cell width and height; 0, 0 for a font that is not loaded.
 void vgl_RasFontMetrics(const vgl_RasFont* font, int32_t* width, int32_t* height);
 int32_t vgl_RasFontSpacing(const vgl_RasFont* font);
-// Pixel length of a text: n * width + (n - 1) * spacing for n bytes, 0 for an empty text.
+// Pixel length of a text: n * width + (n - 1) * spacing for n bytes of a fixed-cell face, the sum of the
+// advances for a proportional one, 0 for an empty text.
 int32_t vgl_RasFontLength(const vgl_RasFont* font, const char* text);
 
 // The built-in face of a kind (null for an unknown kind or when no face can be rendered).

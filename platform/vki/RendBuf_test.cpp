@@ -4,6 +4,8 @@
 #include "platform/vki/Error.h"
 #include "platform/vki/RendBuf.h"
 #include "platform/vki/Xfm.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,62 @@ TEST_F(RendBufTest, TextLandsAtItsPointInTheSelectedFont) {
                 EXPECT_GE(y, 37);
             }
     EXPECT_EQ(moved, lit);
+}
+
+TEST_F(RendBufTest, TextInAWindowsFontLandsInsideItsMeasuredExtent) {
+    HFONT hfont = CreateFont(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    ASSERT_NE(hfont, nullptr);
+    vgl_RasFont* font = vgl_RasFontBegin();
+    vgl_RasFontLoadWIN(font, hfont);
+    const char* const text = "Wide ill";
+
+    // The kit measures the text as the window system does.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, hfont);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &extent));
+    TEXTMETRICA tm;
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int32_t length = vgl_RasFontLength(font, text);
+    EXPECT_EQ(length, extent.cx);
+    EXPECT_LT(length, int32_t(std::strlen(text)) * tm.tmMaxCharWidth) << "a proportional font";
+
+    df->RasFontDefine(4, font);
+    vgl_RasFontEnd(font);
+    df->RasFontSelect(4);
+    int32_t size[2];
+    df->GetInteger(VGL_CHARSIZE, size);
+    EXPECT_EQ(size[1], tm.tmHeight);
+    df->Color(1, 1, 1);
+    const float at[3] = {10, 20, 0};
+    df->Text(at, text);
+    const Picture& p = vgl_FBufferPixels(fb);
+    int32_t inside = 0, outside = 0, left = W, right = 0;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if (p.Pixel(x, H - 1 - y) == White) {
+                const bool in = x >= 10 && x < 10 + length && y >= 20 && y < 20 + tm.tmHeight;
+                ++(in ? inside : outside);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+    EXPECT_LT(left, 14) << "the text starts at its point";
+    EXPECT_GT(right, 10 + length - 8) << "and runs to its measured end";
+    DeleteObject(hfont);
+
+    // A handle that is not a font is an error and leaves the font alone.
+    vgl_RasFont* other = vgl_RasFontBegin();
+    for (HFONT bad : {reinterpret_cast<HFONT>(uintptr_t{0x99}), HFONT{}}) {
+        vut_ErrorClear();
+        vgl_RasFontLoadWIN(other, bad);
+        EXPECT_EQ(vut_ErrorLast(), VUT_EVALUE);
+        EXPECT_EQ(other->face, nullptr);
+    }
+    vgl_RasFontEnd(other);
 }
 
 TEST_F(RendBufTest, TextDirectionTopTurnsTheTextUpward) {
