@@ -4,6 +4,7 @@
 
 #include "platform/vki/Error.h"
 #include "platform/vki/Xfm.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/System.h"
 
 #include <algorithm>
@@ -112,6 +113,13 @@ vgl_GLDraw::~vgl_GLDraw() = default;
 void vgl_GLDraw::ScreenPixels(int32_t& width, int32_t& height) const {
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+double vgl_GLDraw::ScreenDpi() const {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96.0;
 }
 
 // ---- state mirrored into GL ------------------------------------------------------------------------------

@@ -73,7 +73,7 @@ protected:
     virtual int32_t WindowHeight() const = 0;
     // The screen the window lives on, in pixels and pixels per inch.
     virtual void ScreenPixels(int32_t& width, int32_t& height) const;
-    virtual double ScreenDpi() const { return 96.0; }
+    virtual double ScreenDpi() const;
 
     // Gives a newly made context the whole state; the viewport becomes the whole window.
     void ApplyAll();
