@@ -2,14 +2,9 @@
 #include "platform/vki/OpenGLDev.h"
 
 #include "platform/vki/Error.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Wgl.h"
 #include "platform/win32/Window.h"
-// Window DCs come from the drawing layer where it is built, otherwise from the handles OpenGL needs.
-#if __has_include("platform/win32/Gdi.h")
-#include "platform/win32/Gdi.h"
-#else
-#include "platform/win32/WindowDCStub.h"
-#endif
 
 namespace {
 bool Connected = false;
