@@ -1,13 +1,24 @@
-// The helpers that reach the platform: the application's message boxes, the program folder, and folding
-// a tree view to a level.
+// The helpers that reach the platform: measuring text with a font, the application's message boxes, the
+// program folder, and folding a tree view to a level.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/TreeNodes.h"
+#include "platform/win32/WinTypes.h"
 
 namespace rebarscope {
+
+// The extent of the whole text drawn with the font on the desktop; (0, 0) without a font or when the
+// measuring fails.
+void GetTextSize(vcl::TFont* Font, const std::string& Text, SIZE& Size);
+int32_t GetTextWidth(vcl::TFont* Font, const std::string& Text);
+int32_t GetTextHeight(vcl::TFont* Font, const std::string& Text);
+// The desktop window's device context, and its release.
+HDC GetDesktopDC();
+void ReleaseDesktopDC(HDC DC);
 
 // Caption of the error box.
 extern const std::string SErrorCaption;

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win32/Errors.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/System.h"
+#include "platform/win32/Text.h"
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/geometry/UIUtils.h"
 
@@ -111,4 +114,72 @@ TEST(ExpandTreeToLevel, ExpandsExactlyTheNodesAboveTheLevel) {
     vcl::TTreeView empty;
     ExpandTreeToLevel(&empty, -1);
     EXPECT_EQ(empty.Items().Count(), 0);
+}
+
+namespace {
+
+vcl::TFont MakeFont(const std::string& Name, int32_t Points) {
+    vcl::TFont f;
+    f.SetName(Name);
+    f.SetSize(Points);
+    return f;
+}
+
+} // namespace
+
+TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
+    SIZE s{7, 7};
+    GetTextSize(nullptr, "钢筋", s);
+    EXPECT_EQ(s.cx, 0);
+    EXPECT_EQ(s.cy, 0);
+    EXPECT_EQ(GetTextWidth(nullptr, "abc"), 0);
+    EXPECT_EQ(GetTextHeight(nullptr, "abc"), 0);
+
+    // The fixed test face: every Latin character has one advance, every Chinese character another.
+    vcl::TFont fixed = MakeFont("Test Fixed", 12);
+    const int32_t single = GetTextWidth(&fixed, "a"), dbl = GetTextWidth(&fixed, "钢");
+    ASSERT_GT(single, 0);
+    ASSERT_GT(dbl, 0);
+    struct Case {
+        const char* Text;
+        int32_t Width;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3 * single},
+        {"钢筋", 2 * dbl},
+        {"a钢b筋", 2 * single + 2 * dbl}, // characters start at odd bytes too
+        {"钢筋ab", 2 * dbl + 2 * single},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(GetTextWidth(&fixed, k.Text), k.Width) << k.Text;
+
+    // A real Chinese face.
+    for (const char* face : {"宋体", "MS Sans Serif"}) {
+        SCOPED_TRACE(face);
+        vcl::TFont f = MakeFont(face, 12);
+        const std::string chinese = "钢筋ab", latin = "ab";
+        EXPECT_GT(GetTextWidth(&f, chinese), GetTextWidth(&f, latin));
+        // Measuring in pieces at character boundaries adds up: no double-byte character is cut in two.
+        EXPECT_EQ(GetTextWidth(&f, chinese),
+                  GetTextWidth(&f, "钢") + GetTextWidth(&f, "筋") + GetTextWidth(&f, "ab"));
+        EXPECT_EQ(GetTextWidth(&f, "a钢"), GetTextWidth(&f, "a") + GetTextWidth(&f, "钢"));
+
+        // The height is the font's cell height, the same for any text.
+        HDC dc = GetDesktopDC();
+        ASSERT_NE(dc, nullptr);
+        HGDIOBJ old = SelectObject(dc, f.Handle());
+        TEXTMETRICA tm;
+        ASSERT_TRUE(GetTextMetrics(dc, &tm));
+        SelectObject(dc, old);
+        ReleaseDesktopDC(dc);
+        EXPECT_EQ(GetTextHeight(&f, chinese), tm.tmHeight);
+        EXPECT_EQ(GetTextHeight(&f, "x"), tm.tmHeight);
+
+        // A larger font makes a new handle and measures larger.
+        const int32_t w12 = GetTextWidth(&f, chinese), h12 = GetTextHeight(&f, chinese);
+        f.SetSize(24);
+        EXPECT_GT(GetTextWidth(&f, chinese), w12);
+        EXPECT_GT(GetTextHeight(&f, chinese), h12);
+    }
 }
