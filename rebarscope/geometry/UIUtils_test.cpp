@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -125,6 +126,12 @@ vcl::TFont MakeFont(const std::string& Name, int32_t Points) {
     return f;
 }
 
+std::pair<int32_t, int32_t> MeasuredSize(vcl::TFont* Font, const std::string& Text) {
+    SIZE s;
+    GetTextSize(Font, Text, s);
+    return {s.cx, s.cy};
+}
+
 } // namespace
 
 TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
@@ -176,9 +183,15 @@ TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
         EXPECT_EQ(GetTextHeight(&f, chinese), tm.tmHeight);
         EXPECT_EQ(GetTextHeight(&f, "x"), tm.tmHeight);
 
-        // A larger font makes a new handle and measures larger.
+        // A copy measures alike with a handle of its own; a larger font makes a new handle and measures
+        // larger.
+        vcl::TFont copy = f;
+        EXPECT_NE(copy.Handle(), f.Handle());
+        EXPECT_EQ(MeasuredSize(&copy, chinese), MeasuredSize(&f, chinese));
+        const HFONT before = f.Handle();
         const int32_t w12 = GetTextWidth(&f, chinese), h12 = GetTextHeight(&f, chinese);
         f.SetSize(24);
+        EXPECT_NE(f.Handle(), before);
         EXPECT_GT(GetTextWidth(&f, chinese), w12);
         EXPECT_GT(GetTextHeight(&f, chinese), h12);
     }
