@@ -119,11 +119,9 @@ TEST(ExpandTreeToLevel, ExpandsExactlyTheNodesAboveTheLevel) {
 
 namespace {
 
-vcl::TFont MakeFont(const std::string& Name, int32_t Points) {
-    vcl::TFont f;
+void SetFace(vcl::TFont& f, const std::string& Name, int32_t Points) {
     f.SetName(Name);
     f.SetSize(Points);
-    return f;
 }
 
 std::pair<int32_t, int32_t> MeasuredSize(vcl::TFont* Font, const std::string& Text) {
@@ -143,7 +141,8 @@ TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
     EXPECT_EQ(GetTextHeight(nullptr, "abc"), 0);
 
     // The fixed test face: every Latin character has one advance, every Chinese character another.
-    vcl::TFont fixed = MakeFont("Test Fixed", 12);
+    vcl::TFont fixed;
+    SetFace(fixed, "Test Fixed", 12);
     const int32_t single = GetTextWidth(&fixed, "a"), dbl = GetTextWidth(&fixed, "钢");
     ASSERT_GT(single, 0);
     ASSERT_GT(dbl, 0);
@@ -164,7 +163,8 @@ TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
     // A real Chinese face.
     for (const char* face : {"宋体", "MS Sans Serif"}) {
         SCOPED_TRACE(face);
-        vcl::TFont f = MakeFont(face, 12);
+        vcl::TFont f;
+        SetFace(f, face, 12);
         const std::string chinese = "钢筋ab", latin = "ab";
         EXPECT_GT(GetTextWidth(&f, chinese), GetTextWidth(&f, latin));
         // Measuring in pieces at character boundaries adds up: no double-byte character is cut in two.
@@ -185,7 +185,8 @@ TEST_F(UIUtilsTest, TextIsMeasuredWithTheFontAndWholeCharacters) {
 
         // A copy measures alike with a handle of its own; a larger font makes a new handle and measures
         // larger.
-        vcl::TFont copy = f;
+        vcl::TFont copy;
+        copy.Assign(&f);
         EXPECT_NE(copy.Handle(), f.Handle());
         EXPECT_EQ(MeasuredSize(&copy, chinese), MeasuredSize(&f, chinese));
         const HFONT before = f.Handle();
