@@ -14,20 +14,6 @@ uint32_t ColorToRGB(TColor color) {
     return static_cast<uint32_t>(color) & 0xFFFFFFu;
 }
 
-TFont::~TFont() {
-    FreeHandle();
-}
-
-void TFont::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
-}
-
-void TFont::Changed() {
-    FreeHandle();
-    if (OnChange) OnChange(this);
-}
-
 HFONT TFont::Handle() {
     if (FHandle) return FHandle;
     LOGFONTA lf;
@@ -115,20 +101,6 @@ bool TFont::SameAs(const TFont& other) const {
 
 // ---- TPen -----------------------------------------------------------------------------------------------
 
-TPen::~TPen() {
-    FreeHandle();
-}
-
-void TPen::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
-}
-
-void TPen::Changed() {
-    FreeHandle();
-    if (OnChange) OnChange(this);
-}
-
 void TPen::SetColor(TColor color) {
     if (color == FColor) return;
     FColor = color;
@@ -177,20 +149,6 @@ void TPen::Assign(TPersistent* source) {
 }
 
 // ---- TBrush ---------------------------------------------------------------------------------------------
-
-TBrush::~TBrush() {
-    FreeHandle();
-}
-
-void TBrush::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
-}
-
-void TBrush::Changed() {
-    FreeHandle();
-    if (OnChange) OnChange(this);
-}
 
 void TBrush::SetColor(TColor color) {
     if (color == FColor && FStyle != bsClear) return;

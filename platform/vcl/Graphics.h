@@ -84,16 +84,35 @@ using ::GB2312_CHARSET;
 // Screen resolution the font sizes are converted with.
 constexpr int32_t ScreenPixelsPerInch = 96;
 
+// What a font, a pen and a brush share: the window-system object made from the description on first use
+// and freed after every change, and the change event.
+template <typename HandleType> class TGraphicsObject : public TPersistent {
+public:
+    TGraphicsObject() = default;
+    ~TGraphicsObject() override { FreeHandle(); }
+    TGraphicsObject(const TGraphicsObject&) = delete;
+    TGraphicsObject& operator=(const TGraphicsObject&) = delete;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed() {
+        FreeHandle();
+        if (OnChange) OnChange(this);
+    }
+    void FreeHandle() {
+        if (FHandle) DeleteObject(FHandle);
+        FHandle = nullptr;
+    }
+
+    HandleType FHandle = nullptr;
+};
+
 // A font description: face name, size in points (or height in pixels: negative heights are character
 // heights, as the window system takes them), colour, style and character set. Setting any of them raises
 // OnChange.
-class TFont : public TPersistent {
+class TFont : public TGraphicsObject<HFONT> {
 public:
-    TFont() = default;
-    ~TFont() override;
-    TFont(const TFont&) = delete;
-    TFont& operator=(const TFont&) = delete;
-
     // The window system's font of this description, made on first use and remade after a change.
     HFONT Handle();
 
@@ -116,15 +135,7 @@ public:
     void Assign(TPersistent* source) override;
     bool SameAs(const TFont& other) const;
 
-    TNotifyEvent OnChange;
-
-protected:
-    void Changed();
-
 private:
-    void FreeHandle();
-
-    HFONT FHandle = nullptr;
     std::string FName = "MS Sans Serif";
     int32_t FHeight = -11; // 8 points
     TColor FColor = clWindowText;
@@ -169,13 +180,8 @@ constexpr auto pmCopy = TPenMode::pmCopy;
 constexpr auto pmWhite = TPenMode::pmWhite;
 
 // A pen: colour, width, style and mix. Setting any of them raises OnChange.
-class TPen : public TPersistent {
+class TPen : public TGraphicsObject<HPEN> {
 public:
-    TPen() = default;
-    ~TPen() override;
-    TPen(const TPen&) = delete;
-    TPen& operator=(const TPen&) = delete;
-
     TColor Color() const { return FColor; }
     void SetColor(TColor color);
     // At least 1.
@@ -188,13 +194,8 @@ public:
     HPEN Handle();
 
     void Assign(TPersistent* source) override;
-    TNotifyEvent OnChange;
 
 private:
-    void Changed();
-    void FreeHandle();
-
-    HPEN FHandle = nullptr;
     TColor FColor = clBlack;
     int32_t FWidth = 1;
     TPenStyle FStyle = psSolid;
@@ -221,13 +222,8 @@ constexpr auto bsCross = TBrushStyle::bsCross;
 constexpr auto bsDiagCross = TBrushStyle::bsDiagCross;
 
 // A brush: colour and style. A clear brush fills nothing and lets text show what is under it.
-class TBrush : public TPersistent {
+class TBrush : public TGraphicsObject<HBRUSH> {
 public:
-    TBrush() = default;
-    ~TBrush() override;
-    TBrush(const TBrush&) = delete;
-    TBrush& operator=(const TBrush&) = delete;
-
     TColor Color() const { return FColor; }
     // Choosing a colour makes a clear brush solid again.
     void SetColor(TColor color);
@@ -236,13 +232,8 @@ public:
     HBRUSH Handle();
 
     void Assign(TPersistent* source) override;
-    TNotifyEvent OnChange;
 
 private:
-    void Changed();
-    void FreeHandle();
-
-    HBRUSH FHandle = nullptr;
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
 };
