@@ -24,12 +24,14 @@ std::unique_ptr<glscene::TGLExtrusionSolid> T3DBeam_Factory::NewSolid(const ComP
         TWXPoly section;
         values->GetPoly(PropCode::BeamSectionPoly, section);
         auto solid = std::make_unique<TPolyLineBtmEx3DEDO>();
+        if (!ob) solid->OnObliquePoints = FlatPoints(solid->Axis, FloorTopMM());
         solid->Setup(axis, section, ob, w, e, FloorInfo.GivenElevation, GetHeight(Edo));
         return solid;
     }
     ComPtr<IBeamSpans> spans;
     beam->GetSpans(spans);
     auto solid = std::make_unique<TPolyLineSideExBeamEDO>();
+    solid->FlatTopMM = FloorTopMM();
     // No span list at all is a beam without spans: it is built whole.
     if (spans && spans->GetCount() > 0) {
         solid->SetupSpans(axis, spans, ob, w, e, GivenElevationMM());

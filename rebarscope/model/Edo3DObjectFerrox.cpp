@@ -78,6 +78,12 @@ void AxisObliquePoints(const TWXPolyline& Axis, const ComPtr<IObliqueElevIntf>& 
     Points.push_back(last);
 }
 
+void FlatObliquePoints(const TWXPolyline& Axis, const TWXLine& Seg, double Value, TKObqPArray& Points) {
+    const double d0 = TCPolyLine2D::DistanceOfPoint(Axis, StartOf(Seg));
+    const double d1 = TCPolyLine2D::DistanceOfPoint(Axis, EndOf(Seg));
+    Points = {{d0, Value, 0, Value, 0}, {d1, Value, 0, Value, 0}};
+}
+
 // --- TPolyLineSideEx3DEDO ---
 
 void TPolyLineSideEx3DEDO::Setup(const TWXPolyline& AAxis, const ComPtr<IObliqueElevIntf>& AOblique,
@@ -297,7 +303,10 @@ double TPolyLineSideExBeamEDO::SpanElevation(bool IsTop, bool NotSegmentEnd, dou
 
 void TPolyLineSideExBeamEDO::BeamObliquePoints(const TWXLine& Seg, TKObqPArray& Points) {
     const TWXPolyline axis = ToMetres(Axis);
-    AxisObliquePoints(axis, Oblique, Seg, Points);
+    if (Oblique)
+        AxisObliquePoints(axis, Oblique, Seg, Points);
+    else
+        FlatObliquePoints(axis, Seg, FlatTopMM, Points);
     if (!Spans || !Span || Points.empty()) return;
     const double d0 = Points.front().Dist, d1 = Points.back().Dist;
     const double elev = Span->GetElevation();

@@ -27,6 +27,8 @@ using TObliquePointsProc = std::function<void(const TWXLine& Seg, TKObqPArray& P
 // points lying more than 0.05 m inside the segment, with distances from the axis start in metres.
 void AxisObliquePoints(const TWXPolyline& Axis, const ComPtr<IObliqueElevIntf>& Oblique, const TWXLine& Seg,
                        TKObqPArray& Points);
+// For an element the host gives no elevation points: both ends of Seg (a segment of Axis, metres) get Value.
+void FlatObliquePoints(const TWXPolyline& Axis, const TWXLine& Seg, double Value, TKObqPArray& Points);
 
 class TPolyLineSideEx3DEDO : public glscene::TGLExtrusionSolid {
 public:
@@ -75,6 +77,8 @@ public:
     ComPtr<IBeamSpan> Span;
     ComPtr<IBeamSpans> Spans; // empty when the beam is built whole
     ComPtr<IObliqueElevIntf> Oblique;
+    // The top (mm, the host's elevation scale) a beam without elevation points lies flat at.
+    double FlatTopMM = 0;
 
     void SetupSpans(const TWXPolyline& Axis, const ComPtr<IBeamSpans>& Spans,
                     const ComPtr<IObliqueElevIntf>& Oblique, double Width, double Offset, double FloorElevMM);

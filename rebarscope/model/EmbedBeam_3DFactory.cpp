@@ -23,7 +23,7 @@ std::unique_ptr<glscene::TGLExtrusionSolid> T3DEmbedBeam_Factory::NewSolid(const
         return EmbedBeamElevation(IsTop, NotSegmentEnd, Value);
     };
     // The wall without elevation points stands the storey's height: the beam follows that flat top.
-    if (!ob) solid->OnObliquePoints = FlatPoints(*solid, FloorInfo.Height * 1000);
+    if (!ob) solid->OnObliquePoints = FlatPoints(solid->Axis, FloorInfo.Height * 1000);
     solid->Setup(axis, ob, w, e);
     return solid;
 }

@@ -35,11 +35,9 @@ uint8_t TFerroxExtend_Factory::SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
     return entity->GetSubKind();
 }
 
-TObliquePointsProc TFerroxExtend_Factory::FlatPoints(const TPolyLineSideEx3DEDO& Solid, double Value) {
-    return [&Solid, Value](const TWXLine& Seg, TKObqPArray& Points) {
-        const double d0 = TCPolyLine2D::DistanceOfPoint(Solid.Axis, {Seg.StartX, Seg.StartY});
-        const double d1 = TCPolyLine2D::DistanceOfPoint(Solid.Axis, {Seg.EndX, Seg.EndY});
-        Points = {{d0, Value, 0, Value, 0}, {d1, Value, 0, Value, 0}};
+TObliquePointsProc TFerroxExtend_Factory::FlatPoints(const TWXPolyline& Axis, double Value) {
+    return [&Axis, Value](const TWXLine& Seg, TKObqPArray& Points) {
+        FlatObliquePoints(Axis, Seg, Value, Points);
     };
 }
 

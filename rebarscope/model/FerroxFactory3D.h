@@ -18,11 +18,14 @@ public:
 protected:
     // The host floor elevation in millimetres.
     double GivenElevationMM() const { return FloorInfo.GivenElevation * 1000; }
+    // The top of the host floor on the host's elevation scale: where a beam given no elevation points lies.
+    double FloorTopMM() const { return GivenElevationMM() + FloorInfo.Height * 1000; }
     // A property of Edo as a number; an empty or bad text counts as 0.
     static double PropNumber(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
     static uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo);
-    // For an element without elevation points: both ends of every segment of Solid's axis get Value.
-    static TObliquePointsProc FlatPoints(const TPolyLineSideEx3DEDO& Solid, double Value);
+    // For an element without elevation points: both ends of every segment of Axis (metres, held by the
+    // solid the procedure is given to) get Value.
+    static TObliquePointsProc FlatPoints(const TWXPolyline& Axis, double Value);
 };
 
 } // namespace rebarscope

@@ -71,7 +71,20 @@ const char* const Model = reinterpret_cast<const char*>(u8R"({
        {"id": 24, "entity": 5, "texts": {"9": "500"},
         "beam": {"axis": [[5000, 0, 5000, 1], [0, 5000]], "width": 250, "oblique": [[0, 6000, 0, 6000, 0]],
                  "spans": {"flag": false, "items": [{"elevation": 6000, "build": 1, "width": 250,
-                   "startDepth": 500, "endDepth": 500, "startDist": 20000, "endDist": 30000}]}}}
+                   "startDepth": 500, "endDepth": 500, "startDist": 20000, "endDist": 30000}]}}},
+       {"id": 25, "entity": 5, "texts": {"9": "500"}, "beam": {"axis": [[0, 6000], [6000, 6000]], "width": 250}},
+       {"id": 26, "entity": 5, "texts": {"9": "500"},
+        "beam": {"axis": [[0, 6000], [6000, 6000]], "width": 250,
+                 "spans": {"flag": false, "items": [
+                   {"elevation": 5800, "build": 1, "width": 250, "startDepth": 400, "endDepth": 400,
+                    "startDist": 0, "endDist": 3000},
+                   {"elevation": 6000, "build": 1, "width": 250, "startDepth": 500, "endDepth": 500,
+                    "startDist": 3000, "endDist": 6000}]}}},
+       {"id": 27, "entity": 6, "texts": {"9": "500"},
+        "values": {"poly": {"4": [[-125, -500], [125, -500], [125, 0], [-125, 0]]}},
+        "beam": {"axis": [[0, 4000], [6000, 4000]], "width": 250}},
+       {"id": 28, "entity": 7, "texts": {"9": "300"}, "polyline": {"axis": [[0, 5000], [6000, 5000]], "width": 200}},
+       {"id": 29, "entity": 4, "texts": {"9": "500"}, "polyline": {"axis": [[0, 1000], [6000, 1000]], "width": 200}}
      ]}
   ]
 })");
@@ -175,6 +188,13 @@ TEST_F(Builders, EveryBuilderGivesItsElevationsWidthAndDepth) {
          "[(0,2.5)(3,2.5)(3,3)(0,3) w250][(0,2.5)(3,2.5)(3,3)(0,3) w250]"},
         {"beam with an empty span list: whole", EntType::Beam, 18, "[(0,2.4)(6,2.4)(6,3)(0,3) w250]"},
         {"ring beam", EntType::RingBeam, 21, "[(0,2.7)(6,2.7)(6,3)(0,3) w200]"},
+        // Without elevation points a beam lies flat, its top at the top of its floor (6000), and a span's
+        // own elevation still holds over that.
+        {"beam without elevation points", EntType::Beam, 25, "[(0,2.5)(6,2.5)(6,3)(0,3) w250]"},
+        {"beam spans without elevation points", EntType::Beam, 26,
+         "[(0,2.4)(3,2.4)(3,2.8)(0,2.8) w250][(0,2.5)(3,2.5)(3,3)(0,3) w250]"},
+        {"ring beam without elevation points", EntType::RingBeam, 28, "[(0,2.7)(6,2.7)(6,3)(0,3) w200]"},
+        {"link beam without elevation points", EntType::LinkBeam, 29, "[(0,2.5)(6,2.5)(6,3)(0,3) w200]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -188,13 +208,17 @@ TEST_F(Builders, EveryBuilderGivesItsElevationsWidthAndDepth) {
 }
 
 TEST_F(Builders, SectionBeamsArePiecesAndVanishOnArcAxes) {
-    TGLBaseSceneObject* obj = F.Build(EntType::Beam, 19);
-    ASSERT_TRUE(dynamic_cast<TPolyLineBtmEx3DEDO*>(obj));
-    ASSERT_EQ(obj->Count(), 1);
-    const auto& piece = dynamic_cast<const TGLExtrusionSolid&>(*obj->Children(0));
-    EXPECT_NEAR(piece.Height(), 6, 1e-9);
-    // The bottom at 3000 + 3000 - 500, in the world.
-    EXPECT_NEAR(piece.AbsolutePosition().Z, 5.5, 1e-9);
+    // The second beam has no elevation points: it lies flat at its floor's top, as the first does.
+    for (int32_t id : {19, 27}) {
+        SCOPED_TRACE(id);
+        TGLBaseSceneObject* obj = F.Build(EntType::Beam, id);
+        ASSERT_TRUE(dynamic_cast<TPolyLineBtmEx3DEDO*>(obj));
+        ASSERT_EQ(obj->Count(), 1);
+        const auto& piece = dynamic_cast<const TGLExtrusionSolid&>(*obj->Children(0));
+        EXPECT_NEAR(piece.Height(), 6, 1e-9);
+        // The bottom at 3000 + 3000 - 500, in the world.
+        EXPECT_NEAR(piece.AbsolutePosition().Z, 5.5, 1e-9);
+    }
     EXPECT_EQ(F.Build(EntType::Beam, 20), nullptr) << "no object and no exception";
 }
 
@@ -216,11 +240,11 @@ TEST_F(WholeSample, WallsAndBeamsOfEveryStoreyBuildThroughTheContainer) {
         uint8_t Type;
         int32_t Count;
     };
-    // KL1 of storey 1 has no elevation points: no object. The arc wall Q2 has none either and stands
-    // the storey's height.
+    // KL1 of storey 1 has no elevation points and lies at the storey's top. The arc wall Q2 has none either
+    // and stands the storey's height.
     const Case cases[] = {
         {-1, EntType::Wall, 3},        {-1, EntType::Beam, 3},    {-1, EntType::EmbeddedBeam, 1},
-        {-1, EntType::RingBeam, 1},    {1, EntType::Wall, 3},     {1, EntType::Beam, 2},
+        {-1, EntType::RingBeam, 1},    {1, EntType::Wall, 3},     {1, EntType::Beam, 3},
         {1, EntType::EmbeddedBeam, 1}, {1, EntType::LinkBeam, 2}, {2, EntType::Wall, 3},
         {2, EntType::Beam, 3},         {3, EntType::Wall, 3},     {3, EntType::Beam, 3}};
     for (const Case& c : cases) {
@@ -240,6 +264,9 @@ TEST_F(WholeSample, WallsAndBeamsOfEveryStoreyBuildThroughTheContainer) {
     auto* arcWall = Built(1, 3017, EntType::Wall);
     ASSERT_NE(arcWall, nullptr);
     EXPECT_NEAR(testing::WorldBox(*arcWall).Max.Z, 3.6, 1e-3);
+    auto* beam = Built(1, 3025, EntType::Beam);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_NEAR(testing::WorldBox(*beam).Max.Z, 3.6, 1e-3);
 }
 
 // --- pictures of the sample building ---

@@ -25,6 +25,7 @@ std::unique_ptr<glscene::TGLExtrusionSolid> T3DLinkBeam_Factory::NewSolid(const 
         };
     } else {
         poly->GetOblique(ob);
+        if (!ob) solid->OnObliquePoints = FlatPoints(solid->Axis, FloorTopMM());
     }
     solid->OnElevation = [this](bool IsTop, bool NotSegmentEnd, double Value) {
         return LinkBeamElevation(IsTop, NotSegmentEnd, Value);

@@ -15,6 +15,7 @@ std::unique_ptr<glscene::TGLExtrusionSolid> T3DRingBeam_Factory::NewSolid(const 
     ComPtr<IObliqueElevIntf> ob;
     poly->GetOblique(ob);
     auto solid = std::make_unique<TPolyLineSideEx3DEDO>();
+    if (!ob) solid->OnObliquePoints = FlatPoints(solid->Axis, FloorTopMM());
     solid->OnElevation = [this](bool IsTop, bool NotSegmentEnd, double Value) {
         return RingBeamElevation(IsTop, NotSegmentEnd, Value);
     };

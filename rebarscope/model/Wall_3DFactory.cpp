@@ -19,7 +19,7 @@ std::unique_ptr<glscene::TGLExtrusionSolid> T3DWall_Factory::NewSolid(const ComP
         return WallElevation(IsTop, NotSegmentEnd, Value);
     };
     // A wall without elevation points stands flat, the storey's height above its bottom.
-    if (!ob) solid->OnObliquePoints = FlatPoints(*solid, FloorInfo.Height * 1000);
+    if (!ob) solid->OnObliquePoints = FlatPoints(solid->Axis, FloorInfo.Height * 1000);
     solid->Setup(axis, ob, w, e);
     return solid;
 }

@@ -86,9 +86,8 @@ TEST_F(SamplePicture, EveryObjectWithABuilderBuildsAndTheHostGetsEveryReferenceB
         s << "storey " << o.Storey << " type " << int(o.Type) << " id " << o.Id;
         unexpected.push_back(s.str());
     }
-    // The pile cap of sub-kind 1 has no body. Beam 3025 is a known gap of the beam builder: the sample
-    // gives it no elevation points and its span build stops on the missing interface.
-    EXPECT_EQ(unexpected, (std::vector<std::string>{"storey 1 type 15 id 3025", "storey 0 type 28 id 1023"}));
+    // The pile cap of sub-kind 1 has no body.
+    EXPECT_EQ(unexpected, (std::vector<std::string>{"storey 0 type 28 id 1023"}));
     // Every kind of element the sample holds is there, on the storeys of all four host floors.
     for (uint8_t t : {EntType::Axis, EntType::Column, EntType::Slab, EntType::SlabHole, EntType::StripFooting,
                       EntType::IsolatedFooting, EntType::Raft, EntType::Pile, EntType::PileCap, EntType::Sump,
