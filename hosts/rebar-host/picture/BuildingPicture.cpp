@@ -136,21 +136,42 @@ void TBuildingPicture::PrepareScene() {
 
     FCamera = scene.Cameras()->AddNewChild<glscene::TGLCamera>();
     FCamera->CameraStyle = glscene::csOrthogonal;
+    FitCamera(ViewDirection, nullptr);
+}
+
+void TBuildingPicture::SetView(const TVector3& Direction, const TWorldBox* Focus) {
+    if (FClosed) throw std::logic_error("the building picture is closed");
+    if (std::hypot(Direction.X, Direction.Y) < 1e-6 * glscene::Length(Direction) ||
+        glscene::Length(Direction) == 0)
+        throw std::invalid_argument("a view direction must not be vertical or zero");
+    if (Focus && Focus->Empty) throw std::invalid_argument("the focus of a view is empty");
+    FitCamera(glscene::Normalized(Direction), Focus);
+}
+
+void TBuildingPicture::FitCamera(const TVector3& Direction, const TWorldBox* Focus) {
+    // The camera stands outside the whole building, so that nothing before the focus is clipped away.
     const double diagonal = std::max(glscene::Length(FExtent.Max - FExtent.Min), 1.0);
-    FCamera->Position = FExtent.Centre() - ViewDirection * diagonal;
-    FCamera->Direction = ViewDirection;
+    FCamera->Position = FExtent.Centre() - Direction * diagonal;
+    FCamera->Direction = Direction;
     FCamera->Up = {0, 0, 1};
     FCamera->DepthOfView = diagonal * 2.5;
 
-    // Aim at the middle of the building's outline in the picture, which a box would overstate.
+    // Aim at the middle of the outline in the picture, which a box would overstate.
     const auto f = FCamera->EyeFrame();
     FViewRight = {1e300, -1e300};
     FViewUp = {1e300, -1e300};
-    ForEachVertex(*scene.Objects(), [&](const TVector3& v) {
+    const auto fit = [&](const TVector3& v) {
         const double r = glscene::Dot(v - f.Eye, f.Right), u = glscene::Dot(v - f.Eye, f.Up);
         FViewRight = {std::min(FViewRight[0], r), std::max(FViewRight[1], r)};
         FViewUp = {std::min(FViewUp[0], u), std::max(FViewUp[1], u)};
-    });
+    };
+    if (Focus) {
+        for (int32_t k = 0; k < 8; ++k)
+            fit({k & 1 ? Focus->Max.X : Focus->Min.X, k & 2 ? Focus->Max.Y : Focus->Min.Y,
+                 k & 4 ? Focus->Max.Z : Focus->Min.Z});
+    } else {
+        ForEachVertex(*FContainer->Scene->Objects(), fit);
+    }
     if (FViewRight[0] > FViewRight[1]) FViewRight = FViewUp = {0, 0};
     FCamera->Position +=
         f.Right * ((FViewRight[0] + FViewRight[1]) / 2) + f.Up * ((FViewUp[0] + FViewUp[1]) / 2);

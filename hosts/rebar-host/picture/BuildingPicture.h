@@ -45,6 +45,10 @@ public:
     // Draws the building into a Width x Height picture, seen from the south-west and above, with the
     // camera fitted to the building's extent. Throws std::invalid_argument for a size outside 16..8192.
     Picture Render(int32_t Width, int32_t Height);
+    // Later pictures look along Direction (Z up; it must not be vertical), fitted to Focus, a part of the
+    // building to show close up, or with no Focus to the whole building. The default view looks from the
+    // south-west and above. Throws std::invalid_argument for a vertical or zero direction or an empty focus.
+    void SetView(const glscene::TVector3& Direction, const TWorldBox* Focus = nullptr);
     // Window pixel (x from the left, y from the top) of a world point in the last Render.
     std::pair<int32_t, int32_t> PixelOf(const glscene::TVector3& P) const;
 
@@ -61,6 +65,7 @@ public:
 
 private:
     void PrepareScene();
+    void FitCamera(const glscene::TVector3& Direction, const TWorldBox* Focus);
 
     std::unique_ptr<TRebarHost> FHost;
     std::unique_ptr<rebarscope::T3DFloors> FFloors;

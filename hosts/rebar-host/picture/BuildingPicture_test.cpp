@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/glscene/GLGeomObjects.h"
 #include "rebarscope/model/Edo3DObjectFerrox.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/Factory3D.h"
@@ -192,6 +193,120 @@ TEST_F(SamplePicture, OpeningsAreCutIntoTheirWallsWithTheirFrames) {
     }
     // The arc wall's window has the four members of an arc frame.
     EXPECT_EQ(group(1, 3023, EntType::Window)->Children(0)->Count(), 4);
+}
+
+// Colours of the sample's colour table under the picture's lights.
+bool IsWall(uint32_t c) { // blue
+    return PixelBlue(c) > 120 && PixelRed(c) < 60 && PixelGreen(c) < 60;
+}
+bool IsDoor(uint32_t c) { // yellow
+    return PixelRed(c) > 120 && PixelGreen(c) > 120 && PixelBlue(c) < 60;
+}
+bool IsWindow(uint32_t c) { // cyan
+    return PixelGreen(c) > 120 && PixelBlue(c) > 120 && PixelRed(c) < 60;
+}
+bool IsAxis(uint32_t c) { // lines are not lit: the table's pure red
+    return PixelRed(c) > 200 && PixelGreen(c) < 40 && PixelBlue(c) < 40;
+}
+
+TWorldBox Grown(TWorldBox B, double By) {
+    B.Min = B.Min - TVector3{By, By, By};
+    B.Max = B.Max + TVector3{By, By, By};
+    return B;
+}
+
+struct Probe {
+    const char* What;
+    TVector3 At;
+    bool (*Expect)(uint32_t);
+};
+
+void ExpectProbes(TBuildingPicture& P, const Picture& Pic, std::initializer_list<Probe> Probes) {
+    for (const Probe& p : Probes) {
+        const auto [x, y] = P.PixelOf(p.At);
+        ASSERT_TRUE(Pic.Contains(x, y)) << p.What;
+        EXPECT_TRUE(p.Expect(Pic.Pixel(x, y))) << p.What << ": " << std::hex << Pic.Pixel(x, y);
+    }
+}
+
+bool IsBackground(uint32_t c) {
+    return c == TBuildingPicture::BackgroundPixel;
+}
+bool IsNotWall(uint32_t c) {
+    return !IsWall(c);
+}
+
+TEST_F(SamplePicture, TheCornerWindowShowsTheBackgroundThroughBothItsPieces) {
+    // The top storey's corner window turns the south-east corner: 11-12 m along the south face and 0-1 m
+    // up the east face, 0.9 m to 2.4 m above the storey's floor at 6.6 m. Looking level from the south-west
+    // along (1, 1, 0), the line x = y + 11.4 enters the south piece clear of its jamb and leaves through
+    // the east piece clear of the corner column, with nothing behind it.
+    glscene::TGLBaseSceneObject* window = rebarscope::ObjRelations->FindObject(3, 4022, EntType::Window);
+    ASSERT_NE(window, nullptr);
+    const TWorldBox box = WorldBoxOf(*window), focus = Grown(box, 0.6);
+    P.SetView({1, 1, 0}, &focus);
+    const Picture pic = P.Render(400, 400);
+    WritePng("sample-building-corner-window.png", pic);
+    const double mid = (box.Min.Z + box.Max.Z) / 2;
+    ExpectProbes(P, pic,
+                 {{"through both pieces", {11.65, 0.25, mid}, IsBackground},
+                  {"the south wall below the window", {11.4, -0.1, 7.2}, IsWall},
+                  {"the south wall above the window", {11.4, -0.1, 9.3}, IsWall},
+                  {"the sill's front", {11.4, box.Min.Y, box.Min.Z + 0.05}, IsWindow},
+                  {"the head's front", {11.4, box.Min.Y, box.Max.Z - 0.05}, IsWindow}});
+}
+
+TEST_F(SamplePicture, TheDoorOpensDownToTheFloorAndItsJambsStandOnIt) {
+    // The top storey's door in the south face, seen from the south-west and above, close up.
+    glscene::TGLBaseSceneObject* door = rebarscope::ObjRelations->FindObject(3, 4020, EntType::Door);
+    ASSERT_NE(door, nullptr);
+    const TWorldBox box = WorldBoxOf(*door);
+    const double floor = box.Min.Z, x = (box.Min.X + box.Max.X) / 2, jamb = box.Min.X + 0.05;
+    const TWorldBox focus = Grown(box, 0.6);
+    P.SetView({1, 1, -0.8}, &focus);
+    const Picture pic = P.Render(400, 400);
+    WritePng("sample-building-door.png", pic);
+    ExpectProbes(P, pic,
+                 {{"the jamb just above the floor", {jamb, box.Min.Y, floor + 0.04}, IsDoor},
+                  {"the wall below the floor", {jamb, box.Min.Y, floor - 0.06}, IsWall},
+                  {"the opening just above the floor", {x, -0.1, floor + 0.2}, IsNotWall},
+                  {"the wall above the head", {x, -0.1, box.Max.Z + 0.1}, IsWall},
+                  {"the wall beside the jamb", {box.Min.X - 0.2, -0.1, floor + 0.2}, IsWall}});
+}
+
+TEST_F(SamplePicture, TheAxisLinesAreDrawnWhereTheyRunOutsideTheBuilding) {
+    const Picture pic = P.Render(1280, 960);
+    // On the top and first storeys every axis runs 1.5 m past the building's grid, south and west,
+    // which is nearest the viewer: 0.4 m in from its end it is in front of everything.
+    for (int32_t storey : {1, 3}) {
+        rebarscope::T3DObjects* axes = P.Container().FloorObjects->GetObjects(storey, EntType::Axis);
+        ASSERT_NE(axes, nullptr);
+        ASSERT_EQ(axes->GetCount(), 6);
+        for (int32_t i = 0; i < axes->GetCount(); ++i) {
+            auto* line = dynamic_cast<glscene::TGLLines*>(axes->Items(i));
+            ASSERT_NE(line, nullptr);
+            const glscene::TMatrix4 m = line->AbsoluteMatrix();
+            const TVector3 a = m.TransformPoint(line->Nodes.Items().front()),
+                           b = m.TransformPoint(line->Nodes.Items().back());
+            const TVector3 along = glscene::Normalized(b - a), beside{-along.Y, along.X, 0};
+            const TVector3 on = a + along * 0.4, off = on + beside * 0.4;
+            const auto [x, y] = P.PixelOf(on);
+            bool drawn = false;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+                for (int32_t dx = -1; dx <= 1; ++dx)
+                    drawn = drawn || IsAxis(pic.Pixel(x + dx, y + dy));
+            EXPECT_TRUE(drawn) << "storey " << storey << " axis " << i;
+            const auto [ox, oy] = P.PixelOf(off);
+            EXPECT_FALSE(IsAxis(pic.Pixel(ox, oy))) << "storey " << storey << " beside axis " << i;
+        }
+    }
+}
+
+TEST_F(SamplePicture, AViewMustLookAcrossAndAFocusHoldSomething) {
+    EXPECT_THROW(P.SetView({0, 0, -1}), std::invalid_argument);
+    EXPECT_THROW(P.SetView({0, 0, 0}), std::invalid_argument);
+    const TWorldBox empty;
+    EXPECT_THROW(P.SetView({1, 0, 0}, &empty), std::invalid_argument);
 }
 
 TEST_F(SamplePicture, SizesOutsideTheRangeAreRefused) {
