@@ -9,8 +9,6 @@
 #include "platform/glscene/GLGeomObjects.h"
 #include "platform/glscene/GLSceneViewer.h"
 #include "rebarscope/model/Common3D.h"
-#include "rebarscope/model/EntColorTable.h"
-#include "rebarscope/model/ModelUnits.h"
 
 namespace rebarhost {
 
@@ -77,22 +75,9 @@ TWorldBox WorldBoxOf(const glscene::TGLBaseSceneObject& Obj) {
     return b;
 }
 
-TBuildingPicture::TBuildingPicture(const std::string& ModelPath) {
-    FHost = TRebarHost::Load(ModelPath);
-    rebarscope::InitializeModelUnits();
+TBuildingPicture::TBuildingPicture(const std::string& ModelPath) : FScene(TRebarHost::Load(ModelPath)) {
     try {
-        FFloors = std::make_unique<rebarscope::T3DFloors>(FHost->Floors());
-        rebarscope::T3DFloorArray shown = FFloors->FloorArray;
-        const int32_t current = FHost->Model().CurrentFloorID;
-        std::stable_partition(shown.begin(), shown.end(),
-                              [&](const rebarscope::T3DFloorInfo& f) { return f.ID == current; });
-        FAppInfo = std::make_unique<rebarscope::T3DAppinfo>(FHost->ProjDataSvr(), FFloors->FloorArray, shown,
-                                                            FHost->BaseEnts(), FHost->BaseEdos(),
-                                                            FHost->FloorEnts(), FHost->FloorEdos());
-        rebarscope::GlobalAppInfo = FAppInfo.get();
-        rebarscope::LoadColorTable(FColors, *FHost->UserDataSvr(), 0);
-        FContainer = std::make_unique<rebarscope::T3DContainer>(shown, FHost->Floors(), &FColors);
-        FBuilt = FContainer->BuildScene();
+        FScene.Build();
         PrepareScene();
     } catch (...) {
         Close();
@@ -105,21 +90,12 @@ TBuildingPicture::~TBuildingPicture() {
 }
 
 std::vector<std::string> TBuildingPicture::Close() {
-    if (FClosed) return {};
-    FClosed = true;
     FCamera = nullptr;
-    FContainer.reset();
-    if (rebarscope::GlobalAppInfo == FAppInfo.get()) rebarscope::GlobalAppInfo = nullptr;
-    FAppInfo.reset();
-    FFloors.reset();
-    std::vector<std::string> audit = FHost->Teardown();
-    FHost.reset();
-    rebarscope::FinalizeModelUnits();
-    return audit;
+    return FScene.Close();
 }
 
 void TBuildingPicture::PrepareScene() {
-    glscene::TGLScene& scene = *FContainer->Scene;
+    glscene::TGLScene& scene = *Container().Scene;
     FExtent = WorldBoxOf(*scene.Objects());
     if (FExtent.Empty) FExtent.Add({0, 0, 0});
     LightMaterials(*scene.Objects());
@@ -140,7 +116,7 @@ void TBuildingPicture::PrepareScene() {
 }
 
 void TBuildingPicture::SetView(const TVector3& Direction, const TWorldBox* Focus) {
-    if (FClosed) throw std::logic_error("the building picture is closed");
+    if (FScene.Closed()) throw std::logic_error("the building picture is closed");
     if (std::hypot(Direction.X, Direction.Y) < 1e-6 * glscene::Length(Direction) ||
         glscene::Length(Direction) == 0)
         throw std::invalid_argument("a view direction must not be vertical or zero");
@@ -170,7 +146,7 @@ void TBuildingPicture::FitCamera(const TVector3& Direction, const TWorldBox* Foc
             fit({k & 1 ? Focus->Max.X : Focus->Min.X, k & 2 ? Focus->Max.Y : Focus->Min.Y,
                  k & 4 ? Focus->Max.Z : Focus->Min.Z});
     } else {
-        ForEachVertex(*FContainer->Scene->Objects(), fit);
+        ForEachVertex(*Container().Scene->Objects(), fit);
     }
     if (FViewRight[0] > FViewRight[1]) FViewRight = FViewUp = {0, 0};
     FCamera->Position +=
@@ -184,7 +160,7 @@ Picture TBuildingPicture::Render(int32_t Width, int32_t Height) {
     if (Width < 16 || Height < 16 || Width > 8192 || Height > 8192)
         throw std::invalid_argument("picture size " + std::to_string(Width) + "x" + std::to_string(Height) +
                                     " is outside 16x16 to 8192x8192");
-    if (FClosed) throw std::logic_error("the building picture is closed");
+    if (FScene.Closed()) throw std::logic_error("the building picture is closed");
     const double halfW = std::max(FViewRight[1] - FViewRight[0], 1e-3) / 2;
     const double halfH = std::max(FViewUp[1] - FViewUp[0], 1e-3) / 2;
     const double usable = 1 - 2 * Margin;

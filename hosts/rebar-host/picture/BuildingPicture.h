@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/rebar-host/RebarHost.h"
+#include "hosts/rebar-host/picture/BuildingScene.h"
 #include "platform/glscene/GLScene.h"
 #include "platform/win32/Picture.h"
 #include "rebarscope/model/Common3D.h"
@@ -52,10 +53,10 @@ public:
     // Window pixel (x from the left, y from the top) of a world point in the last Render.
     std::pair<int32_t, int32_t> PixelOf(const glscene::TVector3& P) const;
 
-    rebarscope::T3DContainer& Container() { return *FContainer; }
-    TRebarHost& Host() { return *FHost; }
+    rebarscope::T3DContainer& Container() { return FScene.Container(); }
+    TRebarHost& Host() { return FScene.Host(); }
     // True when no storey failed to build.
-    bool Built() const { return FBuilt; }
+    bool Built() const { return FScene.Built(); }
     // The extent of what was built.
     const TWorldBox& Extent() const { return FExtent; }
 
@@ -67,18 +68,12 @@ private:
     void PrepareScene();
     void FitCamera(const glscene::TVector3& Direction, const TWorldBox* Focus);
 
-    std::unique_ptr<TRebarHost> FHost;
-    std::unique_ptr<rebarscope::T3DFloors> FFloors;
-    std::unique_ptr<rebarscope::T3DAppinfo> FAppInfo;
-    vcl::TClientDataSet FColors;
-    std::unique_ptr<rebarscope::T3DContainer> FContainer;
+    TBuildingScene FScene;
     glscene::TGLCamera* FCamera = nullptr;
     TWorldBox FExtent;
     // The building's outline in the picture plane round the camera's axis, in metres: {least, most}.
     std::array<double, 2> FViewRight{0, 0}, FViewUp{0, 0};
     int32_t FWidth = 0, FHeight = 0;
-    bool FBuilt = false;
-    bool FClosed = false;
 };
 
 } // namespace rebarhost

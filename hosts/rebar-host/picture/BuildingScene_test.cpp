@@ -1,0 +1,48 @@
+// A generated building built through the scene container from the sample host: every drawing object
+// whose type has a builder becomes a scene object, and the host gets every reference back.
+#include "hosts/rebar-host/picture/BuildingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "hosts/rebar-host/LargeBuilding.h"
+#include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/model/Factory3D.h"
+#include "rebarscope/model/PropCodes.h"
+
+namespace rebarhost {
+namespace {
+
+namespace EntType = rebarscope::EntType;
+
+TEST(BuildingScene, EveryGeneratedElementBuildsAndTheHostGetsEveryReferenceBack) {
+    const TLargeBuildingSize size{3, 60};
+    TBuildingScene scene(std::make_unique<TRebarHost>(MakeLargeBuilding(size)));
+    ASSERT_TRUE(scene.Build());
+    std::map<int32_t, int32_t> perStorey;
+    std::vector<std::string> unbuilt;
+    scene.ForEachDrawObj([&](int32_t Storey, uint8_t Type, const ComPtr<rebarscope::IEntDrawObj>& Edo) {
+        ++perStorey[Storey];
+        // Slab holes and sumps cut their hosts and add nothing of their own.
+        if (Type == EntType::SlabHole || Type == EntType::Sump) return;
+        ASSERT_NE(rebarscope::FactoryTable[Type], nullptr) << int(Type);
+        if (rebarscope::ObjRelations->FindObject(Storey, Edo->GetID(), Type)) return;
+        std::ostringstream s;
+        s << "storey " << Storey << " type " << int(Type) << " id " << Edo->GetID();
+        unbuilt.push_back(s.str());
+    });
+    EXPECT_EQ(unbuilt, std::vector<std::string>());
+    EXPECT_EQ(perStorey, (std::map<int32_t, int32_t>{{0, 60}, {1, 60}, {2, 60}}));
+    EXPECT_EQ(scene.Close(), std::vector<std::string>());
+    EXPECT_TRUE(scene.Close().empty()) << "a second close does nothing";
+}
+
+TEST(BuildingScene, ANullHostIsRefusedBeforeAnythingIsRegistered) {
+    EXPECT_THROW(TBuildingScene(nullptr), std::invalid_argument);
+    EXPECT_EQ(rebarscope::GlobalAppInfo, nullptr);
+}
+
+} // namespace
+} // namespace rebarhost
