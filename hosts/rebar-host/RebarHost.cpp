@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 namespace rebarhost {
 
@@ -487,9 +488,17 @@ public:
         List = nullptr;
         const TFloorData* f = Floor();
         if (!f) return;
+        // The viewer asks for every type in turn: the entities' types are looked up once per call, and a
+        // type that no entity has needs no pass over the objects.
+        std::unordered_map<int32_t, uint8_t> types;
+        bool any = false;
+        for (const TEntityData& e : f->Entities)
+            if (types.emplace(e.ID, e.EntType).second) any = any || e.EntType == EntType;
+        if (!any) return;
         std::vector<const TDrawObjData*> items;
         for (const TDrawObjData& o : f->Objects)
-            if (const TEntityData* e = EntityOf(*f, o); e && e->EntType == EntType) items.push_back(&o);
+            if (auto t = types.find(o.EntityID); t != types.end() && t->second == EntType)
+                items.push_back(&o);
         if (!items.empty()) List = Hold<IEDOList>(new TEDOListObj(FState, f, std::move(items), EntType));
     }
     void FindDrawObj(int32_t ID, ComPtr<IEntDrawObj>& Edo) override {

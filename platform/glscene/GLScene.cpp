@@ -2,6 +2,7 @@
 #include "platform/glscene/GLScene.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace glscene {
 
@@ -77,7 +78,10 @@ void TGLBaseSceneObject::Remove(TGLBaseSceneObject* child) {
 void TGLBaseSceneObject::Detach() {
     if (FParent == nullptr) return;
     auto& siblings = FParent->FChildren;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    // A child is held once (Insert detaches it first). Searching from the end makes freeing a large scene,
+    // which deletes children last first, linear rather than quadratic.
+    const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
     FParent = nullptr;
 }
 

@@ -1,0 +1,277 @@
+// Cost of building a large generated building into the 3D scene through the scene container, and of
+// merely reading the same drawing objects through the host interfaces: elements per second, and for the
+// build the peak of live heap bytes per element (this program counts every allocation it makes).
+//
+// Run from the build folder of the default preset:
+//   build/default/bench/building_bench
+//   build/default/bench/building_bench --benchmark_filter=Read
+// The 100k-element cases run one iteration each; the building is generated outside the timed region.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "hosts/rebar-host/LargeBuilding.h"
+#include "hosts/rebar-host/picture/BuildingScene.h"
+#include "rebarscope/model/EdoGeometryIntf.h"
+#include "rebarscope/model/PropCodes.h"
+
+// --- Live heap bytes: every operator new and delete of the program passes here. ---
+
+namespace {
+
+std::atomic<int64_t> LiveBytes{0};
+std::atomic<int64_t> PeakBytes{0};
+
+void* Counted(void* P) {
+    if (!P) throw std::bad_alloc();
+    const int64_t now = LiveBytes.fetch_add(int64_t(malloc_usable_size(P)), std::memory_order_relaxed) +
+                        int64_t(malloc_usable_size(P));
+    int64_t peak = PeakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return P;
+}
+
+void Uncounted(void* P) noexcept {
+    if (!P) return;
+    LiveBytes.fetch_sub(int64_t(malloc_usable_size(P)), std::memory_order_relaxed);
+    std::free(P);
+}
+
+void* AlignedAlloc(std::size_t Size, std::align_val_t Align) {
+    const std::size_t a = std::max(sizeof(void*), static_cast<std::size_t>(Align));
+    void* p = nullptr;
+    return posix_memalign(&p, a, Size ? Size : 1) == 0 ? p : nullptr;
+}
+
+} // namespace
+
+void* operator new(std::size_t Size) {
+    return Counted(std::malloc(Size ? Size : 1));
+}
+void* operator new[](std::size_t Size) {
+    return Counted(std::malloc(Size ? Size : 1));
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(Size ? Size : 1);
+    return p ? Counted(p) : nullptr;
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(Size ? Size : 1);
+    return p ? Counted(p) : nullptr;
+}
+void* operator new(std::size_t Size, std::align_val_t Align) {
+    return Counted(AlignedAlloc(Size, Align));
+}
+void* operator new[](std::size_t Size, std::align_val_t Align) {
+    return Counted(AlignedAlloc(Size, Align));
+}
+void operator delete(void* P) noexcept {
+    Uncounted(P);
+}
+void operator delete[](void* P) noexcept {
+    Uncounted(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+    Uncounted(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+    Uncounted(P);
+}
+void operator delete(void* P, std::align_val_t) noexcept {
+    Uncounted(P);
+}
+void operator delete[](void* P, std::align_val_t) noexcept {
+    Uncounted(P);
+}
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept {
+    Uncounted(P);
+}
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
+    Uncounted(P);
+}
+
+namespace {
+
+using rebarhost::TBuildingModel;
+using rebarhost::TBuildingScene;
+using rebarhost::TLargeBuildingSize;
+using rebarhost::TRebarHost;
+using rebarscope::ComPtr;
+using namespace rebarscope;
+
+TLargeBuildingSize SizeOf(const benchmark::State& State) {
+    return {static_cast<int32_t>(State.range(0)), static_cast<int32_t>(State.range(1))};
+}
+
+// One model per size for the whole program: generating 100k elements costs seconds.
+const TBuildingModel& ModelOf(const TLargeBuildingSize& Size) {
+    static std::map<std::pair<int32_t, int32_t>, TBuildingModel> models;
+    auto [it, added] = models.try_emplace({Size.Floors, Size.ElementsPerFloor});
+    if (added) it->second = rebarhost::MakeLargeBuilding(Size);
+    return it->second;
+}
+
+void SceneBuild(benchmark::State& State) {
+    const TLargeBuildingSize size = SizeOf(State);
+    const TBuildingModel& model = ModelOf(size);
+    const double elements = double(size.Floors) * size.ElementsPerFloor;
+    int64_t peak = 0, retained = 0, built = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto scene = std::make_unique<TBuildingScene>(std::make_unique<TRebarHost>(model));
+        const int64_t before = LiveBytes.load();
+        PeakBytes.store(before);
+        State.ResumeTiming();
+        const bool ok = scene->Build();
+        State.PauseTiming();
+        peak = std::max(peak, PeakBytes.load() - before);
+        retained = LiveBytes.load() - before;
+        built = 0;
+        T3DFloorObjects& objects = *scene->Container().FloorObjects;
+        for (int32_t f = 0; f < objects.GetCount(); ++f)
+            for (int t = 0; t <= 255; ++t)
+                if (T3DObjects* list = objects.GetObjects(objects.GetFloorNo(f), uint8_t(t)))
+                    built += list->GetCount();
+        if (!ok || !scene->Close().empty())
+            State.SkipWithError("the building did not build or tear down cleanly");
+        scene.reset();
+        State.ResumeTiming();
+    }
+    State.counters["elements"] = elements;
+    State.counters["scene_objects"] = double(built);
+    State.counters["elements_per_s"] =
+        benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+    State.counters["peak_bytes_per_element"] = double(peak) / elements;
+    State.counters["retained_bytes_per_element"] = double(retained) / elements;
+}
+
+// The property texts each builder reads, by entity type.
+const std::vector<int32_t>& CodesOf(uint8_t Type) {
+    static const std::map<uint8_t, std::vector<int32_t>> codes = {
+        {EntType::Column, {PropCode::ColumnHeight, PropCode::ColumnBottom}},
+        {EntType::Beam, {PropCode::BeamDepth}},
+        {EntType::Slab, {PropCode::SlabThickness, PropCode::SlabTop}},
+        {EntType::Wall, {PropCode::WallBottom}},
+        {EntType::Window, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::OpeningSill}},
+        {EntType::WallHole, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::OpeningSill}},
+        {EntType::Door, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::DoorBottom}},
+        {EntType::LinkBeam, {PropCode::BeamDepth, PropCode::LinkBeamStartTop, PropCode::LinkBeamEndTop}},
+        {EntType::RingBeam, {PropCode::BeamDepth}},
+        {EntType::EmbeddedBeam, {PropCode::EmbeddedBeamDepth}},
+        {EntType::IsolatedFooting, {PropCode::IsolatedFootingBottom}},
+        {EntType::StripFooting, {PropCode::StripFootingBottom}},
+        {EntType::PileCap, {PropCode::PileCapBottom}},
+        {EntType::Pile, {PropCode::PileKind, PropCode::PileTop, PropCode::PileParams}},
+        {EntType::Raft, {PropCode::RaftBottom, PropCode::RaftThickness}},
+    };
+    static const std::vector<int32_t> none;
+    auto it = codes.find(Type);
+    return it == codes.end() ? none : it->second;
+}
+
+// Reads what a builder reads of one drawing object: its entity, texts, typed values and geometry.
+double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
+    double sum = Edo->GetID() + Edo->GetDispType();
+    ComPtr<IEntity> entity;
+    Edo->GetEntity(entity);
+    sum += entity->GetSubKind();
+    std::string text;
+    for (int32_t code : CodesOf(Type)) {
+        Edo->GetPropText(code, text);
+        sum += double(text.size());
+    }
+    ComPtr<IPropValues> values;
+    Edo->GetPropValues(values);
+    sum += values->GetFloat(2);
+    TWXPoly poly;
+    TWXPolyline line;
+    if (ComPtr<ILineEDO> l; win32::Supports(Edo, l)) {
+        TWXLine seg;
+        l->GetSeg(seg);
+        sum += seg.EndX + l->GetWidth();
+    }
+    if (ComPtr<ISectionEDO> s; win32::Supports(Edo, s)) {
+        s->GetOutline(poly);
+        TWPoint insert;
+        s->GetInsertPoint(insert);
+        sum += double(poly.size()) + insert.X + s->GetAngle();
+    }
+    if (ComPtr<IXJBoardEDO> b; win32::Supports(Edo, b)) {
+        b->GetOutline(poly);
+        sum += double(poly.size()) + b->GetSlope() + b->GetSlopeEdge();
+    }
+    if (ComPtr<IYZBoardEDO> b; win32::Supports(Edo, b)) {
+        b->GetOutline(poly);
+        sum += double(poly.size()) + b->GetSlope() + b->GetSlopeEdge();
+    }
+    if (ComPtr<IFaceEDO> f; win32::Supports(Edo, f)) {
+        f->GetOutline(poly);
+        sum += double(poly.size());
+    }
+    if (ComPtr<IPolylineEDO> p; win32::Supports(Edo, p)) {
+        p->GetAxis(line);
+        sum += double(line.size()) + p->GetWidth() + p->GetOffset();
+        ComPtr<IObliqueElevIntf> ob;
+        p->GetOblique(ob);
+        if (ob) {
+            ComPtr<IObliquePointEnum> points;
+            ob->GetPoints(points);
+            TKObqP point;
+            for (points->First(); !points->Eof(); points->Next()) {
+                points->GetCurrent(point);
+                sum += point.Dist;
+            }
+        }
+    }
+    if (ComPtr<IBeamEDO> b; win32::Supports(Edo, b)) {
+        ComPtr<IBeamSpans> spans;
+        b->GetSpans(spans);
+        for (int32_t k = 0; spans && k < spans->GetCount(); ++k) {
+            ComPtr<IBeamSpan> span;
+            spans->GetItem(k, span);
+            sum += span->GetElevation() + span->GetStartDepth() + span->GetEndDist();
+        }
+    }
+    if (ComPtr<IHoleEDO> h; win32::Supports(Edo, h)) {
+        h->GetPlanLine(line);
+        sum += h->GetPosition() + double(line.size());
+    }
+    return sum;
+}
+
+void HostRead(benchmark::State& State) {
+    const TLargeBuildingSize size = SizeOf(State);
+    TBuildingScene scene(std::make_unique<TRebarHost>(ModelOf(size)));
+    const double elements = double(size.Floors) * size.ElementsPerFloor;
+    int64_t read = 0;
+    for (auto _ : State) {
+        double sum = 0;
+        read = 0;
+        scene.ForEachDrawObj([&](int32_t, uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
+            sum += ReadElement(Type, Edo);
+            ++read;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    if (read != int64_t(elements)) State.SkipWithError("not every element was read");
+    if (!scene.Close().empty()) State.SkipWithError("the host did not get every reference back");
+    State.counters["elements"] = elements;
+    State.counters["elements_per_s"] =
+        benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// 10k elements: 10 floors of 1000; 100k: 50 floors of 2000.
+BENCHMARK(SceneBuild)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SceneBuild)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(HostRead)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HostRead)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
