@@ -1,11 +1,13 @@
 // Cost of building a large generated building into the 3D scene through the scene container, and of
 // merely reading the same drawing objects through the host interfaces: elements per second, and for the
-// build the peak of live heap bytes per element (this program counts every allocation it makes).
+// build the peak of live heap bytes per element over the bytes live before it (this program counts every
+// allocation made through operator new) and the bytes the finished scene keeps.
 //
-// Run from the build folder of the default preset:
+// Run from the repository root after building the default preset:
 //   build/default/bench/building_bench
-//   build/default/bench/building_bench --benchmark_filter=Read
-// The 100k-element cases run one iteration each; the building is generated outside the timed region.
+//   build/default/bench/building_bench --benchmark_filter=HostRead
+// The 100k-element build runs once; the buildings are generated, and the scenes torn down, outside the
+// timed region.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
