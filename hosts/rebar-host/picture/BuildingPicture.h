@@ -55,6 +55,7 @@ public:
 
     rebarscope::T3DContainer& Container() { return FScene.Container(); }
     TRebarHost& Host() { return FScene.Host(); }
+    TBuildingScene& Scene() { return FScene; }
     // True when no storey failed to build.
     bool Built() const { return FScene.Built(); }
     // The extent of what was built.

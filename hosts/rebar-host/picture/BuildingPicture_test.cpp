@@ -37,21 +37,10 @@ struct DrawObj {
 // The drawing objects of every shown storey, as the container visits them.
 std::vector<DrawObj> DrawObjects(TBuildingPicture& P) {
     std::vector<DrawObj> all;
-    for (const rebarscope::T3DFloorInfo& f : P.Container().ShowFloors) {
-        rebarscope::GlobalAppInfo->SelectFloor(f.ID);
-        rebarscope::ComPtr<rebarscope::IEDOContainer> edos;
-        rebarscope::GlobalAppInfo->GetEDOContainer(edos);
-        for (int t = 0; t <= 255; ++t) {
-            rebarscope::ComPtr<rebarscope::IEDOList> list;
-            edos->GetDrawObjs(uint8_t(t), list);
-            if (!list) continue;
-            for (int32_t k = 0; k < list->GetCount(); ++k) {
-                rebarscope::ComPtr<rebarscope::IEntDrawObj> edo;
-                list->GetItem(k, edo);
-                all.push_back({f.FloorNo, edo->GetID(), uint8_t(t)});
-            }
-        }
-    }
+    P.Scene().ForEachDrawObj(
+        [&](int32_t Storey, uint8_t Type, const rebarscope::ComPtr<rebarscope::IEntDrawObj>& Edo) {
+            all.push_back({Storey, Edo->GetID(), Type});
+        });
     return all;
 }
 
