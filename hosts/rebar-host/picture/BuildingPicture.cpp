@@ -117,8 +117,8 @@ void TBuildingPicture::PrepareScene() {
 
 void TBuildingPicture::SetView(const TVector3& Direction, const TWorldBox* Focus) {
     if (FScene.Closed()) throw std::logic_error("the building picture is closed");
-    if (std::hypot(Direction.X, Direction.Y) < 1e-6 * glscene::Length(Direction) ||
-        glscene::Length(Direction) == 0)
+    const double length = glscene::Length(Direction);
+    if (length == 0 || std::hypot(Direction.X, Direction.Y) < 1e-6 * length)
         throw std::invalid_argument("a view direction must not be vertical or zero");
     if (Focus && Focus->Empty) throw std::invalid_argument("the focus of a view is empty");
     FitCamera(glscene::Normalized(Direction), Focus);
