@@ -443,6 +443,7 @@ BOOL SetDoubleClickTime(UINT ms) {
 }
 
 BOOL MessageBeep(UINT) {
+    ++S().Beeps;
     return TRUE;
 }
 
@@ -625,6 +626,26 @@ void TypeText(const std::string& ascii) {
         KeyPress(t.Vk);
         if (holdShift) KeyUp(VK_SHIFT);
     }
+}
+
+void TypeCodePageText(const std::string& bytes) {
+    auto& s = S();
+    const HWND target = s.Focus;
+    if (!target) return;
+    // An input method hands an ANSI window each double-byte character as two WM_CHARs, lead byte first.
+    for (const char c : bytes) {
+        QueuedMessage m;
+        m.Msg = MSG{target, WM_CHAR,        static_cast<WPARAM>(static_cast<uint8_t>(c)),
+                    1,      GetTickCount(), s.CursorPos};
+        m.Kind = QueueKind::Input;
+        m.QsBit = QS_KEY;
+        m.KeyState = s.AsyncKeys;
+        Enqueue(std::move(m));
+    }
+}
+
+int MessageBeepCount() {
+    return S().Beeps;
 }
 
 void SetKeyState(int vk, bool down) {

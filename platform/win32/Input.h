@@ -80,6 +80,13 @@ void KeyPress(int vk);
 // Presses the keys that type each ASCII character (with Shift where the US layout needs it).
 void TypeText(const std::string& ascii);
 
+// Posts to the focus window the WM_CHARs an input method gives an ANSI window for text in the system code
+// page (GBK): one per byte, a double-byte character's lead byte before its trail byte.
+void TypeCodePageText(const std::string& bytes);
+
+// How many times MessageBeep was called since the window system was reset.
+int MessageBeepCount();
+
 // Sets a key's state at once, without messages (for code that only reads the state).
 void SetKeyState(int vk, bool down);
 

@@ -208,6 +208,9 @@ void SendPaint(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w) return;
     w->PaintHandled = false;
+    // The frame's own parts first, as a window system paints the non-client area before the client.
+    PaintScrollBars(hwnd);
+    if (!Find(hwnd)) return;
     CallProc(hwnd, WM_PAINT, 0, 0);
     if (Window* after = Find(hwnd); after && !after->PaintHandled) ValidateRect(hwnd, nullptr);
 }
@@ -274,6 +277,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd) return 0;
+    if (RouteToScrollTrack(*msg)) return 0;
     if (msg->message == WM_PAINT) {
         SendPaint(msg->hwnd);
         return 0;

@@ -1029,6 +1029,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                    flags};
     if (!moved) done.flags |= SWP_NOMOVE;
     if (!clientSized && !(flags & SWP_FRAMECHANGED)) done.flags |= SWP_NOSIZE;
+    // A new frame that moves the client edge resizes the client area, whatever the caller asked.
+    if (clientSized) done.flags &= ~SWP_NOSIZE;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
     return TRUE;
 }
@@ -1274,6 +1276,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CANCELMODE:
         if (S().Capture == hwnd) ReleaseCapture();
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+            StartScrollTrack(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL),
+                             {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:

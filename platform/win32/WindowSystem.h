@@ -33,6 +33,16 @@ struct WindowClass {
     int WindowCount = 0;
 };
 
+// The state of one of a window's own scroll bars.
+struct ScrollBarState {
+    int Min = 0;
+    int Max = 100;
+    UINT Page = 0;
+    int Pos = 0;
+    int TrackPos = 0;
+    bool Tracking = false; // the thumb is being dragged: TrackPos follows the mouse
+};
+
 struct Window {
     HWND Handle = nullptr;
     std::shared_ptr<WindowClass> Class;
@@ -66,6 +76,8 @@ struct Window {
     // draw into their part of their top-level window's surface.
     Picture Surface;
     int PixelFormat = 0; // OpenGL pixel format, 0 until one is set
+    ScrollBarState HScroll;
+    ScrollBarState VScroll;
 
     bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };
@@ -94,6 +106,16 @@ struct ButtonClick {
     HWND Hwnd = nullptr;
     int64_t TimeUs = -1;
     POINT Screen;
+};
+
+// A press on a window's scroll bar that is still held: which part was pressed and how the thumb was taken.
+struct ScrollTrack {
+    HWND Hwnd = nullptr;
+    bool Vertical = true;
+    int Part = 0;          // what was pressed (the parts are private to the scroll bar code)
+    int ThumbGrab = 0;     // thumb drags: the mouse's offset from the thumb's start along the bar
+    POINT Mouse;           // last mouse position, window coordinates
+    UINT_PTR Timer = 0;    // the repeat timer
 };
 
 struct State {
@@ -126,6 +148,16 @@ struct State {
     HWND MouseOver = nullptr;
     std::array<ButtonClick, 3> LastDown{};
     UINT DoubleClickTime = 500;
+    int Beeps = 0;
+
+    ScrollTrack Track;
+
+    // Global memory blocks and the clipboard: format -> block handle the clipboard owns.
+    std::map<uintptr_t, std::vector<uint8_t>> GlobalBlocks;
+    uintptr_t NextGlobal = 0x20000;
+    HWND ClipboardOpenBy = nullptr;
+    bool ClipboardOpen = false;
+    std::map<UINT, HANDLE> Clipboard;
 };
 
 State& S();
@@ -183,6 +215,12 @@ BOOL EraseBackground(HWND hwnd, HDC dc);
 } // namespace win32::detail
 
 namespace win32::detail {
+// Draws the window's visible scroll bars into its non-client strip.
+void PaintScrollBars(HWND hwnd);
+// A press on a bar (screen point) starts following the mouse until the button is released.
+void StartScrollTrack(HWND hwnd, bool vertical, POINT screen);
+// A mouse message read from the queue while a scroll bar press is held goes to the bar; true when it did.
+bool RouteToScrollTrack(const MSG& msg);
 // Earliest due time of any timer in microseconds, or -1 when no timer runs.
 int64_t NextTimerDue();
 // Sends WM_PAINT to a window; if the procedure neither began painting nor validated, what it left is

@@ -1,6 +1,7 @@
 // The whole window system in one include, as Windows code expects it.
 #pragma once
 
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Com.h"
@@ -12,6 +13,7 @@
 #include "platform/win32/Paint.h"
 #include "platform/win32/Region.h"
 #include "platform/win32/Responder.h"
+#include "platform/win32/ScrollBar.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WinRect.h"
