@@ -1,4 +1,4 @@
-// The scene viewer control: a window with a wgl context that shares the scene's display lists.
+// The scene viewer control: a windowed control with a wgl context that shares the scene's display lists.
 #include "platform/glscene/GLSceneViewer.h"
 
 #include <algorithm>
@@ -12,32 +12,6 @@
 #include "platform/win32/Window.h"
 
 namespace glscene {
-
-namespace {
-
-constexpr const char* ViewerClass = "TGLSceneViewer";
-
-// The class goes with the window system, which tests may reset; it is registered again when missing.
-void RegisterViewerClass() {
-    WNDCLASSEX existing;
-    if (GetClassInfoEx(nullptr, ViewerClass, &existing)) return;
-    WNDCLASSEX wc;
-    wc.style = CS_OWNDC;
-    wc.lpszClassName = ViewerClass;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (msg == WM_NCCREATE) {
-            const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-            SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        }
-        auto* viewer = reinterpret_cast<TGLSceneViewer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
-        if (!viewer) return DefWindowProc(hwnd, msg, wParam, lParam);
-        return viewer->HandleMessage(hwnd, msg, wParam, lParam);
-    };
-    RegisterClassEx(&wc);
-}
-
-} // namespace
 
 TColorVector ResolveColor(int32_t color) {
     auto c = static_cast<uint32_t>(color);
@@ -69,97 +43,124 @@ struct TGLSceneViewer::CurrentScope {
     GLContext* Previous;
 };
 
-TGLSceneViewer::TGLSceneViewer(int32_t width, int32_t height, HWND parent) {
-    RegisterViewerClass();
-    FBuffer.SetSize(width, height);
-    const DWORD style = parent ? WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS : WS_POPUP;
-    FWindow = CreateWindowEx(0, ViewerClass, "", style, 0, 0, FBuffer.Width(), FBuffer.Height(), parent,
-                             nullptr, nullptr, this);
-    if (!FWindow) throw GLContextError("OpenGL: the viewer window cannot be created", EGL_BAD_NATIVE_WINDOW);
-    FDC = GetDC(FWindow);
-    PIXELFORMATDESCRIPTOR pfd;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    pfd.cDepthBits = 24;
-    pfd.cStencilBits = 8;
-    if (!SetPixelFormat(FDC, ChoosePixelFormat(FDC, &pfd), &pfd) || !(FRC = wglCreateContext(FDC))) {
-        DestroyWindow(FWindow);
-        throw GLContextError("OpenGL: the viewer window has no rendering context", EGL_BAD_CONFIG);
-    }
-    FContext = win32::GLContextOf(FRC);
-    // Display lists live in the scene's share group; sharing is fixed before anything is drawn.
-    FContext->ShareListsWith(SceneShareContext());
+TGLSceneViewer::TGLSceneViewer(vcl::TComponent* AOwner) : vcl::TWinControl(AOwner) {
+    Init();
+    SetBounds(0, 0, 100, 100);
+}
+
+TGLSceneViewer::TGLSceneViewer(int32_t width, int32_t height, HWND parentWindow)
+    : vcl::TWinControl(nullptr), FParentWindow(parentWindow) {
+    Init();
+    FVisible = parentWindow != nullptr;
+    SetBounds(0, 0, std::max(width, 1), std::max(height, 1));
+    HandleNeeded();
+}
+
+void TGLSceneViewer::Init() {
+    // The picture covers every pixel: nothing is erased before a paint.
+    ControlStyle.Include(vcl::csOpaque);
     FBuffer.BeforeRender = [this] {
-        if (BeforeRender) BeforeRender();
+        if (BeforeRender) BeforeRender(this);
     };
     FBuffer.PostRender = [this] {
-        if (PostRender) PostRender();
+        if (PostRender) PostRender(this);
     };
     SetBackgroundColor(0);
 }
 
 TGLSceneViewer::~TGLSceneViewer() {
     if (FRC && wglGetCurrentContext() == FRC) wglMakeCurrent(nullptr, nullptr);
+    DestroyHandle();
     if (FRC) wglDeleteContext(FRC);
-    const HWND window = WindowAlive() ? FWindow : nullptr;
-    DropWindow();
-    if (window) {
-        SetWindowLongPtr(window, GWLP_USERDATA, 0);
-        DestroyWindow(window);
+    FRC = nullptr;
+    FContext = nullptr;
+}
+
+void TGLSceneViewer::CreateParams(vcl::TCreateParams& params) {
+    vcl::TWinControl::CreateParams(params);
+    params.WinClassName = "TGLSceneViewer";
+    params.ClassStyle = CS_OWNDC | CS_DBLCLKS;
+    params.Style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    if (!FParent && FParentWindow && IsWindow(FParentWindow)) {
+        params.Style = (params.Style & ~WS_POPUP) | WS_CHILD;
+        params.WndParent = FParentWindow;
     }
+}
+
+void TGLSceneViewer::CreateWnd() {
+    vcl::TWinControl::CreateWnd();
+    FDC = GetDC(FHandle);
+    PIXELFORMATDESCRIPTOR pfd;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    pfd.cDepthBits = 24;
+    pfd.cStencilBits = 8;
+    const bool formatSet = SetPixelFormat(FDC, ChoosePixelFormat(FDC, &pfd), &pfd);
+    if (formatSet && !FRC) {
+        FRC = wglCreateContext(FDC);
+        if (FRC) {
+            FContext = win32::GLContextOf(FRC);
+            // Display lists live in the scene's share group; sharing is fixed before anything is drawn.
+            FContext->ShareListsWith(SceneShareContext());
+        }
+    }
+    if (!formatSet || !FRC) {
+        DestroyHandle();
+        throw GLContextError("OpenGL: the viewer window has no rendering context", EGL_BAD_CONFIG);
+    }
+    const vcl::TRect client = ClientRect();
+    FBuffer.SetSize(client.Width(), client.Height());
+    Invalidate();
+}
+
+void TGLSceneViewer::DestroyWnd() {
+    ReleaseWindowDC();
+    vcl::TWinControl::DestroyWnd();
+}
+
+void TGLSceneViewer::ReleaseWindowDC() {
+    if (FDC && FHandle) ReleaseDC(FHandle, FDC);
+    FDC = nullptr;
 }
 
 bool TGLSceneViewer::WindowAlive() const {
-    return FWindow != nullptr && IsWindow(FWindow);
+    return FHandle != nullptr && FDC != nullptr && IsWindow(FHandle);
 }
 
-void TGLSceneViewer::DropWindow() {
-    if (FDC) ReleaseDC(FWindow, FDC);
-    FDC = nullptr;
-    FWindow = nullptr;
+void TGLSceneViewer::NeedContext() {
+    if (!FRC) HandleNeeded();
+    if (!FRC) throw GLContextError("OpenGL: the viewer has no rendering context", EGL_BAD_CONTEXT);
 }
 
-LRESULT TGLSceneViewer::HandleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_ERASEBKGND:
-        return 1; // the picture covers the whole client area
-    case WM_SIZE:
-        FBuffer.SetSize(LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+void TGLSceneViewer::WndProc(vcl::TMessage& m) {
+    if (m.Msg == WM_DESTROY) ReleaseWindowDC();
+    vcl::TWinControl::WndProc(m);
+    if (m.Msg == WM_SIZE) {
+        // The window system has resized the rendering context's buffer already.
+        FBuffer.SetSize(LOWORD(static_cast<uintptr_t>(m.LParam)), HIWORD(static_cast<uintptr_t>(m.LParam)));
         Invalidate();
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        // Uncovered but unchanged: the last picture is still in the buffer and only needs showing again.
-        if (FInvalid)
-            Paint();
-        else if (FRC)
-            SwapBuffers(FDC);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
-    case WM_DESTROY:
-        DropWindow();
-        break;
-    default:
-        break;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void TGLSceneViewer::PaintWindow(HDC /*dc*/) {
+    // Uncovered but unchanged: the last picture is still in the buffer and only needs showing again.
+    if (FInvalid)
+        Paint();
+    else if (FRC && WindowAlive())
+        SwapBuffers(FDC);
+}
+
+void TGLSceneViewer::Resize() {
+    const vcl::TRect client = ClientRect();
+    FBuffer.SetSize(client.Width(), client.Height());
+    if (!WindowAlive() && FContext) FContext->Resize(FBuffer.Width(), FBuffer.Height());
+    Invalidate();
+    vcl::TWinControl::Resize();
 }
 
 void TGLSceneViewer::SetSize(int32_t width, int32_t height) {
-    if (WindowAlive()) {
-        // WM_SIZE brings the new size to the buffer; the window system resizes the framebuffer.
-        RECT r{0, 0, std::max(width, 1), std::max(height, 1)};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLong(FWindow, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLong(FWindow, GWL_EXSTYLE)));
-        SetWindowPos(FWindow, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    } else {
-        FBuffer.SetSize(width, height);
-        FContext->Resize(FBuffer.Width(), FBuffer.Height());
-    }
+    SetClientSize(std::max(width, 1), std::max(height, 1));
     Invalidate();
 }
 
@@ -176,11 +177,12 @@ void TGLSceneViewer::SetBackgroundColor(int32_t color) {
 
 void TGLSceneViewer::Invalidate() {
     FInvalid = true;
-    if (WindowAlive()) InvalidateRect(FWindow, nullptr, FALSE);
+    if (WindowAlive()) InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 void TGLSceneViewer::Render() {
     if (IsRendering()) return;
+    NeedContext();
     CurrentScope current(*this);
     FInvalid = false;
     FBuffer.Render();
@@ -192,6 +194,7 @@ void TGLSceneViewer::Paint() {
 }
 
 void TGLSceneViewer::Freeze() {
+    NeedContext();
     CurrentScope current(*this);
     FBuffer.Freeze();
 }
@@ -202,20 +205,28 @@ void TGLSceneViewer::Melt() {
 }
 
 TGLBitmap32 TGLSceneViewer::CreateSnapShot() {
+    NeedContext();
     CurrentScope current(*this);
     return FBuffer.CreateSnapShot();
 }
 
 Picture TGLSceneViewer::Capture() {
-    return FContext->ReadPixels();
+    return Context().ReadPixels();
+}
+
+GLContext& TGLSceneViewer::Context() {
+    NeedContext();
+    return *FContext;
 }
 
 std::vector<TGLBaseSceneObject*> TGLSceneViewer::GetPickedObjects(const TGLRect& rect, int32_t maxCount) {
+    NeedContext();
     CurrentScope current(*this);
     return FBuffer.GetPickedObjects(rect, maxCount);
 }
 
 TGLBaseSceneObject* TGLSceneViewer::GetPickedObject(int32_t x, int32_t y) {
+    NeedContext();
     CurrentScope current(*this);
     return FBuffer.GetPickedObject(x, y);
 }

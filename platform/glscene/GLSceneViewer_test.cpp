@@ -5,7 +5,10 @@
 
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLGeomObjects.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win32/Capture.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/WindowSystem.h"
@@ -167,8 +170,10 @@ TEST_F(SceneFixture, TwoViewersShareOneSceneAndCamera) {
 
 TEST_F(SceneFixture, EventsFrameEveryRenderAndSystemColoursResolve) {
     std::vector<std::string> log;
-    Viewer.BeforeRender = [&] { log.push_back(Viewer.IsRendering() ? "before:rendering" : "before:idle"); };
-    Viewer.PostRender = [&] {
+    Viewer.BeforeRender = [&](vcl::TObject*) {
+        log.push_back(Viewer.IsRendering() ? "before:rendering" : "before:idle");
+    };
+    Viewer.PostRender = [&](vcl::TObject*) {
         log.push_back(Viewer.IsRendering() ? "post:rendering" : "post:idle");
         Viewer.Render(); // ignored: already rendering
     };
@@ -183,7 +188,7 @@ TEST_F(SceneFixture, EventsFrameEveryRenderAndSystemColoursResolve) {
 }
 
 TEST_F(SceneFixture, OpenGLErrorsRaiseUnlessTheProcessSwitchIgnoresThem) {
-    Viewer.BeforeRender = [] { glEnable(0x7FFF); }; // not a capability: GL_INVALID_ENUM
+    Viewer.BeforeRender = [](vcl::TObject*) { glEnable(0x7FFF); }; // not a capability: GL_INVALID_ENUM
     EXPECT_THROW(Viewer.Render(), EOpenGLError);
     EXPECT_FALSE(Viewer.IsRendering());
     vIgnoreOpenGLErrors = true;
@@ -408,7 +413,7 @@ struct ViewerWindowFixture : win32::testing::HeadlessTest {
         Viewer->SetCamera(Camera);
         Viewer->SetBackgroundColor(0x00302010);
         Viewer->Buffer().Lighting = false;
-        Viewer->PostRender = [this] { ++Renders; };
+        Viewer->PostRender = [this](vcl::TObject*) { ++Renders; };
     }
     void TearDown() override {
         Viewer.reset();
@@ -504,13 +509,158 @@ TEST_F(ViewerWindowFixture, ThePictureFollowsTheWindowSize) {
 
 TEST_F(ViewerWindowFixture, AViewerWhoseWindowIsGoneRendersOffscreen) {
     DestroyWindow(Frame);
-    EXPECT_EQ(Viewer->Handle(), nullptr);
+    EXPECT_FALSE(Viewer->HandleAllocated());
     Viewer->Render();
     EXPECT_EQ(Viewer->Capture().Pixel(100, 100), BoxColour);
     Viewer->SetSize(100, 100);
     Viewer->Render();
     EXPECT_EQ(Viewer->Capture().Width, 100);
     EXPECT_EQ(Viewer->Capture().Pixel(50, 50), BoxColour);
+}
+
+// The viewer as a control of the class library: on a form, aligned to fill it, with the mouse, wheel and
+// keys reaching a derived viewport's handlers with their shift state, a popup menu and its cursor.
+class ProbeViewer : public TGLSceneViewer {
+public:
+    using TGLSceneViewer::TGLSceneViewer;
+    std::vector<std::string> Log;
+
+protected:
+    void MouseDown(vcl::TMouseButton button, vcl::TShiftState shift, int32_t x, int32_t y) override {
+        Log.push_back(std::string("down ") + (button == vcl::mbLeft ? "left" : "other") +
+                      (shift.Contains(vcl::ssShift) ? " shift" : "") +
+                      (shift.Contains(vcl::ssLeft) ? " L" : "") + " " + std::to_string(x) + "," +
+                      std::to_string(y));
+        TGLSceneViewer::MouseDown(button, shift, x, y);
+    }
+};
+
+struct ViewerControlFixture : win32::testing::HeadlessTest {
+    TGLScene Scene;
+    TGLCamera* Camera = Scene.Cameras()->AddNewChild<TGLCamera>();
+    vcl::TOwnedPtr<vcl::TForm> Form;
+    ProbeViewer* Viewer = nullptr;
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Camera->CameraStyle = csOrthogonal;
+        Camera->Position = {0, 0, 10};
+        Camera->Direction = {0, 0, -1};
+        auto* box = Scene.Objects()->AddNewChild<TGLCube>();
+        box->Material.FrontProperties.Emission = Rgb(20, 200, 20);
+        Form = vcl::CreateOwned<vcl::TForm>(nullptr);
+        Form->SetClientWidth(240);
+        Form->SetClientHeight(160);
+        Viewer = new ProbeViewer(Form.get());
+        Viewer->SetParent(Form.get());
+        Viewer->SetAlign(vcl::alClient);
+        Viewer->SetCamera(Camera);
+        Viewer->SetBackgroundColor(0x00302010);
+        Viewer->Buffer().Lighting = false;
+        Form->Show();
+    }
+    void TearDown() override {
+        Form.reset();
+        HeadlessTest::TearDown();
+    }
+    static void Pump() {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+};
+
+TEST_F(ViewerControlFixture, AnAlignedViewerFillsItsFormAndPaintsTheSceneThere) {
+    ASSERT_TRUE(Viewer->HandleAllocated());
+    EXPECT_EQ(GetParent(Viewer->Handle()), Form->Handle());
+    EXPECT_EQ(Viewer->ClientWidth(), 240);
+    EXPECT_EQ(Viewer->ClientHeight(), 160);
+    Pump();
+    Picture p = win32::CaptureWindow(Viewer->Handle());
+    ASSERT_EQ(p.Width, 240);
+    EXPECT_EQ(p.Pixel(120, 80), Px(20, 200, 20)); // the unit cube is 50 pixels wide round the centre
+    EXPECT_EQ(p.Pixel(120 + 30, 80), Px(16, 32, 48));
+
+    Form->SetClientWidth(300);
+    Pump();
+    EXPECT_EQ(Viewer->Width(), 300);
+    EXPECT_EQ(Viewer->Buffer().Width(), 300);
+    p = win32::CaptureWindow(Viewer->Handle());
+    ASSERT_EQ(p.Width, 300);
+    EXPECT_EQ(p.Pixel(150, 80), Px(20, 200, 20)) << "the view stays centred in the larger window";
+
+    // Taken off its form the viewer loses its window; put back, it draws through the same context again.
+    const HGLRC rc = Viewer->RenderingContext();
+    Viewer->SetParent(nullptr);
+    EXPECT_FALSE(Viewer->HandleAllocated());
+    Viewer->SetParent(Form.get());
+    ASSERT_TRUE(Viewer->HandleAllocated());
+    EXPECT_EQ(Viewer->RenderingContext(), rc);
+    Pump();
+    EXPECT_EQ(win32::CaptureWindow(Viewer->Handle()).Pixel(150, 80), Px(20, 200, 20));
+}
+
+TEST_F(ViewerControlFixture, MouseWheelAndKeysReachTheHandlersWithTheirShiftState) {
+    Pump();
+    std::vector<std::string> log;
+    Viewer->OnMouseMove = [&](vcl::TObject*, vcl::TShiftState shift, int32_t x, int32_t y) {
+        if (shift.Contains(vcl::ssCtrl)) // injected presses bring moves of their own
+            log.push_back("move ctrl " + std::to_string(x) + "," + std::to_string(y));
+    };
+    Viewer->OnMouseUp = [&](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int32_t x, int32_t y) {
+        log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    Viewer->OnMouseWheel = [&](vcl::TObject*, vcl::TShiftState, int32_t delta, vcl::TPoint, bool& handled) {
+        log.push_back("wheel " + std::to_string(delta));
+        handled = true;
+    };
+    Viewer->OnKeyDown = [&](vcl::TObject*, uint16_t& key, vcl::TShiftState shift) {
+        log.push_back("key " + std::to_string(key) + (shift.Contains(vcl::ssShift) ? " shift" : ""));
+    };
+    const HWND h = Viewer->Handle();
+    win32::KeyDown(VK_SHIFT);
+    win32::MouseDown(h, win32::MouseButton::Left, 30, 40);
+    win32::MouseUp(h, win32::MouseButton::Left, 31, 41);
+    win32::KeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(Viewer->Log, std::vector<std::string>{"down left shift L 30,40"});
+    win32::KeyDown(VK_CONTROL);
+    win32::MouseMove(h, 50, 60);
+    win32::KeyUp(VK_CONTROL);
+    Viewer->SetFocus();
+    win32::MouseWheel(h, -WHEEL_DELTA, 50, 60);
+    win32::KeyDown(VK_SHIFT);
+    win32::KeyPress('A');
+    win32::KeyUp(VK_SHIFT);
+    Pump();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[0], "up 31,41");
+    EXPECT_EQ(log[1], "move ctrl 50,60");
+    EXPECT_EQ(log[2], "wheel -120");
+    EXPECT_NE(std::find(log.begin(), log.end(), "key 65 shift"), log.end());
+}
+
+TEST_F(ViewerControlFixture, RightClickShowsThePopupMenuAndTheCursorIsTheViewers) {
+    Pump();
+    auto* menu = new vcl::TPopupMenu(Form.get());
+    auto* item = new vcl::TMenuItem(Form.get());
+    item->SetCaption("Top view");
+    int clicks = 0;
+    item->OnClick = [&](vcl::TObject*) { ++clicks; };
+    menu->Items()->Add(item);
+    Viewer->PopupMenu = menu;
+    win32::GetResponder().AnswerPopupMenu(static_cast<int>(item->Command()));
+    win32::Click(Viewer->Handle(), win32::MouseButton::Right, 70, 20);
+    Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(menu->PopupPoint, Viewer->ClientToScreen({70, 20}));
+
+    Viewer->Cursor = vcl::crHandPoint;
+    win32::MouseMove(Viewer->Handle(), 80, 30);
+    Pump();
+    EXPECT_EQ(GetCursor(), vcl::Screen->Cursors(vcl::crHandPoint));
 }
 
 } // namespace
