@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 // Alpha of texture 1 in tenths (0, 5 or 7), one row per texel row.
@@ -198,6 +199,10 @@ float CDraw3DDevice::GetWorldDimFor1cmDeviceDim(const CPos3D_T<double>& point) {
     df->GetFloat(VGL_PROJLIMITS, limits);
     df->GetInteger(VGL_VIEWPORT, v);
     df->GetFloat(VGL_MODELVIEWMATRIX, m);
+    // A viewport without area (a window sized to nothing, a view not laid out yet) shows nothing to
+    // measure against: the measure fails as it does without a drawing function, and every division
+    // below has a non-zero divisor.
+    if (v[1] <= v[0] || v[3] <= v[2]) return 0;
     const double scale = std::sqrt(double(m[0]) * m[0] + double(m[1]) * m[1] + double(m[2]) * m[2]);
     const double pixel = std::fabs((double(limits[1]) - limits[0]) / (v[1] - v[0]));
     double depth = 1;
@@ -206,14 +211,20 @@ float CDraw3DDevice::GetWorldDimFor1cmDeviceDim(const CPos3D_T<double>& point) {
     if (type == VGL_PROJ_PERSPEC) {
         const double zval = m[2] * point.x() + m[6] * point.y() + m[10] * point.z() + m[14];
         CORE_ASSERT_IN("Draw3DDevice", zval < 0);
+        if (limits[4] == 0) return 0;
         depth = -zval / limits[4];
     }
     int32_t screen[2] = {0, 0};
     float screenCm[2] = {1, 1};
     df->GetInteger(VGL_SCREENSIZE, screen);
     df->GetFloat(VGL_SCREENSIZECM, screenCm);
-    const int32_t perCm = int32_t(screen[0] / screenCm[0]);
-    return float(perCm * pixel * CompareResolutionToScreen() * depth / scale);
+    const double perCmExact = double(screen[0]) / screenCm[0];
+    if (scale == 0 || !std::isfinite(perCmExact) || std::fabs(perCmExact) > 1e9) return 0;
+    const auto perCm = int32_t(perCmExact);
+    const double result = perCm * pixel * CompareResolutionToScreen() * depth / scale;
+    // Projection limits or a matrix that hold infinities or NaN give no measure either.
+    if (!std::isfinite(result) || std::fabs(result) > std::numeric_limits<float>::max()) return 0;
+    return float(result);
 }
 
 void CDraw3DDevice::DrawFixedLengthArrow(const CPos3D_T<double>& start,
@@ -232,6 +243,10 @@ void CDraw3DDevice::DrawArrow(const CPos3D_T<double>& start, const CUnitVector3D
                               bool lengthInCm, float length, float size1, float size2, bool b1, bool b2,
                               bool b3, int style) {
     CORE_ASSERT_IN("Draw3DDevice", length);
+    // Sizes in centimetres mean nothing where the device cannot measure one: the arrow is left out
+    // rather than drawn from a zero or non-finite size.
+    const float w = GetWorldDimFor1cmDeviceDim(start);
+    if (w == 0 || !std::isfinite(w)) return;
     const CVec3D_T<double> X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     CVec3D_T<double> h = X;
     if (std::fabs(d.Dot(Y)) < std::fabs(d.Dot(X))) h = Y;
@@ -246,7 +261,6 @@ void CDraw3DDevice::DrawArrow(const CPos3D_T<double>& start, const CUnitVector3D
     vis_Glyph* glyph = vis_GlyphBegin();
     vis_GlyphSetOrientation(glyph, orientation);
     vis_GlyphSetObject(glyph, VGL_DRAWFUN, GetDrawFun());
-    const float w = GetWorldDimFor1cmDeviceDim(start);
     if (lengthInCm) length *= w;
     size1 *= w;
     size2 *= w;

@@ -84,6 +84,8 @@ public:
                             float size1, float size2, bool b1, bool b2, bool b3) override;
     void Project(float x, float y, float z, float& px, float& py, float& pz) const override;
     void Unproject(float px, float py, float pz, float& x, float& y, float& z) const override;
+    // World length of one centimetre on the device at the point; 0 when it cannot be measured: no drawing
+    // function, a viewport without area, a zero near plane or scale, or limits that give no finite value.
     float GetWorldDimFor1cmDeviceDim(const CPos3D_T<double>& point) override;
     void GetViewVector(float& x, float& y, float& z) const override;
     void GetUpVector(float& x, float& y, float& z) const override;

@@ -2,10 +2,14 @@
 // display lists with abort, projection and the centimetre measure.
 #include "fieldscope/render/Draw3DDevice.h"
 
+#include "platform/vki/DList.h"
 #include "platform/vki/RendBuf.h"
+#include "platform/vki/Xfm.h"
 #include "platform/zorvik/Assert.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 constexpr int32_t W = 200, H = 100;
@@ -21,6 +25,8 @@ public:
         return df;
     }
     explicit TestDevice(vgl_RendBuf* rb) : CDraw3DDevice(nullptr, MakeDrawFun(rb)), m_rb(rb) {}
+    // Over a drawing function of the caller's (the device ends it).
+    TestDevice(vgl_RendBuf* rb, vgl_DrawFun* df) : CDraw3DDevice(nullptr, df), m_rb(rb) {}
     ~TestDevice() override { vgl_DrawFunEnd(GetDrawFun()); }
 
     bool GetRefreshAbort() const override { return m_aborted; }
@@ -244,5 +250,55 @@ TEST_F(Draw3DDeviceTest, EndPointsArrowIsAsLongAsItsEnds) {
     device->DrawFixedLengthArrow(CPos3D_T<double>(0, 0, 0), CUnitVector3D_T<double>(1, 0, 0), 1, 0, 1, 1,
                                  true, true, true);
     EXPECT_TRUE(capture.Has("length"));
+}
+TEST_F(Draw3DDeviceTest, AViewportWithoutAreaHasNoMeasureAndItsArrowsDrawNothing) {
+    // A second device draws into a display list whose queries the render buffer answers: what its
+    // arrows record is what they would draw.
+    vgl_DList* list = vgl_DListBegin();
+    vgl_DListSetObject(list, VGL_DRAWFUN, df);
+    vgl_DrawFun* rec = vgl_DrawFunBegin();
+    vgl_DListDrawFun(list, rec);
+    auto recorder = std::make_unique<TestDevice>(rb, rec);
+    float identity[16], nothing[16] = {};
+    vgl_MatIdentity(identity);
+    struct Case {
+        const char* what;
+        int32_t x0, x1, y0, y1;
+        bool perspective, zeroScale, measurable;
+    };
+    const Case cases[] = {
+        {"the whole buffer", 0, W, 0, H, false, false, true},
+        {"the whole buffer in perspective", 0, W, 0, H, true, false, true},
+        {"no width", 50, 50, 0, H, false, false, false},
+        {"no width in perspective", 50, 50, 0, H, true, false, false},
+        {"no height", 0, W, 30, 30, false, false, false},
+        {"no height in perspective", 0, W, 30, 30, true, false, false},
+        {"a model-view that shrinks everything to a point", 0, W, 0, H, false, true, false},
+    };
+    const CPos3D_T<double> at(0, 0, -8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        df->Viewport(c.x0, c.x1, c.y0, c.y1);
+        if (c.perspective)
+            df->ProjFrustum(-1, 1, -0.5f, 0.5f, 2, 100);
+        else
+            df->ProjOrtho(-10, 10, -5, 5, -10, 10);
+        df->XfmLoad(c.zeroScale ? nothing : identity);
+        const float w = device->GetWorldDimFor1cmDeviceDim(at);
+        EXPECT_TRUE(std::isfinite(w)) << w;
+        vgl_DListErase(list);
+        recorder->DrawEndPointsArrow(at, CPos3D_T<double>(1, 0, -8), 1, 0.2f, 0.5f, true, true, true);
+        recorder->DrawFixedLengthArrow(at, CUnitVector3D_T<double>(0, 1, 0), 1, 2, 0.2f, 0.5f, true, true,
+                                       true);
+        if (c.measurable) {
+            EXPECT_GT(w, 0);
+            EXPECT_GT(vgl_DListCount(list), 0);
+        } else {
+            EXPECT_EQ(w, 0);
+            EXPECT_EQ(vgl_DListCount(list), 0);
+        }
+    }
+    recorder.reset();
+    vgl_DListEnd(list);
 }
 } // namespace

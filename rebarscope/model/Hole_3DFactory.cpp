@@ -2,9 +2,11 @@
 #include "rebarscope/model/Hole_3DFactory.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/PolyLine2D.h"
+#include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
 #include "rebarscope/geometry/TextUtils.h"
 #include "rebarscope/model/Common3D.h"
@@ -29,6 +31,85 @@ double PropMetres(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
 
 TWPoint PointOf(const TWXPoint& P) {
     return WPoint(P.X, P.Y);
+}
+
+int32_t SegmentCount(const TWXPolyline& Polyline) {
+    return std::max(0, static_cast<int32_t>(Polyline.size()) - 1);
+}
+
+TWXLine SegmentOf(const TWXPolyline& Polyline, int32_t Index) {
+    TWXLine L;
+    GetPolylineSegment(Polyline, Index, L);
+    return L;
+}
+
+// The axis segment that holds the stretch A-B of a plan line. A stretch flush against an inner vertex
+// of the axis touches the neighbouring segment at that vertex too, so the segment is the one holding
+// both ends; when no segment holds both (the stretch passes a vertex), or several do, the one nearest
+// the stretch's middle. -1 when neither end lies on the axis.
+int32_t SegmentOfStretch(const TWXPolyline& Axis, const TWXLine& Stretch) {
+    const TWPoint a = WPoint(Stretch.StartX, Stretch.StartY), b = WPoint(Stretch.EndX, Stretch.EndY);
+    std::vector<int32_t> atA, atB, both;
+    for (int32_t i = 0; i < SegmentCount(Axis); ++i) {
+        const TWXLine seg = SegmentOf(Axis, i);
+        const bool onA = TCSeg2D::PointOnSeg(seg, a, PlanTol), onB = TCSeg2D::PointOnSeg(seg, b, PlanTol);
+        if (onA) atA.push_back(i);
+        if (onB) atB.push_back(i);
+        if (onA && onB) both.push_back(i);
+    }
+    if (both.size() == 1) return both.front();
+    std::vector<int32_t> pool = both;
+    if (pool.empty()) {
+        pool = atA;
+        pool.insert(pool.end(), atB.begin(), atB.end());
+    }
+    if (pool.empty()) return -1;
+    const TWPoint mid = TCSeg2D::MidPoint(Stretch);
+    int32_t best = pool.front();
+    double nearest = TCSeg2D::DistanceTo(SegmentOf(Axis, best), mid, true);
+    for (int32_t i : pool) {
+        const double d = TCSeg2D::DistanceTo(SegmentOf(Axis, i), mid, true);
+        if (d < nearest) {
+            nearest = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The same plan line drawn the other way, each edge keeping its own arc.
+TWXPolyline ReversedLine(const TWXPolyline& Line) {
+    TWXPolyline r(Line.rbegin(), Line.rend());
+    for (size_t j = 0; j + 1 < r.size(); ++j) {
+        const TWXPoint& edgeStart = Line[Line.size() - 2 - j];
+        r[j].R = edgeStart.R;
+        r[j].Kind = ReverseKind(edgeStart.Kind);
+    }
+    r.back().R = 0;
+    r.back().Kind = ekLine;
+    return r;
+}
+
+// The opening as seen with its plan line running with the axis: the plan line reversed when it runs
+// against it, and the front outline, measured from the plan line's first point, mirrored with it.
+TWallHoleData AlongTheAxis(const TWXPolyline& Axis, const TWallHoleData& Hole) {
+    if (Hole.PlanLine.size() < 2) return Hole;
+    const TWXLine first = SegmentOf(Hole.PlanLine, 0);
+    const int32_t seg = SegmentOfStretch(Axis, first);
+    if (seg < 0) return Hole;
+    const TWXLine on = SegmentOf(Axis, seg);
+    const double from = TCSeg2D::SignedDistanceAlong(on, WPoint(first.StartX, first.StartY));
+    const double to = TCSeg2D::SignedDistanceAlong(on, WPoint(first.EndX, first.EndY));
+    if (to >= from) return Hole;
+    TWallHoleData along = Hole;
+    along.PlanLine = ReversedLine(Hole.PlanLine);
+    const double length = TCPolyLine2D::Length(Hole.PlanLine);
+    for (TWXPoint& v : along.Outline) {
+        v.X = length - v.X;
+        v.Kind = ReverseKind(v.Kind);
+    }
+    TCSeg2DSet::Reverse(along.Outline);
+    return along;
 }
 
 } // namespace
@@ -74,19 +155,26 @@ SceneObjectPtr T3DHole_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
 
 void T3DHole_Factory::FillHoleData(const ComPtr<IEntDrawObj>&, TWallHoleData&) {}
 
-TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWallHoleData& Hole) {
+TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWallHoleData& Given) {
     TPolyLineWallHole split;
-    if (Hole.PlanLine.empty()) throw EGeoError("洞口没有平面线");
-    const int32_t i0 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.front()), PlanTol);
-    int32_t i1 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.back()), PlanTol);
+    if (Given.PlanLine.empty()) throw EGeoError("洞口没有平面线");
+    if (TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Given.PlanLine.front()), PlanTol) < 0)
+        throw EGeoError("洞口不在墙上");
+    const TWallHoleData Hole = AlongTheAxis(Axis, Given);
+    const int32_t segments = SegmentCount(Hole.PlanLine);
+    int32_t i0 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.front()), PlanTol), i1 = i0;
+    if (segments > 0) {
+        i0 = SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, 0));
+        i1 = SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, segments - 1));
+    }
     if (i0 < 0) throw EGeoError("洞口不在墙上");
-    // A last point off the axis, or on a segment before the first (a plan line drawn against the axis),
-    // leaves the opening on its first segment alone.
+    // A last stretch off the axis, or on a segment before the first, leaves the opening on its first
+    // segment alone.
     if (i1 < i0) i1 = i0;
     split.FirstSegIndex = i0;
-    TWXLine first;
-    GetPolylineSegment(Axis, i0, first);
-    const double s0 = TCPolyLine2D::DistanceOfPoint(Axis, WPoint(first.StartX, first.StartY));
+    double s0 = 0;
+    for (int32_t k = 0; k < i0; ++k)
+        s0 += TCPolyLine2D::SegmentLength(Axis, k);
     if (i1 == i0 || Hole.PlanLine.size() < 3) {
         TWallHoleData item = Hole;
         item.Dist -= s0 / 1000;
@@ -96,7 +184,6 @@ TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWal
 
     // Across a corner: the front outline is cut where the plan line turns, and each piece goes to its
     // own segment.
-    const int32_t segments = static_cast<int32_t>(Hole.PlanLine.size()) - 1;
     TWXLineArray cuts;
     double x = 0;
     for (int32_t k = 0; k + 1 < segments; ++k) {
@@ -118,12 +205,13 @@ TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWal
         TCSeg2DSet::GetBoundRect(b, rb);
         return ra.MinX < rb.MinX;
     });
-    const double d0 = TCPolyLine2D::DistanceOfPoint(Axis, PointOf(Hole.PlanLine.front()));
+    // How far into its segment the plan line starts.
+    const double start = TCSeg2D::SignedDistanceAlong(SegmentOf(Axis, i0), PointOf(Hole.PlanLine.front()));
     for (int32_t k = 0; k < static_cast<int32_t>(pieces.size()) && k < segments; ++k) {
         TWallHoleData item = Hole;
         item.Outline = pieces[static_cast<size_t>(k)];
         const double len = TCPolyLine2D::SegmentLength(Hole.PlanLine, k);
-        item.Dist = (k == 0 ? d0 - s0 + len / 2 : len / 2) / 1000;
+        item.Dist = (k == 0 ? start + len / 2 : len / 2) / 1000;
         // Each piece is as wide as its own stretch of the plan line.
         item.Width = len / 1000;
         split.Add(item);

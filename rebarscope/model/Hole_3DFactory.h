@@ -16,8 +16,9 @@ public:
     SceneObjectPtr CreateObject(const ComPtr<IEntDrawObj>& Edo, const T3DFloorInfo& Floor) override;
     virtual void FillHoleData(const ComPtr<IEntDrawObj>& Edo, TWallHoleData& Hole);
 
-    // The opening over the wall segments it covers (Axis in millimetres). Raises EGeoError when the plan
-    // line's ends lie on no segment of the axis.
+    // The opening over the wall segments it covers (Axis in millimetres): each stretch of its plan line
+    // goes on the segment that holds it, also when it lies flush against a corner of the axis or runs
+    // against the axis. Raises EGeoError when the plan line's first point lies on no segment of the axis.
     static TPolyLineWallHole SplitHole(const TWXPolyline& Axis, const TWallHoleData& Hole);
     void CutHole(TPolyLineSideEx3DEDO& Wall, const TWallHoleData& Hole, int32_t SegIndex);
     // The frame body of the opening in wall segment SegIndex.
