@@ -26,6 +26,8 @@ const char* vut_ErrorString(int32_t errorFlag) {
         return "operation not allowed";
     case VUT_EMEMORY:
         return "out of memory or resources";
+    case VUT_EFILE:
+        return "file error";
     default:
         return "unknown error";
     }

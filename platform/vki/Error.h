@@ -12,6 +12,7 @@ constexpr int32_t VUT_EVALUE = 3;      // a count, size or value out of its rang
 constexpr int32_t VUT_EOPERATION =
     4;                             // an operation the object's state does not allow (no device, empty stack)
 constexpr int32_t VUT_EMEMORY = 5; // a buffer or context could not be made
+constexpr int32_t VUT_EFILE = 6;   // a file could not be opened, read or written
 
 // The handler receives the kit function that failed, the error code and a readable message.
 using vut_ErrorHandler = void (*)(const char* function, int32_t errorFlag, const char* message);

@@ -3,6 +3,7 @@
 // what has been drawn so far.
 #pragma once
 
+#include "platform/vki/FBuffer.h"
 #include "platform/vki/GLDraw.h"
 #include "platform/win32/GLContext.h"
 
@@ -15,6 +16,7 @@ struct vgl_RendBuf;
 struct vgl_FBuffer {
     vgl_RendBuf* owner = nullptr;
     Picture picture; // the last read-back, top row first
+    vgl_FBufferParams params;
 };
 
 struct vgl_RendBuf : vgl_GLDraw {
