@@ -1,12 +1,16 @@
 // Reading and writing the settings file.
 #include "hosts/field-desktop/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "hosts/common/SafeWrite.h"
 #include "platform/zorvik/ByteForm.h"
 #include "platform/zorvik/DebugLog.h"
 
@@ -75,22 +79,85 @@ CSettingsStore::FromBytes(const std::vector<uint8_t>& bytes) {
     return values;
 }
 
-CSettingsStore::CSettingsStore(std::string path) : m_path(std::move(path)) {
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) return; // no file yet: an empty store
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    try {
-        m_values = FromBytes(bytes);
-    } catch (const io::CFormatError& e) {
-        m_loadError = m_path + ": " + e.what();
-        std::string aside = m_path + ".corrupt";
-        if (std::rename(m_path.c_str(), aside.c_str()) != 0) {
-            m_loadError += "; could not set the file aside: " + std::string(std::strerror(errno));
-            m_path.clear(); // never overwrite a file we could not keep
+namespace {
+
+// Past this the file is not one this store wrote: far more settings than any desktop keeps.
+constexpr std::size_t kLargestFile = 64u << 20;
+
+// Reads the whole file. 0, or the errno of the failure (ENOENT: there is no file); EFBIG for a file
+// larger than a settings file can be.
+int ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    uint8_t block[65536];
+    int result = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = errno;
+            break;
         }
-        VtlDebug(1, L"Settings store: %S\n", m_loadError.c_str());
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > kLargestFile) {
+            result = EFBIG;
+            break;
+        }
+        bytes.insert(bytes.end(), block, block + n);
     }
+    ::close(fd);
+    return result;
+}
+
+// Moves the file to the first free name of path.corrupt, path.corrupt-2, ...: a copy set aside earlier is
+// never overwritten. The set-aside name, or empty with errno set.
+std::string SetAside(const std::string& path) {
+    for (int k = 1; k <= 1000; ++k) {
+        const std::string aside = path + ".corrupt" + (k == 1 ? "" : "-" + std::to_string(k));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return "";
+        // A file system without the no-replace rename: look before moving.
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        return "";
+    }
+    errno = EEXIST;
+    return "";
+}
+
+} // namespace
+
+CSettingsStore::CSettingsStore(std::string path) : m_path(std::move(path)) {
+    std::vector<uint8_t> bytes;
+    const int code = ReadWhole(m_path, bytes);
+    if (code == ENOENT) return; // no file yet: an empty store
+    if (code != 0 && code != EFBIG) {
+        // The file is there but cannot be read (no permission, a folder, an I/O error): what it holds is
+        // unknown, so the store neither shows it as empty settings nor writes over it.
+        m_loadError = m_path + ": cannot be read: " + std::strerror(code);
+        m_refusal = m_path + " is not replaced, it could not be read: " + std::strerror(code);
+        VtlDebug(1, L"Settings store: %S\n", m_loadError.c_str());
+        return;
+    }
+    try {
+        if (code == EFBIG) throw io::CFormatError("larger than a settings file can be", kLargestFile);
+        m_values = FromBytes(bytes);
+        return;
+    } catch (const std::exception& e) {
+        m_loadError = m_path + ": " + e.what();
+    }
+    m_values.clear();
+    const std::string aside = SetAside(m_path);
+    if (aside.empty()) {
+        const std::string why = std::strerror(errno);
+        m_loadError += "; could not set the file aside: " + why;
+        m_refusal = m_path + " is not replaced, it could not be set aside: " + why;
+    } else {
+        m_loadError += "; set aside as " + aside;
+    }
+    VtlDebug(1, L"Settings store: %S\n", m_loadError.c_str());
 }
 
 const CSettingsStore::Value* CSettingsStore::Find(const AString& section, const AString& name) const {
@@ -99,26 +166,25 @@ const CSettingsStore::Value* CSettingsStore::Find(const AString& section, const 
 }
 
 bool CSettingsStore::Set(const AString& section, const AString& name, Value value) {
-    m_values[{section, name}] = std::move(value);
-    if (m_path.empty()) {
-        m_writeError = "the store has no file";
+    if (m_path.empty() || !m_refusal.empty()) {
+        m_writeError = m_path.empty() ? "the store has no file" : m_refusal;
         return false;
     }
-    std::vector<uint8_t> bytes = ToBytes(m_values);
-    std::string temp = m_path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            m_writeError = "cannot write " + temp;
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        m_writeError = "cannot replace " + m_path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
+    const std::pair<AString, AString> key{section, name};
+    auto it = m_values.find(key);
+    std::optional<Value> previous;
+    if (it != m_values.end()) previous = it->second;
+    m_values[key] = std::move(value);
+    const std::vector<uint8_t> bytes = ToBytes(m_values);
+    std::string error;
+    if (!hostfiles::ReplaceFile(
+            m_path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error)) {
+        // Memory keeps what the file keeps.
+        if (previous)
+            m_values[key] = std::move(*previous);
+        else
+            m_values.erase(key);
+        m_writeError = error;
         return false;
     }
     m_writeError.clear();

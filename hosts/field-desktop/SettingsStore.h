@@ -1,5 +1,5 @@
 // The sample desktop's settings store: integers, strings and streamed objects under a section and a value
-// name, kept in one file that every write replaces at once (written aside, then renamed over it).
+// name, kept in one file that every write replaces in full or not at all (hostfiles::ReplaceFile).
 //
 // File form (version 1, little-endian): "FDST", 16-bit version, 32-bit entry count, then per entry the
 // section and the value name (UTF-16 strings with a 32-bit unit count), a type tag and the value: int 0x01
@@ -22,12 +22,15 @@ public:
     using Value = std::variant<int32_t, AString, std::vector<uint8_t>>;
 
     CSettingsStore() = default;
-    // Opens the store kept in path. A file that cannot be read is set aside as path + ".corrupt" (so a later
-    // write does not destroy it), the store starts empty and LoadError tells why.
+    // Opens the store kept in path; only a missing file is an empty store. A file that is not a settings
+    // file is set aside under a name of its own (path + ".corrupt", then ".corrupt-2", ...) so a later write
+    // does not destroy it; the store starts empty and LoadError tells why. A file that exists but cannot be
+    // read is left where it is: LoadError tells why and every write fails rather than replace it.
     explicit CSettingsStore(std::string path);
 
     const Value* Find(const AString& section, const AString& name) const;
-    // Stores and writes the file; false (the value kept in memory, WriteError set) when the file fails.
+    // Stores and writes the file; false, with the store as it was and WriteError saying why, when the file
+    // cannot be written.
     bool Set(const AString& section, const AString& name, Value value);
 
     const std::string& LoadError() const { return m_loadError; }
@@ -43,4 +46,5 @@ private:
     std::map<std::pair<AString, AString>, Value> m_values;
     std::string m_loadError;
     std::string m_writeError;
+    std::string m_refusal; // why writes are refused, when the file could not be read
 };

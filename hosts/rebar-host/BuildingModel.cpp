@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hosts/common/SafeWrite.h"
 #include "platform/win32/CodePage.h"
 
 namespace rebarhost {
@@ -792,15 +793,8 @@ void WriteUserDataFile(const std::string& path, const TUserData& data) {
     doc["colours"] = RowsJson(data.Colours);
     doc["materials"] = RowsJson(data.Materials);
     doc["lights"] = RowsJson(data.Lights);
-    // Written beside and renamed over, so a failed write never leaves half a file in place of the user's.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw EModelFileError(path + ": cannot be written");
-        out << doc.dump(2) << '\n';
-        if (!out) throw EModelFileError(path + ": cannot be written");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) throw EModelFileError(path + ": cannot be replaced");
+    std::string error;
+    if (!hostfiles::ReplaceFile(path, doc.dump(2) + '\n', error)) throw EModelFileError(error);
 }
 
 } // namespace rebarhost

@@ -197,7 +197,8 @@ TBuildingModel ReadBuildingModel(const std::string& path);
 // The same from text; SourceName stands for the file in messages.
 TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string& sourceName);
 
-// User data in its file form (JSON, texts UTF-8) and back.
+// User data in its file form (JSON, texts UTF-8) and back. The file is replaced in full or not at all;
+// a write that fails raises EModelFileError naming the file and the reason, the old file left as it was.
 TUserData ReadUserDataFile(const std::string& path);
 void WriteUserDataFile(const std::string& path, const TUserData& data);
 

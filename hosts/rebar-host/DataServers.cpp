@@ -41,10 +41,27 @@ int32_t IntAt(const vcl::TPacketRow& r, int32_t field) {
     return v ? *v : 0;
 }
 
-bool SaveUser(THostState& s) {
+// A failure text for ErrMsg: the file name as it is, the system's reason in plain ASCII.
+std::wstring WideMessage(const std::string& text) {
+    std::wstring out;
+    if (win32::TryToWide(text, CP_UTF8, out)) return out;
+    for (char c : text)
+        out.push_back(static_cast<unsigned char>(c) < 0x80 ? wchar_t(c) : L'?');
+    return out;
+}
+
+// Writes the user's data after a change. When the file cannot be written the change is undone, so what
+// the server answers and what the file holds stay the same, and the call fails with the reason.
+bool SaveUser(THostState& s, TUserData& Before, WideString* ErrMsg) {
     if (s.UserDataPath.empty()) return true;
-    WriteUserDataFile(s.UserDataPath, s.User);
-    return true;
+    try {
+        WriteUserDataFile(s.UserDataPath, s.User);
+        return true;
+    } catch (const EModelFileError& e) {
+        s.User = std::move(Before);
+        if (ErrMsg) *ErrMsg = WideMessage(e.what());
+        return false;
+    }
 }
 
 class TProjDataSvrObj final : public TCounted, public IProjDataSvr {
@@ -110,13 +127,14 @@ public:
         ErrMsg.clear();
         FailIfTold(*FState, "Add3DEntMaterial");
         if (Refuse("Add3DEntMaterial", ErrMsg)) return false;
+        TUserData before = FState->User;
         vcl::TDataPacket& m = FState->User.Materials;
         if (Find(m, "UserId", AUserID, "EntId", AEntId) >= 0) {
             ErrMsg = Wide("entity type " + std::to_string(AEntId) + " has a material row already");
             return false;
         }
         m.AddRow({AUserID, AEntId, AMaterialId, AForegroundColor, ABackgroundColor, ASlice, AVisible});
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, &ErrMsg);
     }
     bool Update3DEntMaterial(int32_t AUserID, int32_t AEntId, int32_t AMaterialId, int32_t AForegroundColor,
                              int32_t ABackgroundColor, int32_t ASlice, bool AVisible,
@@ -124,6 +142,7 @@ public:
         ErrMsg.clear();
         FailIfTold(*FState, "Update3DEntMaterial");
         if (Refuse("Update3DEntMaterial", ErrMsg)) return false;
+        TUserData before = FState->User;
         vcl::TDataPacket& m = FState->User.Materials;
         const int32_t row = Find(m, "UserId", AUserID, "EntId", AEntId);
         if (row < 0) {
@@ -139,7 +158,7 @@ public:
             v[static_cast<size_t>(m.FieldIndex("Slice"))] = ASlice;
         }
         v[static_cast<size_t>(m.FieldIndex("Visible"))] = AVisible;
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, &ErrMsg);
     }
     vcl::TDataPacket Get3DLights(int32_t) override {
         FailIfTold(*FState, "Get3DLights");
@@ -151,6 +170,7 @@ public:
         ErrMsg.clear();
         FailIfTold(*FState, "Add3DLights");
         if (Refuse("Add3DLights", ErrMsg)) return false;
+        TUserData before = FState->User;
         vcl::TDataPacket& l = FState->User.Lights;
         if (Find(l, "LightId", AId) >= 0) {
             ErrMsg = Wide("light " + std::to_string(AId) + " exists already");
@@ -158,7 +178,7 @@ public:
         }
         l.AddRow(
             {AId, Narrow(AName), Narrow(ADisplayName), Narrow(APosition), Narrow(ADirection), AType, AColor});
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, &ErrMsg);
     }
     bool Update3DLights(int32_t AId, int32_t, const WideString& AName, const WideString& ADisplayName,
                         const WideString& APosition, const WideString& ADirection, int32_t AType,
@@ -166,6 +186,7 @@ public:
         ErrMsg.clear();
         FailIfTold(*FState, "Update3DLights");
         if (Refuse("Update3DLights", ErrMsg)) return false;
+        TUserData before = FState->User;
         vcl::TDataPacket& l = FState->User.Lights;
         const int32_t row = Find(l, "LightId", AId);
         if (row < 0) {
@@ -174,7 +195,7 @@ public:
         }
         l.Rows[static_cast<size_t>(row)].Values = {
             AId, Narrow(AName), Narrow(ADisplayName), Narrow(APosition), Narrow(ADirection), AType, AColor};
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, &ErrMsg);
     }
     int32_t GetMaxLightId() override {
         FailIfTold(*FState, "GetMaxLightId");
@@ -188,11 +209,12 @@ public:
         FailIfTold(*FState, "DeleteLight");
         WideString unused;
         if (Refuse("DeleteLight", unused)) return false;
+        TUserData before = FState->User;
         vcl::TDataPacket& l = FState->User.Lights;
         const int32_t row = Find(l, "LightId", AId);
         if (row < 0) return false;
         l.Rows.erase(l.Rows.begin() + row);
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, nullptr);
     }
     vcl::TDataPacket Get3DEntColor(int32_t UserID) override {
         FailIfTold(*FState, "Get3DEntColor");
@@ -238,8 +260,9 @@ public:
             else if (r.Status == vcl::TUpdateStatus::usModified)
                 colours.Rows[static_cast<size_t>(at)].Values = RowFor(colours, Delta, r.Values, UserID);
         }
+        TUserData before = FState->User;
         FState->User.Colours = std::move(colours);
-        return SaveUser(*FState);
+        return SaveUser(*FState, before, &ErrMsg);
     }
 
 private:

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
+#include "hosts/common/SafeWrite.h"
+#include "hosts/common/testing/FullDisk.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Errors.h"
 #include "rebarscope/model/PropCodes.h"
 
@@ -341,6 +348,109 @@ TEST_F(HostTest, AuditIsZeroAfterAFullLoadAndTeardownAndNamesWhatIsKept) {
     EXPECT_EQ(kept->GetID(), 3001);
     kept = nullptr;
     EXPECT_EQ(Host->LiveObjects(), 0u);
+}
+
+// Every change the user-data server stores, each a call that answers true when it is stored.
+struct UserChange {
+    const char* What;
+    std::function<bool(IUserDataSvr&, WideString&)> Call;
+};
+
+std::vector<UserChange> UserChanges() {
+    return {
+        {"add a material",
+         [](IUserDataSvr& u, WideString& e) { return u.Add3DEntMaterial(0, 15, 0, 0, 0, 100, true, e); }},
+        {"update a material",
+         [](IUserDataSvr& u, WideString& e) { return u.Update3DEntMaterial(0, 14, 3, 1, 2, 50, false, e); }},
+        {"add a light",
+         [](IUserDataSvr& u, WideString& e) {
+             return u.Add3DLights(7, 0, L"Lamp", L"台灯", L"1,2,3", L"0,0,-1", 0, 255, e);
+         }},
+        {"update a light",
+         [](IUserDataSvr& u, WideString& e) {
+             return u.Update3DLights(1, 0, L"Sun", L"太阳", L"0,0,100", L"0,0,-1", 1, 0, e);
+         }},
+        {"delete a light", [](IUserDataSvr& u, WideString&) { return u.DeleteLight(1); }},
+        {"change a colour",
+         [](IUserDataSvr& u, WideString& e) {
+             vcl::TDataPacket delta = u.Get3DEntColor(0);
+             delta.Rows.resize(1);
+             delta.Rows[0].Status = vcl::TUpdateStatus::usModified;
+             delta.Rows[0].OldValues = delta.Rows[0].Values;
+             delta.Rows[0].Values[static_cast<size_t>(delta.FieldIndex("EntColor"))] = 0x00FF00;
+             return u.Update3DEntColor(0, delta, e);
+         }},
+    };
+}
+
+std::string FileBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Folder))
+        if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Every change fails as a call while the file cannot be written: the file as it was, no temporary beside
+// it, and the server answering what it answered before the call.
+void ExpectEveryChangeRefused(TRebarHost& Host, const std::string& File, const char* Reason) {
+    const std::string bytes = FileBytes(File);
+    const std::filesystem::path folder = std::filesystem::path(File).parent_path();
+    const std::vector<std::string> names = FolderNames(folder);
+    for (const UserChange& c : UserChanges()) {
+        SCOPED_TRACE(c.What);
+        const TUserData before = Host.UserData();
+        WideString err;
+        EXPECT_FALSE(c.Call(*Host.UserDataSvr(), err));
+        if (std::string(c.What) != "delete a light") {
+            EXPECT_NE(err.find(win32::ToWide(Reason, CP_UTF8)), std::wstring::npos)
+                << win32::FromWide(err, CP_UTF8);
+        }
+        EXPECT_EQ(Host.UserData().Colours, before.Colours);
+        EXPECT_EQ(Host.UserData().Materials, before.Materials);
+        EXPECT_EQ(Host.UserData().Lights, before.Lights);
+        EXPECT_EQ(FileBytes(File), bytes);
+        EXPECT_EQ(FolderNames(folder), names);
+    }
+}
+
+TEST_F(HostTest, AChangeThatCannotBeWrittenIsUndoneAndTheCallFails) {
+    const std::string file = Host->UserDataPath();
+    WideString err;
+    ASSERT_TRUE(Host->UserDataSvr()->Add3DEntMaterial(0, 16, 0, 0, 0, 100, true, err));
+    hostfiles::SetWriteFaultForTesting(
+        [](hostfiles::TWriteStep s) { return s == hostfiles::TWriteStep::Write ? ENOSPC : 0; });
+    ExpectEveryChangeRefused(*Host, file, "No space left on device");
+    hostfiles::SetWriteFaultForTesting(
+        [](hostfiles::TWriteStep s) { return s == hostfiles::TWriteStep::Rename ? EACCES : 0; });
+    ExpectEveryChangeRefused(*Host, file, "cannot replace");
+    hostfiles::SetWriteFaultForTesting(nullptr);
+    // Once the disk takes them again, every change goes through.
+    for (const UserChange& c : UserChanges())
+        EXPECT_TRUE(c.Call(*Host->UserDataSvr(), err)) << c.What;
+    const TUserData stored = ReadUserDataFile(file);
+    EXPECT_EQ(stored.Lights, Host->UserData().Lights);
+    EXPECT_EQ(stored.Materials, Host->UserData().Materials);
+}
+
+TEST(UserDataOnAFullDisk, TheUsersFileStandsAndEveryChangeFails) {
+    hostfiles::TFullDisk disk;
+    if (!disk.Available()) GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string file = disk.Path("user.json");
+    std::unique_ptr<TRebarHost> host = TRebarHost::Load(SamplePath(), file);
+    WideString err;
+    ASSERT_TRUE(host->UserDataSvr()->Add3DEntMaterial(0, 16, 0, 0, 0, 100, true, err));
+    disk.Fill();
+    ExpectEveryChangeRefused(*host, file, "No space left on device");
+    // The next start reads the file as it was.
+    EXPECT_EQ(host->Teardown(), std::vector<std::string>());
+    host = TRebarHost::Load(SamplePath(), file);
+    EXPECT_EQ(host->UserDataSvr()->Get3DEntMaterial(0, 16).Rows.size(), 1u);
+    EXPECT_EQ(host->Teardown(), std::vector<std::string>());
 }
 
 } // namespace
