@@ -20,10 +20,6 @@ constexpr int kFaces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
 constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 
-double Cross(const double* a, const double* b, double x, double y) {
-    return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
-}
-
 // How far from a node's projection a pixel may lie and still hit one of its entities: an edge hits within
 // the snap, a vertex within the snap square (whose corner is snap * sqrt 2 away); a little more covers the
 // rounding of projected corners against projected vertices.
@@ -120,8 +116,10 @@ bool OctantCubes::pvHitTest(const double* modelView, const double* projection, c
 
 bool OctantCubes::InRectangleTest(const double* a, const double* b, const double* c, const double* d,
                                   double x, double y) {
-    const double s = Cross(a, b, x, y);
-    return s * Cross(b, c, x, y) >= 0 && s * Cross(c, d, x, y) >= 0 && s * Cross(d, a, x, y) >= 0;
+    // A face seen edge-on has sides of length 0; taking such a side's cross product (0) as the reference
+    // would put every pixel inside it, and every box of an axis-aligned view under every pixel.
+    const double* corners[4] = {a, b, c, d};
+    return gfxprobe::InWindowPolygon(x, y, 4, corners);
 }
 
 bool OctantCubes::IntersectRectangleTest(const double* a, const double* b, const double* c, const double* d,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gfxprobe {
 
@@ -60,30 +61,33 @@ double PlaneDepthAt(const double* w0, const double* w1, const double* w2, double
     return w0[2] - (nx * (x - w0[0]) + ny * (y - w0[1])) / nz;
 }
 
-double WindowPolygonDepth(double x, double y, int count, const double* window) {
-    if (count < 3) return -1.0;
-    // The reference sign is the first edge that does not pass through P: an edge with P on its line says
-    // nothing about the side, so it cannot decide for the others.
+bool InWindowPolygon(double x, double y, int count, const double* const* corners) {
     double reference = 0.0;
     for (int i = 0; i < count; ++i) {
-        const double* a = window + 3 * i;
-        const double* b = window + 3 * ((i + 1) % count);
+        const double* a = corners[i];
+        const double* b = corners[(i + 1) % count];
         const double c = Cross2(b[0] - a[0], b[1] - a[1], x - a[0], y - a[1]);
         if (reference == 0.0) {
             reference = c;
         } else if (c * reference < 0.0) {
-            return -1.0;
+            return false;
         }
     }
-    if (reference == 0.0) {
-        // P on the line of every edge: a polygon seen edge-on; inside only within its extent.
-        double minX = window[0], maxX = window[0], minY = window[1], maxY = window[1];
-        for (int i = 1; i < count; ++i) {
-            minX = std::min(minX, window[3 * i]), maxX = std::max(maxX, window[3 * i]);
-            minY = std::min(minY, window[3 * i + 1]), maxY = std::max(maxY, window[3 * i + 1]);
-        }
-        if (x < minX || x > maxX || y < minY || y > maxY) return -1.0;
+    if (reference != 0.0) return true;
+    double minX = corners[0][0], maxX = minX, minY = corners[0][1], maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, corners[i][0]), maxX = std::max(maxX, corners[i][0]);
+        minY = std::min(minY, corners[i][1]), maxY = std::max(maxY, corners[i][1]);
     }
+    return x >= minX && x <= maxX && y >= minY && y <= maxY;
+}
+
+double WindowPolygonDepth(double x, double y, int count, const double* window) {
+    if (count < 3) return -1.0;
+    std::vector<const double*> corners(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        corners[size_t(i)] = window + 3 * i;
+    if (!InWindowPolygon(x, y, count, corners.data())) return -1.0;
     return PlaneDepthAt(window, window + 3, window + 6, x, y);
 }
 

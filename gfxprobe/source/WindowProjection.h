@@ -19,6 +19,11 @@ void MultMatrix(const double* a, const double* b, double* c);
 // depth when the plane is seen edge-on.
 double PlaneDepthAt(const double* w0, const double* w1, const double* w2, double x, double y);
 
+// Whether P lies in the convex window polygon of count corners (x, y first in each), edges included,
+// either winding. Sides of length 0 and sides whose line passes through P decide nothing; a polygon seen
+// edge-on holds only the points of its extent on its line.
+bool InWindowPolygon(double x, double y, int count, const double* const* corners);
+
 // The depth at P on a window polygon of count points (x, y, depth each), or -1.0 when P lies outside it.
 // The polygon is convex; P on an edge is inside; either winding.
 double WindowPolygonDepth(double x, double y, int count, const double* window);
