@@ -82,6 +82,11 @@ constexpr auto taLeftJustify = TAlignment::taLeftJustify;
 constexpr auto taRightJustify = TAlignment::taRightJustify;
 constexpr auto taCenter = TAlignment::taCenter;
 
+// Whether a control draws a border around its client area.
+enum class TBorderStyle { bsNone, bsSingle };
+constexpr auto bsNone = TBorderStyle::bsNone;
+constexpr auto bsSingle = TBorderStyle::bsSingle;
+
 enum class TControlStyleItem {
     csAcceptsControls,
     csCaptureMouse,

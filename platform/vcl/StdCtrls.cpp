@@ -2,7 +2,10 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Responder.h"
 
@@ -244,32 +247,134 @@ void TLabel::Paint() {
 
 // ---- TCustomEdit -----------------------------------------------------------------------------------------
 
+namespace {
+
+// Measures text in a control's font on the screen's device context.
+class TextMeasure {
+public:
+    explicit TextMeasure(const TFont* font) : FDc(GetDC(nullptr)) {
+        FCanvas.SetHandle(FDc);
+        FCanvas.Font()->Assign(const_cast<TFont*>(font));
+    }
+    ~TextMeasure() {
+        FCanvas.SetHandle(nullptr);
+        ReleaseDC(nullptr, FDc);
+    }
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+    int32_t Width(const std::string& s) { return s.empty() ? 0 : FCanvas.TextWidth(s); }
+    int32_t Height() { return FCanvas.TextHeight("Wg"); }
+
+private:
+    HDC FDc;
+    TCanvas FCanvas;
+};
+
+// Character boundaries of a text: a double-byte character and a CR LF pair are each one step.
+std::vector<bool> Boundaries(const std::string& s) {
+    const size_t n = s.size();
+    std::vector<bool> b(n + 1, false);
+    size_t i = 0;
+    while (i < n) {
+        b[i] = true;
+        if ((IsLeadByte(s[i]) && i + 1 < n) || (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n'))
+            i += 2;
+        else
+            i += 1;
+    }
+    b[n] = true;
+    return b;
+}
+
+bool IsDoubleByteAt(const std::string& s, size_t i) {
+    return i + 1 < s.size() && IsLeadByte(s[i]);
+}
+
+} // namespace
+
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
     SetBoundsFields(0, 0, 121, 21);
     TabStop = true;
     FColor = clWindow;
     ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+    Cursor = crIBeam;
 }
 
 void TCustomEdit::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
-    params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (FBorderStyle == bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
+    if (ReadOnly) params.Style |= ES_READONLY;
+    params.Style |= ES_AUTOHSCROLL;
     params.WinClassName = "TEdit";
 }
 
-void TCustomEdit::SetSelStart(int32_t v) {
-    FSelStart = std::clamp(v, 0, static_cast<int32_t>(FText.size()));
-    FSelLength = 0;
+void TCustomEdit::SetBorderStyle(TBorderStyle style) {
+    if (style == FBorderStyle) return;
+    FBorderStyle = style;
+    RecreateWnd();
+}
+
+DWORD TCustomEdit::EditStyle() {
+    if (FHandle) return static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+    TCreateParams params;
+    CreateParams(params);
+    return params.Style;
+}
+
+std::string TCustomEdit::DisplayText() const {
+    if (PasswordChar) return std::string(FText.size(), PasswordChar);
+    return FText;
+}
+
+int32_t TCustomEdit::Snap(int32_t pos) const {
+    pos = std::clamp(pos, 0, static_cast<int32_t>(FText.size()));
+    const std::vector<bool> b = Boundaries(FText);
+    while (pos > 0 && !b[pos])
+        --pos;
+    return pos;
+}
+
+int32_t TCustomEdit::PrevCharStart(int32_t pos) const {
+    // Walk from the start: a trail byte can look like a lead byte, so only a forward scan knows.
+    const std::vector<bool> b = Boundaries(FText);
+    pos = std::clamp(pos, 0, static_cast<int32_t>(FText.size()));
+    if (pos == 0) return 0;
+    --pos;
+    while (pos > 0 && !b[pos])
+        --pos;
+    return pos;
+}
+
+int32_t TCustomEdit::NextCharEnd(int32_t pos) const {
+    const int32_t n = static_cast<int32_t>(FText.size());
+    if (pos >= n) return n;
+    const std::vector<bool> b = Boundaries(FText);
+    ++pos;
+    while (pos < n && !b[pos])
+        ++pos;
+    return pos;
+}
+
+void TCustomEdit::SetSelection(int32_t anchor, int32_t caret) {
+    anchor = Snap(anchor);
+    caret = Snap(caret);
+    if (anchor == FAnchor && caret == FCaret) return;
+    FAnchor = anchor;
+    FCaret = caret;
     Invalidate();
+}
+
+void TCustomEdit::SetSelStart(int32_t v) {
+    SetSelection(v, v);
 }
 
 void TCustomEdit::SetSelLength(int32_t v) {
-    FSelLength = std::clamp(v, 0, static_cast<int32_t>(FText.size()) - FSelStart);
-    Invalidate();
+    const int32_t start = SelStart();
+    SetSelection(start, start + std::max(0, v));
 }
 
 std::string TCustomEdit::SelText() const {
-    return FText.substr(FSelStart, FSelLength);
+    return FText.substr(SelStart(), SelLength());
 }
 
 void TCustomEdit::SetSelText(const std::string& s) {
@@ -277,77 +382,312 @@ void TCustomEdit::SetSelText(const std::string& s) {
 }
 
 void TCustomEdit::SelectAll() {
-    FSelStart = 0;
-    FSelLength = static_cast<int32_t>(FText.size());
-    Invalidate();
-}
-
-int32_t TCustomEdit::PrevCharStart(int32_t pos) const {
-    // Walk from the start: a trail byte can look like a lead byte, so only a forward scan knows.
-    int32_t i = 0;
-    int32_t last = 0;
-    while (i < pos) {
-        last = i;
-        i += IsLeadByte(FText[i]) && i + 1 < static_cast<int32_t>(FText.size()) ? 2 : 1;
-    }
-    return last;
-}
-
-int32_t TCustomEdit::NextCharEnd(int32_t pos) const {
-    const int32_t n = static_cast<int32_t>(FText.size());
-    if (pos >= n) return n;
-    return std::min(n, pos + (IsLeadByte(FText[pos]) && pos + 1 < n ? 2 : 1));
+    SetSelection(0, static_cast<int32_t>(FText.size()));
 }
 
 void TCustomEdit::ReplaceSelection(const std::string& s) {
     std::string insert = s;
     if (CharCase == TEditCharCase::ecUpperCase) insert = UpperCase(insert);
     if (CharCase == TEditCharCase::ecLowerCase) insert = LowerCase(insert);
+    const int32_t start = SelStart();
     std::string text = FText;
-    text.erase(FSelStart, FSelLength);
+    text.erase(start, SelLength());
     if (MaxLength > 0) {
         const int32_t room = MaxLength - static_cast<int32_t>(text.size());
-        if (room <= 0) return;
+        if (room <= 0 && !insert.empty()) return;
         if (static_cast<int32_t>(insert.size()) > room) {
             // Cut at a character boundary.
-            int32_t cut = 0;
-            while (cut < static_cast<int32_t>(insert.size())) {
-                const int32_t len =
-                    IsLeadByte(insert[cut]) && cut + 1 < static_cast<int32_t>(insert.size()) ? 2 : 1;
-                if (cut + len > room) break;
-                cut += len;
-            }
+            const std::vector<bool> b = Boundaries(insert);
+            int32_t cut = std::max(0, room);
+            while (cut > 0 && !b[cut])
+                --cut;
             insert.resize(cut);
         }
     }
-    text.insert(FSelStart, insert);
-    const int32_t caret = FSelStart + static_cast<int32_t>(insert.size());
+    text.insert(start, insert);
+    const int32_t caret = start + static_cast<int32_t>(insert.size());
+    FAnchor = FCaret = start; // the old selection is gone before the text changes
     SetText(text);
-    FSelStart = caret;
-    FSelLength = 0;
+    FAnchor = FCaret = caret;
     Modified = true;
+    Invalidate();
+}
+
+void TCustomEdit::ClearSelection() {
+    if (IsReadOnly() || SelLength() == 0) return;
+    ReplaceSelection("");
+}
+
+void TCustomEdit::CopyToClipboard() {
+    if (PasswordChar || SelLength() == 0) return;
+    const std::string text = SelText();
+    if (!OpenClipboard(FHandle)) return;
+    EmptyClipboard();
+    if (const HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+        if (void* p = GlobalLock(h)) std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(h);
+        SetClipboardData(CF_TEXT, h);
+    }
+    CloseClipboard();
+}
+
+void TCustomEdit::CutToClipboard() {
+    if (IsReadOnly()) return;
+    CopyToClipboard();
+    ClearSelection();
+}
+
+void TCustomEdit::PasteFromClipboard() {
+    if (IsReadOnly()) return;
+    if (!OpenClipboard(FHandle)) return;
+    std::string text;
+    if (const HANDLE h = GetClipboardData(CF_TEXT)) {
+        const auto* p = static_cast<const char*>(GlobalLock(h));
+        // The block may lack its terminator: read no further than its size.
+        if (p) text.assign(p, strnlen(p, GlobalSize(h)));
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    // A one-line edit takes the first line only.
+    if (!Multiline()) text = text.substr(0, text.find_first_of("\r\n"));
+    if (!text.empty()) {
+        ReplaceSelection(text);
+        ScrollCaret();
+    }
+}
+
+TRect TCustomEdit::FormattingRect() {
+    if (FRectSet) return FRect;
+    TRect r = ClientRect();
+    if (FBorderStyle == bsSingle && r.Width() == Width() && r.Height() == Height())
+        r = {r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
+    if (Multiline()) {
+        r.Left += 1;
+        r.Right -= 1;
+    } else {
+        r.Left += 1;
+    }
+    return r;
+}
+
+int32_t TCustomEdit::LineHeight() {
+    TextMeasure m(&FFont);
+    return std::max(1, m.Height());
+}
+
+std::vector<TCustomEdit::TEditLine> TCustomEdit::LayoutLines() {
+    const std::string shown = DisplayText();
+    const int32_t n = static_cast<int32_t>(shown.size());
+    if (!Multiline()) return {{0, n}};
+    const bool wrap = !(EditStyle() & ES_AUTOHSCROLL);
+    const int32_t width = std::max(1, FormattingRect().Width());
+    const std::vector<bool> b = Boundaries(shown);
+    TextMeasure m(&FFont);
+    std::vector<TEditLine> lines;
+    int32_t p = 0;
+    while (true) {
+        const size_t crlf = shown.find("\r\n", static_cast<size_t>(p));
+        const int32_t q = crlf == std::string::npos ? n : static_cast<int32_t>(crlf);
+        if (!wrap || q == p) {
+            lines.push_back({p, q});
+        } else {
+            int32_t pos = p;
+            while (pos < q) {
+                // The longest run of characters that fits; a line holds at least one character.
+                int32_t fit = pos;
+                for (int32_t i = pos; i < q;) {
+                    int32_t next = i + 1;
+                    while (next < q && !b[next])
+                        ++next;
+                    if (i > pos && m.Width(shown.substr(pos, next - pos)) > width) break;
+                    fit = next;
+                    i = next;
+                }
+                if (fit >= q) {
+                    lines.push_back({pos, q});
+                    break;
+                }
+                // Break at the last blank or double-byte edge in the run, else where the run ends.
+                int32_t brk = -1;
+                if (shown[fit] == ' ') {
+                    brk = fit;
+                } else {
+                    for (int32_t j = fit; j > pos; --j) {
+                        if (!b[j]) continue;
+                        int32_t before = j - 1;
+                        while (before > pos && !b[before])
+                            --before;
+                        if (shown[before] == ' ' || IsDoubleByteAt(shown, before) ||
+                            IsDoubleByteAt(shown, j)) {
+                            brk = j;
+                            break;
+                        }
+                    }
+                }
+                if (brk <= pos) brk = fit;
+                int32_t end = brk;
+                while (end < q && shown[end] == ' ') // blanks at a break stay at the line's end
+                    ++end;
+                lines.push_back({pos, end});
+                pos = end;
+            }
+        }
+        if (crlf == std::string::npos) break;
+        p = q + 2;
+    }
+    return lines;
+}
+
+int32_t TCustomEdit::LineOf(const std::vector<TEditLine>& lines, int32_t pos) const {
+    int32_t found = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(lines.size()); ++i)
+        if (lines[i].Start <= pos) found = i;
+    return found;
+}
+
+int32_t TCustomEdit::LineX(const TEditLine& line, int32_t pos) {
+    const std::string shown = DisplayText();
+    pos = std::clamp(pos, line.Start, line.End);
+    TextMeasure m(&FFont);
+    return m.Width(shown.substr(line.Start, pos - line.Start));
+}
+
+int32_t TCustomEdit::LineLeft(const TEditLine& line, const TRect& r) {
+    const DWORD align = EditStyle() & (ES_CENTER | ES_RIGHT);
+    if (align == ES_LEFT) return r.Left - FScrollX;
+    const int32_t w = LineX(line, line.End);
+    if (align & ES_CENTER) return r.Left + (r.Width() - w) / 2;
+    return r.Right - w - 1;
+}
+
+TPoint TCustomEdit::PosFromChar(int32_t pos) {
+    const std::vector<TEditLine> lines = LayoutLines();
+    const TRect r = FormattingRect();
+    const int32_t li = LineOf(lines, pos);
+    const int32_t lh = LineHeight();
+    int32_t top = r.Top + (li - FTopLine) * lh;
+    if (!Multiline()) top = r.Top + std::max(0, (r.Height() - lh) / 2);
+    return {LineLeft(lines[li], r) + LineX(lines[li], pos), top};
+}
+
+int32_t TCustomEdit::CharFromPos(TPoint p) {
+    const std::vector<TEditLine> lines = LayoutLines();
+    const TRect r = FormattingRect();
+    int32_t li = 0;
+    if (Multiline()) {
+        const int32_t lh = LineHeight();
+        const int32_t dy = p.Y - r.Top;
+        li = std::clamp(FTopLine + (dy < 0 ? (dy - lh + 1) / lh : dy / lh), 0,
+                        static_cast<int32_t>(lines.size()) - 1);
+    }
+    const TEditLine& line = lines[li];
+    const std::vector<bool> b = Boundaries(FText);
+    const int32_t left = LineLeft(line, r);
+    int32_t best = line.Start, bestDistance = INT32_MAX;
+    for (int32_t i = line.Start; i <= line.End; ++i) {
+        if (!b[i]) continue;
+        const int32_t d = std::abs(left + LineX(line, i) - p.X);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void TCustomEdit::ScrollCaret() {
+    const std::vector<TEditLine> lines = LayoutLines();
+    const TRect r = FormattingRect();
+    const int32_t li = LineOf(lines, FCaret);
+    if (Multiline()) {
+        const int32_t visible = std::max(1, r.Height() / LineHeight());
+        if (li < FTopLine) FTopLine = li;
+        if (li >= FTopLine + visible) FTopLine = li - visible + 1;
+    }
+    if ((EditStyle() & (ES_CENTER | ES_RIGHT)) == ES_LEFT &&
+        (!Multiline() || (EditStyle() & ES_AUTOHSCROLL))) {
+        const int32_t x = LineX(lines[li], FCaret);
+        if (x < FScrollX) FScrollX = x;
+        if (x - FScrollX > r.Width() - 1) FScrollX = x - r.Width() + 1;
+    } else {
+        FScrollX = 0;
+    }
+    Invalidate();
+}
+
+void TCustomEdit::MoveCaret(int32_t to, bool extend) {
+    to = Snap(to);
+    SetSelection(extend ? FAnchor : to, to);
+    ScrollCaret();
 }
 
 void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
     TWinControl::KeyDown(key, shift);
     const int32_t n = static_cast<int32_t>(FText.size());
+    const bool extend = shift.Contains(ssShift);
+    const bool ctrl = shift.Contains(ssCtrl);
+    const bool multi = Multiline();
     switch (key) {
     case VK_LEFT:
-        SetSelStart(FSelLength ? FSelStart : PrevCharStart(FSelStart));
+        if (!extend && SelLength())
+            MoveCaret(SelStart(), false);
+        else
+            MoveCaret(PrevCharStart(FCaret), extend);
         break;
     case VK_RIGHT:
-        SetSelStart(FSelLength ? FSelStart + FSelLength : NextCharEnd(FSelStart));
+        if (!extend && SelLength())
+            MoveCaret(SelStart() + SelLength(), false);
+        else
+            MoveCaret(NextCharEnd(FCaret), extend);
         break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+        if (!multi) return;
+        const std::vector<TEditLine> lines = LayoutLines();
+        const int32_t li = LineOf(lines, FCaret);
+        const int32_t page = std::max(1, FormattingRect().Height() / LineHeight());
+        const int32_t step = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+        const int32_t target = std::clamp(li + step, 0, static_cast<int32_t>(lines.size()) - 1);
+        const TPoint at = PosFromChar(FCaret);
+        const int32_t lh = LineHeight();
+        MoveCaret(CharFromPos({at.X, at.Y + (target - li) * lh}), extend);
+        break;
+    }
     case VK_HOME:
-        SetSelStart(0);
+        if (multi && !ctrl) {
+            const std::vector<TEditLine> lines = LayoutLines();
+            MoveCaret(lines[LineOf(lines, FCaret)].Start, extend);
+        } else {
+            MoveCaret(0, extend);
+        }
         break;
     case VK_END:
-        SetSelStart(n);
+        if (multi && !ctrl) {
+            const std::vector<TEditLine> lines = LayoutLines();
+            MoveCaret(lines[LineOf(lines, FCaret)].End, extend);
+        } else {
+            MoveCaret(n, extend);
+        }
         break;
     case VK_DELETE:
-        if (ReadOnly) break;
-        if (FSelLength == 0) FSelLength = NextCharEnd(FSelStart) - FSelStart;
+        if (IsReadOnly()) break;
+        if (extend) {
+            CutToClipboard();
+            break;
+        }
+        if (SelLength() == 0) FCaret = NextCharEnd(FCaret);
         ReplaceSelection("");
+        ScrollCaret();
+        break;
+    case VK_INSERT:
+        if (ctrl)
+            CopyToClipboard();
+        else if (extend)
+            PasteFromClipboard();
+        else
+            return;
         break;
     default:
         return;
@@ -357,29 +697,210 @@ void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
 
 void TCustomEdit::KeyPress(char& key) {
     TWinControl::KeyPress(key);
-    if (!key || ReadOnly) return;
-    if (key == '\b') {
-        if (FSelLength == 0 && FSelStart > 0) {
-            const int32_t start = PrevCharStart(FSelStart);
-            FSelLength = FSelStart - start;
-            FSelStart = start;
-        }
-        ReplaceSelection("");
-    } else if (static_cast<unsigned char>(key) >= 0x20 || IsLeadByte(key)) {
-        ReplaceSelection(std::string(1, key));
-    }
+    if (!key) return;
+    const char c = key;
     key = 0;
+    switch (c) {
+    case 3:
+        CopyToClipboard();
+        return;
+    case 24:
+        CutToClipboard();
+        return;
+    case 22:
+        PasteFromClipboard();
+        return;
+    default:
+        break;
+    }
+    if (IsReadOnly()) {
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\b') MessageBeep(0);
+        FPendingLead = 0;
+        return;
+    }
+    if (FPendingLead) {
+        // The trail byte of a double-byte character typed as two characters.
+        const std::string both{FPendingLead, c};
+        FPendingLead = 0;
+        ReplaceSelection(both);
+        ScrollCaret();
+        return;
+    }
+    if (c == '\b') {
+        if (SelLength() == 0) FAnchor = PrevCharStart(FCaret);
+        ReplaceSelection("");
+        ScrollCaret();
+    } else if ((c == '\r' || c == '\n') && Multiline()) {
+        ReplaceSelection("\r\n");
+        ScrollCaret();
+    } else if (IsLeadByte(c)) {
+        FPendingLead = c;
+    } else if (static_cast<unsigned char>(c) >= 0x20) {
+        ReplaceSelection(std::string(1, c));
+        ScrollCaret();
+    }
+}
+
+void TCustomEdit::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    if (button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        MoveCaret(CharFromPos({x, y}), shift.Contains(ssShift));
+        FMouseSelecting = true;
+    }
+    TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomEdit::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+    if (FMouseSelecting) MoveCaret(CharFromPos({x, y}), true);
+    TWinControl::MouseMove(shift, x, y);
+}
+
+void TCustomEdit::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    if (button == mbLeft) FMouseSelecting = false;
+    TWinControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomEdit::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case EM_GETSEL: {
+        const auto start = static_cast<DWORD>(SelStart()), end = static_cast<DWORD>(SelStart() + SelLength());
+        if (m.WParam) *reinterpret_cast<DWORD*>(m.WParam) = start;
+        if (m.LParam) *reinterpret_cast<DWORD*>(m.LParam) = end;
+        m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end)));
+        return;
+    }
+    case EM_SETSEL: {
+        const auto start = static_cast<int32_t>(m.WParam), end = static_cast<int32_t>(m.LParam);
+        const int32_t n = static_cast<int32_t>(FText.size());
+        if (start == -1) {
+            SetSelection(FCaret, FCaret); // no selection; the caret stays
+        } else {
+            // Beyond the text (or a negative end) means the end of the text.
+            SetSelection(std::clamp(start, 0, n), end < 0 ? n : std::min(end, n));
+        }
+        return;
+    }
+    case EM_REPLACESEL:
+        // By program: a read-only edit takes it too.
+        ReplaceSelection(m.LParam ? reinterpret_cast<const char*>(m.LParam) : "");
+        return;
+    case EM_GETRECT:
+        if (m.LParam) {
+            const TRect r = FormattingRect();
+            *reinterpret_cast<RECT*>(m.LParam) = {r.Left, r.Top, r.Right, r.Bottom};
+        }
+        return;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (m.LParam) {
+            const RECT& r = *reinterpret_cast<const RECT*>(m.LParam);
+            FRect = Rect(r.left, r.top, r.right, r.bottom);
+            FRectSet = true;
+        } else {
+            FRectSet = false;
+        }
+        if (m.Msg == EM_SETRECT) Invalidate();
+        return;
+    case EM_SCROLLCARET:
+        ScrollCaret();
+        m.Result = 1;
+        return;
+    case EM_LIMITTEXT:
+        MaxLength = static_cast<int32_t>(std::min<WPARAM>(m.WParam, INT32_MAX));
+        return;
+    case EM_GETLIMITTEXT:
+        m.Result = MaxLength > 0 ? MaxLength : 0x7FFFFFFE;
+        return;
+    case EM_SETREADONLY: {
+        ReadOnly = m.WParam != 0;
+        if (FHandle) {
+            const DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+            SetWindowLong(FHandle, GWL_STYLE,
+                          static_cast<LONG>(ReadOnly ? style | ES_READONLY : style & ~ES_READONLY));
+        }
+        m.Result = 1;
+        return;
+    }
+    case EM_GETMODIFY:
+        m.Result = Modified ? 1 : 0;
+        return;
+    case EM_SETMODIFY:
+        Modified = m.WParam != 0;
+        return;
+    case EM_GETLINECOUNT:
+        m.Result = static_cast<LRESULT>(LayoutLines().size());
+        return;
+    case EM_LINEINDEX: {
+        const std::vector<TEditLine> lines = LayoutLines();
+        const auto line = static_cast<int32_t>(m.WParam);
+        const int32_t li = line == -1 ? LineOf(lines, FCaret) : line;
+        m.Result = li >= 0 && li < static_cast<int32_t>(lines.size()) ? lines[li].Start : -1;
+        return;
+    }
+    case EM_LINEFROMCHAR: {
+        const auto pos = static_cast<int32_t>(m.WParam);
+        m.Result = LineOf(LayoutLines(), pos == -1 ? FCaret : pos);
+        return;
+    }
+    case EM_LINELENGTH: {
+        const std::vector<TEditLine> lines = LayoutLines();
+        const TEditLine& l = lines[LineOf(lines, static_cast<int32_t>(m.WParam))];
+        m.Result = l.End - l.Start;
+        return;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        m.Result = FTopLine;
+        return;
+    case EM_POSFROMCHAR: {
+        const TPoint p = PosFromChar(static_cast<int32_t>(m.WParam));
+        m.Result = static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.X), static_cast<WORD>(p.Y)));
+        return;
+    }
+    case EM_CHARFROMPOS: {
+        const int32_t pos = CharFromPos({GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)});
+        m.Result = static_cast<LRESULT>(
+            MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(LayoutLines(), pos))));
+        return;
+    }
+    case WM_CUT:
+        CutToClipboard();
+        return;
+    case WM_COPY:
+        CopyToClipboard();
+        return;
+    case WM_PASTE:
+        PasteFromClipboard();
+        return;
+    case WM_CLEAR:
+        ClearSelection();
+        return;
+    case WM_GETDLGCODE:
+        m.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (Multiline() ? DLGC_WANTALLKEYS : 0);
+        return;
+    default:
+        break;
+    }
+    TWinControl::Dispatch(m);
 }
 
 void TCustomEdit::TextChanged() {
-    FSelStart = std::min(FSelStart, static_cast<int32_t>(FText.size()));
-    FSelLength = std::min(FSelLength, static_cast<int32_t>(FText.size()) - FSelStart);
+    const int32_t n = static_cast<int32_t>(FText.size());
+    FAnchor = Snap(std::min(FAnchor, n));
+    FCaret = Snap(std::min(FCaret, n));
+    FPendingLead = 0;
     if (OnChange) OnChange(this);
 }
 
 void TCustomEdit::DoEnter() {
-    if (AutoSelect) SelectAll();
+    if (AutoSelect && !Multiline()) SelectAll();
+    Invalidate();
     TWinControl::DoEnter();
+}
+
+void TCustomEdit::DoExit() {
+    FMouseSelecting = false;
+    Invalidate();
+    TWinControl::DoExit();
 }
 
 void TCustomEdit::PaintWindow(HDC dc) {
@@ -388,30 +909,144 @@ void TCustomEdit::PaintWindow(HDC dc) {
     canvas.Font()->Assign(&FFont);
     canvas.Brush()->SetColor(FEnabled ? FColor : clBtnFace);
     canvas.FillRect(ClientRect());
-    const TRect r = FramedClient(this, &canvas);
-    std::string shown = FText;
-    if (PasswordChar) shown.assign(FText.size(), PasswordChar);
-    const int32_t textTop = r.Top + std::max(0, (r.Height() - canvas.TextHeight("Wg")) / 2);
-    const int32_t x = r.Left + 2;
+    if (FBorderStyle == bsSingle) FramedClient(this, &canvas);
+    const TRect r = FormattingRect();
+    const std::string shown = DisplayText();
+    const std::vector<TEditLine> lines = LayoutLines();
+    const int32_t lh = canvas.TextHeight("Wg");
+    const bool focused = Focused();
+    const bool showSelection = SelLength() > 0 && (focused || !HideSelection || (EditStyle() & ES_NOHIDESEL));
+    const int32_t selFrom = SelStart(), selTo = SelStart() + SelLength();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
     canvas.Brush()->SetStyle(bsClear);
-    if (!FEnabled) canvas.Font()->SetColor(clGrayText);
-    canvas.TextRect(r, x, textTop, shown);
-    if (Focused() && FSelLength > 0) {
-        // The selection in the highlight colours over the plain text.
-        const int32_t from = x + canvas.TextWidth(shown.substr(0, FSelStart));
-        const std::string selected = shown.substr(FSelStart, FSelLength);
-        canvas.Brush()->SetColor(clHighlight);
-        canvas.Font()->SetColor(clHighlightText);
-        canvas.TextRect({from, r.Top, std::min(r.Right, from + canvas.TextWidth(selected)), r.Bottom}, from,
-                        textTop, selected);
-    } else if (Focused()) {
-        // The caret: a line before the insertion point.
-        const int32_t at = x + canvas.TextWidth(shown.substr(0, FSelStart));
-        canvas.Pen()->SetColor(clWindowText);
-        canvas.MoveTo(at, textTop);
-        canvas.LineTo(at, textTop + canvas.TextHeight("Wg"));
+    const TColor ink = FEnabled ? FFont.Color() : clGrayText;
+    for (int32_t i = 0; i < static_cast<int32_t>(lines.size()); ++i) {
+        const TEditLine& l = lines[i];
+        const int32_t top =
+            Multiline() ? r.Top + (i - FTopLine) * lh : r.Top + std::max(0, (r.Height() - lh) / 2);
+        if (top + lh <= r.Top || top >= r.Bottom) continue;
+        const int32_t left = LineLeft(l, r);
+        canvas.Font()->SetColor(ink);
+        canvas.TextOut(left, top, shown.substr(l.Start, l.End - l.Start));
+        const int32_t a = std::clamp(selFrom, l.Start, l.End), b = std::clamp(selTo, l.Start, l.End);
+        if (showSelection && b > a) {
+            // The selection in the highlight colours over the plain text.
+            const int32_t x = left + LineX(l, a);
+            const std::string part = shown.substr(a, b - a);
+            canvas.Brush()->SetColor(clHighlight);
+            canvas.Brush()->SetStyle(bsSolid);
+            canvas.Font()->SetColor(clHighlightText);
+            canvas.TextRect({x, top, x + canvas.TextWidth(part), top + lh}, x, top, part);
+            canvas.Brush()->SetStyle(bsClear);
+        }
     }
+    if (focused && SelLength() == 0) {
+        // The caret: a line before the insertion point.
+        const TPoint at = PosFromChar(FCaret);
+        canvas.Pen()->SetColor(clWindowText);
+        canvas.MoveTo(at.X, at.Y);
+        canvas.LineTo(at.X, at.Y + lh);
+    }
+    RestoreDC(dc, saved);
     canvas.SetHandle(nullptr);
+}
+
+// ---- TCustomMemo -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The memo's text as a list of lines: every read splits the current text, every change joins and sets it.
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
+
+    int32_t Count() const override { return static_cast<int32_t>(Split().size()); }
+    const std::string& Strings(int32_t index) const override {
+        CheckIndex(index);
+        return Split()[index];
+    }
+    void SetStrings(int32_t index, const std::string& s) override {
+        CheckIndex(index);
+        std::vector<std::string> lines = Split();
+        lines[index] = s;
+        Join(lines);
+    }
+    TObject* Objects(int32_t index) const override {
+        CheckIndex(index);
+        return nullptr;
+    }
+    void SetObjects(int32_t index, TObject*) override { CheckIndex(index); }
+    void InsertObject(int32_t index, const std::string& s, TObject*) override {
+        std::vector<std::string> lines = Split();
+        if (index < 0 || index > static_cast<int32_t>(lines.size()))
+            throw EStringListError("List index out of bounds (" + IntToStr(index) + ")");
+        lines.insert(lines.begin() + index, s);
+        Join(lines);
+    }
+    void Delete(int32_t index) override {
+        CheckIndex(index);
+        std::vector<std::string> lines = Split();
+        lines.erase(lines.begin() + index);
+        Join(lines);
+    }
+    void Clear() override { FMemo->SetText(""); }
+
+private:
+    const std::vector<std::string>& Split() const {
+        const std::string& text = FMemo->Text();
+        if (text != FSplitFrom || FLines.empty() != text.empty()) {
+            FLines.clear();
+            size_t p = 0;
+            while (p < text.size()) {
+                const size_t q = text.find("\r\n", p);
+                FLines.push_back(text.substr(p, q == std::string::npos ? std::string::npos : q - p));
+                if (q == std::string::npos) break;
+                p = q + 2;
+            }
+            FSplitFrom = text;
+        }
+        return FLines;
+    }
+    void Join(const std::vector<std::string>& lines) {
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i) text += "\r\n";
+            text += lines[i];
+        }
+        FMemo->SetText(text);
+    }
+
+    TCustomMemo* FMemo;
+    mutable std::vector<std::string> FLines;
+    mutable std::string FSplitFrom;
+};
+
+} // namespace
+
+TCustomMemo::TCustomMemo(TComponent* AOwner)
+    : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
+    SetBoundsFields(0, 0, 185, 89);
+    AutoSelect = false;
+}
+
+TCustomMemo::~TCustomMemo() = default;
+
+TStrings* TCustomMemo::Lines() {
+    return FLines.get();
+}
+
+void TCustomMemo::SetWordWrap(bool v) {
+    if (v == FWordWrap) return;
+    FWordWrap = v;
+    RecreateWnd();
+}
+
+void TCustomMemo::CreateParams(TCreateParams& params) {
+    TCustomEdit::CreateParams(params);
+    params.Style |= ES_MULTILINE | ES_AUTOVSCROLL | (WantReturns ? ES_WANTRETURN : 0);
+    if (FWordWrap) params.Style &= ~ES_AUTOHSCROLL;
+    params.WinClassName = "TMemo";
 }
 
 // ---- TComboBox -------------------------------------------------------------------------------------------

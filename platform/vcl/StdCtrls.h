@@ -3,11 +3,16 @@
 // its state, and paints its face itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/ControlMessages.h"
 
 namespace vcl {
 
@@ -110,9 +115,14 @@ protected:
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-// A one-line edit: typing inserts at the caret (replacing the selection), Backspace and Delete remove,
-// the arrows, Home and End move. Texts are bytes of the system code page and a double-byte character is
-// never split.
+// An edit: typing inserts at the caret (replacing the selection), Backspace and Delete remove, the arrows,
+// Home and End move, Shift with them or with a press extends the selection and a drag selects. Texts are
+// bytes of the system code page and a double-byte character is never split. The window's styles choose the
+// kind: ES_MULTILINE breaks lines at CR LF and, without ES_AUTOHSCROLL, wraps them at the formatting
+// rectangle at blanks and between double-byte characters; ES_LEFT, ES_CENTER and ES_RIGHT align the lines;
+// ES_READONLY (or ReadOnly) refuses every change by the user. The edit messages (EM_*), WM_CUT, WM_COPY,
+// WM_PASTE and WM_CLEAR, and the control characters 24, 3 and 22 (Ctrl+X, C, V) work as the window
+// system's own edit control does. The caret and the selection are drawn while the edit has the focus.
 class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* AOwner);
@@ -122,38 +132,120 @@ public:
     int32_t MaxLength = 0;
     TEditCharCase CharCase = TEditCharCase::ecNormal;
     char PasswordChar = 0;
+    // Entering a one-line edit selects all of its text.
     bool AutoSelect = true;
-    int32_t SelStart() const { return FSelStart; }
+    // The selection shows only while the edit has the focus.
+    bool HideSelection = true;
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+    int32_t SelStart() const { return std::min(FAnchor, FCaret); }
     void SetSelStart(int32_t v);
-    int32_t SelLength() const { return FSelLength; }
+    int32_t SelLength() const { return std::abs(FCaret - FAnchor); }
     void SetSelLength(int32_t v);
     std::string SelText() const;
     void SetSelText(const std::string& s);
     void SelectAll();
     void Clear() { SetText(""); }
+    void ClearSelection();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
     bool Modified = false;
     TNotifyEvent OnChange;
 
+    // Where the caret is in the text (a byte offset at a character boundary).
+    int32_t CaretPos() const { return FCaret; }
+    // The text as laid out: the byte range of each line (without its CR LF).
+    struct TEditLine {
+        int32_t Start = 0;
+        int32_t End = 0;
+        bool operator==(const TEditLine&) const = default;
+    };
+    std::vector<TEditLine> LayoutLines();
+    // The rectangle the text is laid out in, client coordinates (EM_SETRECTNP sets it).
+    TRect FormattingRect();
+    // Top-left corner of the character cell at a text position, client coordinates.
+    TPoint PosFromChar(int32_t pos);
+    // The text position nearest to a client point.
+    int32_t CharFromPos(TPoint p);
+    int32_t FirstVisibleLine() const { return FTopLine; }
+
 protected:
     void CreateParams(TCreateParams& params) override;
+    void Dispatch(TMessage& message) override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
     void KeyPress(char& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
     void TextChanged() override;
     void DoEnter() override;
+    void DoExit() override;
     void PaintWindow(HDC dc) override;
 
-private:
+    // The window's styles (those CreateParams gives while there is no window).
+    DWORD EditStyle();
+    bool Multiline() { return (EditStyle() & ES_MULTILINE) != 0; }
+    bool IsReadOnly() { return ReadOnly || (EditStyle() & ES_READONLY) != 0; }
+    // Replaces the selection, keeping to MaxLength at a character boundary; the caret follows the insert.
     void ReplaceSelection(const std::string& s);
+    // Sets both ends of the selection (snapped to character boundaries); the caret is at `caret`.
+    void SetSelection(int32_t anchor, int32_t caret);
+    // Scrolls the text so that the caret is inside the formatting rectangle.
+    void ScrollCaret();
     int32_t PrevCharStart(int32_t pos) const;
     int32_t NextCharEnd(int32_t pos) const;
+    // What the edit shows: the text, or one password character per byte.
+    std::string DisplayText() const;
 
-    int32_t FSelStart = 0;
-    int32_t FSelLength = 0;
+    int32_t FAnchor = 0;
+    int32_t FCaret = 0;
+
+private:
+    int32_t LineOf(const std::vector<TEditLine>& lines, int32_t pos) const;
+    int32_t LineX(const TEditLine& line, int32_t pos);
+    int32_t LineLeft(const TEditLine& line, const TRect& r);
+    int32_t LineHeight();
+    int32_t Snap(int32_t pos) const;
+    void MoveCaret(int32_t to, bool extend);
+
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FRectSet = false;
+    TRect FRect;
+    int32_t FTopLine = 0;
+    int32_t FScrollX = 0;
+    bool FMouseSelecting = false;
+    char FPendingLead = 0; // the lead byte of a double-byte character whose trail byte is yet to come
 };
 
 class TEdit : public TCustomEdit {
 public:
     explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+};
+
+// A multi-line edit whose text is also a list of lines. Without WordWrap long lines scroll sideways.
+class TCustomMemo : public TCustomEdit {
+public:
+    explicit TCustomMemo(TComponent* AOwner);
+    ~TCustomMemo() override;
+
+    // The lines of the text: reading follows the text, and every change sets it.
+    TStrings* Lines();
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool v);
+    bool WantReturns = true;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+
+private:
+    bool FWordWrap = true;
+    std::unique_ptr<TStrings> FLines;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
 };
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };

@@ -286,10 +286,27 @@ bool ParseMemInfo(std::string_view text, MemoryFigures& figures) {
 
 } // namespace win32
 
+namespace win32 {
+
+namespace {
+bool VisualStyles = false;
+}
+
+void SetVisualStyles(bool on) {
+    VisualStyles = on;
+}
+
+bool VisualStylesOn() {
+    return VisualStyles;
+}
+
+} // namespace win32
+
 namespace win32::detail {
 
 void ResetSystemServices() {
     Services() = SystemServices{};
+    win32::SetVisualStyles(false);
 }
 
 } // namespace win32::detail

@@ -75,6 +75,11 @@ struct SystemServices {
 
 SystemServices& Services();
 
+// Whether the desktop draws controls in its visual style (flat, themed faces) instead of the classic
+// three-dimensional ones. Off until a test or host turns it on; a reset turns it off.
+void SetVisualStyles(bool on);
+bool VisualStylesOn();
+
 // Reads MemTotal and MemAvailable (kB) from the text of /proc/meminfo into bytes. Other lines, and values
 // that are not numbers or do not fit, are skipped; returns whether both values were found.
 bool ParseMemInfo(std::string_view text, MemoryFigures& figures);
