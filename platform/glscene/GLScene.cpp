@@ -38,11 +38,35 @@ std::vector<uint32_t> TakeReleasedDisplayLists() {
 }
 
 TGLBaseSceneObject::~TGLBaseSceneObject() {
+    FBehaviours.clear();
     DeleteChildren();
     Detach();
     for (TGLCamera* camera : FTargetedBy)
         camera->FTargetObject = nullptr;
     ReleaseDisplayList(FListHandle);
+}
+
+TGLBehaviour* TGLBaseSceneObject::Behaviours(int32_t index) const {
+    if (index < 0 || index >= BehaviourCount())
+        throw std::out_of_range("scene object: behaviour index out of range");
+    return FBehaviours[static_cast<size_t>(index)].get();
+}
+
+void TGLBaseSceneObject::DeleteBehaviour(TGLBehaviour* behaviour) {
+    const auto it = std::find_if(FBehaviours.begin(), FBehaviours.end(),
+                                 [&](const auto& b) { return b.get() == behaviour; });
+    if (it == FBehaviours.end()) return;
+    // Out of the list first, so that the behaviour's destructor finds its object consistent.
+    std::unique_ptr<TGLBehaviour> gone = std::move(*it);
+    FBehaviours.erase(it);
+}
+
+void TGLBaseSceneObject::DoProgress(const TProgressTimes& times) {
+    // By index and with the counts read again: a handler may add or remove behaviours and children.
+    for (int32_t i = 0; i < BehaviourCount(); ++i)
+        FBehaviours[static_cast<size_t>(i)]->DoProgress(times);
+    for (int32_t i = 0; i < Count(); ++i)
+        FChildren[static_cast<size_t>(i)]->DoProgress(times);
 }
 
 TGLBaseSceneObject* TGLBaseSceneObject::Children(int32_t index) const {
@@ -115,6 +139,7 @@ void TGLBaseSceneObject::Pitch(double angle) {
     OrthonormalFrame(Direction, Up, r, u, d);
     Up = RotateVector(u, r, -DegToRad(angle));
     Direction = RotateVector(d, r, -DegToRad(angle));
+    FPitchAngle += angle;
 }
 
 void TGLBaseSceneObject::Turn(double angle) {
@@ -122,6 +147,7 @@ void TGLBaseSceneObject::Turn(double angle) {
     OrthonormalFrame(Direction, Up, r, u, d);
     Up = u;
     Direction = RotateVector(d, u, -DegToRad(angle));
+    FTurnAngle += angle;
 }
 
 void TGLBaseSceneObject::Roll(double angle) {
@@ -129,6 +155,7 @@ void TGLBaseSceneObject::Roll(double angle) {
     OrthonormalFrame(Direction, Up, r, u, d);
     Up = RotateVector(u, d, -DegToRad(angle));
     Direction = d;
+    FRollAngle += angle;
 }
 
 void TGLBaseSceneObject::RotateAbsolute(const TVector3& axis, double angle) {
@@ -310,6 +337,12 @@ TGLScene::~TGLScene() {
     // Objects first: cameras may target them, and freeing a target clears the camera's link.
     FObjects.reset();
     FCameras.reset();
+}
+
+void TGLScene::Progress(double deltaTime, double newTime) {
+    const TProgressTimes times{deltaTime, newTime};
+    FObjects->DoProgress(times);
+    FCameras->DoProgress(times);
 }
 
 } // namespace glscene

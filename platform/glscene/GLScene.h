@@ -7,6 +7,12 @@
 // Pitch(a), Turn(a) and Roll(a) rotate the frame right-handedly by -a degrees about R, U and D; they never
 // move P.
 //
+// The angle setters are absolute: SetPitchAngle(a) pitches the frame by the difference to the angle last set
+// or accumulated by Pitch, so that setting the same angle twice changes nothing.
+//
+// Behaviours (the movement of GLMovement.h) belong to their object and are freed before its children.
+// Time moves through TGLScene::Progress: each object progresses its behaviours, then its children.
+//
 // Ownership: a parent owns its children and frees them with itself. AddChild takes ownership of an object
 // (re-parenting it when it had a parent); Remove detaches a child without freeing it, and the caller then
 // owns it.
@@ -32,6 +38,35 @@ struct TGLBatchGeometry; // GLSceneBuffer.h
 
 class TGLScene;
 class TGLCamera;
+class TGLBaseSceneObject;
+
+// One step of time: the seconds since the last step and the cadenced time now.
+struct TProgressTimes {
+    double deltaTime = 0;
+    double newTime = 0;
+};
+
+// Something an object does over time, owned by the object.
+class TGLBehaviour {
+public:
+    explicit TGLBehaviour(TGLBaseSceneObject* owner) : FOwner(owner) {}
+    virtual ~TGLBehaviour() = default;
+    TGLBehaviour(const TGLBehaviour&) = delete;
+    TGLBehaviour& operator=(const TGLBehaviour&) = delete;
+
+    TGLBaseSceneObject* OwnerBaseSceneObject() const { return FOwner; }
+    virtual void DoProgress(const TProgressTimes& /*times*/) {}
+    // Lines the behaviour shows in the scene, in the frame of its object's parent: one polyline each,
+    // drawn unlit in the given colour and never picked.
+    struct TDecoration {
+        std::vector<TVector3> Points;
+        TColorVector Color{1, 1, 1, 1};
+    };
+    virtual void Decorations(std::vector<TDecoration>& /*out*/) const {}
+
+private:
+    TGLBaseSceneObject* FOwner;
+};
 
 // What an object's render step gets: the emitter its geometry goes through.
 struct TGLRenderContextInfo {
@@ -124,6 +159,27 @@ public:
     void Pitch(double angle);
     void Turn(double angle);
     void Roll(double angle);
+    double PitchAngle() const { return FPitchAngle; }
+    double TurnAngle() const { return FTurnAngle; }
+    double RollAngle() const { return FRollAngle; }
+    void SetPitchAngle(double angle) { Pitch(angle - FPitchAngle); }
+    void SetTurnAngle(double angle) { Turn(angle - FTurnAngle); }
+    void SetRollAngle(double angle) { Roll(angle - FRollAngle); }
+
+    // Behaviours, owned by the object.
+    int32_t BehaviourCount() const { return static_cast<int32_t>(FBehaviours.size()); }
+    TGLBehaviour* Behaviours(int32_t index) const;
+    // The object's behaviour of class T, made when it has none.
+    template <class T> T* GetOrCreateBehaviour() {
+        for (const auto& b : FBehaviours)
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        FBehaviours.push_back(std::make_unique<T>(this));
+        return static_cast<T*>(FBehaviours.back().get());
+    }
+    // Frees the behaviour; nothing when it is not the object's.
+    void DeleteBehaviour(TGLBehaviour* behaviour);
+    // Progresses the behaviours, then the children (a handler may change the tree meanwhile).
+    virtual void DoProgress(const TProgressTimes& times);
     // Rotates the frame by -angle degrees about axis, given in the parent's frame (normalised here).
     void RotateAbsolute(const TVector3& axis, double angle);
     void RotateAbsolute(double x, double y, double z, double angle) { RotateAbsolute({x, y, z}, angle); }
@@ -162,6 +218,8 @@ private:
     // The triangles of the last compiled list, kept for drawing with others of the same material.
     std::shared_ptr<const TGLBatchGeometry> FBatchGeometry;
     std::vector<TGLCamera*> FTargetedBy;
+    std::vector<std::unique_ptr<TGLBehaviour>> FBehaviours;
+    double FPitchAngle = 0, FTurnAngle = 0, FRollAngle = 0;
 
 protected:
     // Set on the two roots of a scene.
@@ -287,6 +345,9 @@ public:
     std::function<int32_t()> OnGetProgress;
     std::function<void(int32_t)> OnSetProgress;
     bool BUpdateProgress = false;
+
+    // Moves the scene's time on: every object and camera progresses.
+    void Progress(double deltaTime, double newTime);
 
 private:
     std::unique_ptr<TGLSceneRootObject> FObjects;

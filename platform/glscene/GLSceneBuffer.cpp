@@ -315,8 +315,26 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
         glEnd();
         if (pass.LightingOn) glEnable(GL_LIGHTING);
     }
+    if (!pass.Selection && o->BehaviourCount() > 0) DrawDecorations(o, parent, pass);
     for (int32_t i = 0; i < o->Count(); ++i)
         DrawObject(o->Children(i), absolute, pass);
+}
+
+void TGLSceneBuffer::DrawDecorations(TGLBaseSceneObject* o, const TMatrix4& parent, Pass& pass) {
+    std::vector<TGLBehaviour::TDecoration> lines;
+    for (int32_t i = 0; i < o->BehaviourCount(); ++i)
+        o->Behaviours(i)->Decorations(lines);
+    if (lines.empty()) return;
+    glLoadMatrixd((pass.View * parent).M.data());
+    glDisable(GL_LIGHTING);
+    for (const auto& line : lines) {
+        glColor4f(line.Color.R, line.Color.G, line.Color.B, line.Color.A);
+        glBegin(line.Points.size() == 1 ? GL_POINTS : GL_LINE_STRIP);
+        for (const TVector3& p : line.Points)
+            glVertex3d(p.X, p.Y, p.Z);
+        glEnd();
+    }
+    if (pass.LightingOn) glEnable(GL_LIGHTING);
 }
 
 void TGLSceneBuffer::DrawScene(Pass& pass) {

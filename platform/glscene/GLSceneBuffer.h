@@ -4,8 +4,9 @@
 // and offscreen users share it.
 //
 // Geometry is compiled into one display list per object and rebuilt only after the object's
-// StructureChanged; opaque objects that stay in place are drawn together from vertex arrays. Display lists live in the share group of SceneShareContext(): every context a buffer
-// renders into must share lists with it (CreateSceneContext makes such contexts).
+// StructureChanged; opaque objects that stay in place are drawn together from vertex arrays. Display lists
+// live in the share group of SceneShareContext(): every context a buffer renders into must share lists with
+// it (CreateSceneContext makes such contexts).
 #pragma once
 
 #include <cstdint>
@@ -88,6 +89,8 @@ private:
     void DrawScene(Pass& pass);
     void DrawObject(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
     void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
+    // What the object's behaviours show (a movement's paths), in its parent's frame.
+    void DrawDecorations(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
     void SetupLights(const TMatrix4& view);
     void CheckErrors() const;
 

@@ -19,6 +19,22 @@ TColorVector ResolveColor(int32_t color) {
     return ColorFromWin(static_cast<int32_t>(c & 0x00FFFFFFu));
 }
 
+namespace {
+
+std::vector<TGLSceneViewer*>& LiveViewers() {
+    static std::vector<TGLSceneViewer*> viewers;
+    return viewers;
+}
+
+} // namespace
+
+void InvalidateViewersOf(const TGLScene* scene) {
+    for (TGLSceneViewer* v : std::vector<TGLSceneViewer*>(LiveViewers()))
+        if (std::find(LiveViewers().begin(), LiveViewers().end(), v) != LiveViewers().end() && v->Camera() &&
+            v->Camera()->Scene() == scene)
+            v->Invalidate();
+}
+
 // Renders through the window's rendering context while the window lives, straight into its GL context
 // after that; whatever was current before comes back afterwards.
 struct TGLSceneViewer::CurrentScope {
@@ -57,6 +73,7 @@ TGLSceneViewer::TGLSceneViewer(int32_t width, int32_t height, HWND parentWindow)
 }
 
 void TGLSceneViewer::Init() {
+    LiveViewers().push_back(this);
     // The picture covers every pixel: nothing is erased before a paint.
     ControlStyle.Include(vcl::csOpaque);
     FBuffer.BeforeRender = [this] {
@@ -69,6 +86,7 @@ void TGLSceneViewer::Init() {
 }
 
 TGLSceneViewer::~TGLSceneViewer() {
+    std::erase(LiveViewers(), this);
     if (FRC && wglGetCurrentContext() == FRC) wglMakeCurrent(nullptr, nullptr);
     DestroyHandle();
     if (FRC) wglDeleteContext(FRC);

@@ -24,6 +24,9 @@ namespace glscene {
 // system colour index nn) resolved to its current value.
 TColorVector ResolveColor(int32_t color);
 
+// Invalidates every live viewer whose camera belongs to the scene.
+void InvalidateViewersOf(const TGLScene* scene);
+
 class TGLSceneViewer : public vcl::TWinControl {
 public:
     // A control of 100 x 100 pixels; its window is made when its parent's is (or when it first renders).

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/glscene/GLCadencer.h"
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLGeomObjects.h"
+#include "platform/glscene/GLMovement.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Capture.h"
@@ -280,6 +282,36 @@ TEST_F(SceneFixture, StillObjectsDrawnTogetherShowEveryMoveMaterialChangeAndDele
     EXPECT_EQ(p.Pixel(125, 100), green);
     EXPECT_EQ(p.Pixel(125, 80), green); // inside the larger box only
     EXPECT_EQ(Viewer.GetPickedObject(125, 100), boxes[2]);
+}
+
+TEST_F(SceneFixture, AShownPathIsDrawnAsLinesUntilShowPathGoesOffAndTheCadencerInvalidates) {
+    auto* walker = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    walker->Position = {0, 0.5, 0}; // the path lies in the walker's parent frame, not its own
+    TGLMovementPath* path = GetOrCreateMovement(walker)->AddNewPath();
+    // Through pixel centres: 1.01 m is 150.5 pixels.
+    for (const TVector3 v : {TVector3{-1.01, -1.01, 0}, {1.01, -1.01, 0}, {1.01, 1.01, 0}})
+        path->AddNode()->Position = v;
+    path->PathLineColor = Rgb(255, 255, 0);
+    path->SetShowPath(true);
+    Picture p = Draw();
+    EXPECT_EQ(p.Pixel(100, 150), Px(255, 255, 0)); // (0, -1) on the first leg
+    EXPECT_EQ(p.Pixel(150, 100), Px(255, 255, 0)); // (1, 0) on the second
+    EXPECT_EQ(p.Pixel(100, 100), Background);
+    EXPECT_EQ(Viewer.GetPickedObject(100, 150), nullptr) << "path lines are not picked";
+    path->SetShowPath(false);
+    p = Draw();
+    EXPECT_EQ(p.Pixel(100, 150), Background);
+    EXPECT_EQ(p.Pixel(150, 100), Background);
+
+    // A cadencer step of the scene asks the viewer for a new picture and reports its times.
+    auto cadencer = vcl::CreateOwned<TGLCadencer>(nullptr);
+    cadencer->SetScene(&Scene);
+    std::vector<double> times;
+    cadencer->OnProgress = [&](vcl::TObject*, double delta, double now) { times = {delta, now}; };
+    EXPECT_FALSE(Viewer.Invalidated());
+    cadencer->Progress(0.25);
+    EXPECT_TRUE(Viewer.Invalidated());
+    EXPECT_EQ(times, (std::vector<double>{0.25, 0.25}));
 }
 
 TEST_F(SceneFixture, ProgressIsReportedByTheFirstRenderAfterABuild) {
