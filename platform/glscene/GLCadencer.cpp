@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/glscene/GLSceneViewer.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/win32/Clock.h"
 
 namespace glscene {
@@ -21,7 +20,7 @@ struct BusyScope {
 } // namespace
 
 TGLCadencer::TGLCadencer(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
-    FTimer = new vcl::TTimer(this);
+    FTimer = vcl::CreateOwned<vcl::TTimer>(nullptr);
     FTimer->SetEnabled(false);
     FTimer->OnTimer = [this](vcl::TObject*) {
         if (TimeReference != cmExternal) Progress();
@@ -32,7 +31,7 @@ TGLCadencer::TGLCadencer(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {
 TGLCadencer::~TGLCadencer() {
     FEnabled = false;
     OnProgress = nullptr;
-    if (FTimer) FTimer->SetEnabled(false);
+    FTimer.reset();
 }
 
 void TGLCadencer::SetEnabled(bool v) {

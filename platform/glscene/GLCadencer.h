@@ -11,10 +11,7 @@
 
 #include "platform/glscene/GLScene.h"
 #include "platform/vcl/Classes.h"
-
-namespace vcl {
-class TTimer;
-}
+#include "platform/vcl/ExtCtrls.h"
 
 namespace glscene {
 
@@ -63,7 +60,8 @@ private:
     double FCurrentTime = 0;
     int64_t FLastMicroseconds = 0;
     bool FProgressing = false;
-    vcl::TTimer* FTimer = nullptr; // owned as a component
+    // Not a component of the cadencer, so that it is still there while the cadencer goes.
+    vcl::TOwnedPtr<vcl::TTimer> FTimer;
 };
 
 } // namespace glscene
