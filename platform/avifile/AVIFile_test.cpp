@@ -2,11 +2,11 @@
 // are where the index says, and the open modes and failures answer as a caller relies on.
 #include "platform/avifile/AVIFile.h"
 #include "platform/avifile/testing/RiffReader.h"
+#include "platform/avifile/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 using avifile::testing::RiffReader;
@@ -14,17 +14,9 @@ namespace fs = std::filesystem;
 
 class AVIFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("avifile-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        AVIFileInit();
-    }
-    void TearDown() override {
-        AVIFileExit();
-        fs::remove_all(dir);
-    }
-    std::string Path(const char* name) const { return (dir / name).string(); }
+    void SetUp() override { AVIFileInit(); }
+    void TearDown() override { AVIFileExit(); }
+    std::string Path(const char* name) const { return scratch.Path(name); }
 
     static AviVideoFormat Format(int32_t w, int32_t h, DWORD compression) {
         AviVideoFormat f;
@@ -38,7 +30,8 @@ protected:
         return f;
     }
 
-    fs::path dir;
+    avifile::testing::ScratchFolder scratch{"avifile-test"};
+    const fs::path& dir = scratch.Dir;
 };
 
 TEST_F(AVIFileTest, FramesHeadersAndIndexAgree) {

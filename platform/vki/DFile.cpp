@@ -7,13 +7,10 @@
 #include "platform/vki/GLDraw.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 namespace {
-constexpr int32_t MaxSide = 16384;
-
 // One line of the file under construction.
 class Line {
 public:
@@ -243,13 +240,10 @@ public:
     }
 
     void PositionWindow(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-        const int64_t w = std::llabs(int64_t(right) - left), h = std::llabs(int64_t(bottom) - top);
-        if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
+        if (!WindowSize(left, top, right, bottom, FWidth, FHeight)) {
             Raise("vgl_DrawFunPositionWindow", VUT_EVALUE, "display file window size out of range");
             return;
         }
-        FWidth = int32_t(w);
-        FHeight = int32_t(h);
         ResetViewport();
         Emit("vgl_DrawFunPositionWindow", Line("window").I(left).I(top).I(right).I(bottom));
     }

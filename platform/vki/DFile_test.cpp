@@ -1,5 +1,6 @@
 // Display files read back line by line: what is drawn through the drawing function is listed in order with
 // its numbers, queries answer as a device would, and misuse or an unwritable file is reported.
+#include "platform/avifile/testing/ScratchFolder.h"
 #include "platform/vki/DFile.h"
 #include "platform/vki/DrawFun.h"
 #include "platform/vki/Error.h"
@@ -8,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,9 +24,6 @@ std::vector<std::string> ReadLines(const std::string& path) {
 class DFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("dfile-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         vut_ErrorClear();
         dfile = vgl_DFileBegin();
         df = vgl_DrawFunBegin();
@@ -37,11 +34,11 @@ protected:
     void TearDown() override {
         vgl_DrawFunEnd(df);
         vgl_DFileEnd(dfile);
-        fs::remove_all(dir);
     }
-    std::string Path(const char* name) const { return (dir / name).string(); }
+    std::string Path(const char* name) const { return scratch.Path(name); }
 
-    fs::path dir;
+    avifile::testing::ScratchFolder scratch{"dfile-test"};
+    const fs::path& dir = scratch.Dir;
     vgl_DFile* dfile = nullptr;
     vgl_DrawFun* df = nullptr;
 };
@@ -83,7 +80,7 @@ TEST_F(DFileTest, ASmallDrawingIsListedInOrder) {
         "clear",
     };
     EXPECT_EQ(ReadLines(Path("view.vdf")), expected);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1) << "no temporary file is left";
+    EXPECT_EQ(scratch.Count(), 1u) << "no temporary file is left";
 }
 
 TEST_F(DFileTest, QueriesAnswerWhatWasSet) {

@@ -1,7 +1,7 @@
 // The drawing function: the one object all drawing code talks to. It is a dispatch object over a backend
 // (an OpenGL window, an off-screen render buffer, a display list that records, a display file that writes
-// text) and forwards every operation to it after checking the arguments. An operation on a drawing function without a backend,
-// or with bad arguments, raises a kit error (see Error.h) that vgl_DrawFunError reports.
+// text) and forwards every operation to it after checking the arguments. An operation on a drawing function
+// without a backend, or with bad arguments, raises a kit error (see Error.h) that vgl_DrawFunError reports.
 //
 // Coordinates: world points are float triples; matrices are column-major 4x4 (Xfm.h); the viewport is
 // (x0, x1, y0, y1) in window pixels with y up and x1, y1 one past the last pixel; colours are RGB 0 to 1.

@@ -2,6 +2,7 @@
 // giflib; BMP, DIB and the AVI container by their byte layout): a drawn picture comes back with its
 // colours, animations carry their frames, delays and loop counts, and failures leave no file behind.
 #include "platform/avifile/testing/RiffReader.h"
+#include "platform/avifile/testing/ScratchFolder.h"
 #include "platform/vki/Error.h"
 #include "platform/vki/FBuffer.h"
 #include "platform/vki/RendBuf.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -203,9 +203,6 @@ void CountError(const char*, int32_t, const char*) {
 class FBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fbuffer-test-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         previousHandler = vut_ErrorSetHandler(CountError);
         GErrorsSeen = 0;
         vut_ErrorClear();
@@ -225,7 +222,6 @@ protected:
         vgl_DrawFunEnd(df);
         vgl_RendBufEnd(rb);
         vut_ErrorSetHandler(previousHandler);
-        fs::remove_all(dir);
     }
     void Resize(int32_t w, int32_t h) {
         W = w;
@@ -255,11 +251,11 @@ protected:
                 {{W / 4, 3 * H / 4}, Blue},
                 {{3 * W / 4, 3 * H / 4}, Yellow}};
     }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-    // The files in the test folder, so that a writer's stray temporary file shows.
-    size_t FileCount() const { return size_t(std::distance(fs::directory_iterator(dir), {})); }
+    std::string Path(const std::string& name) const { return scratch.Path(name); }
+    size_t FileCount() const { return scratch.Count(); }
 
-    fs::path dir;
+    avifile::testing::ScratchFolder scratch{"fbuffer-test"};
+    const fs::path& dir = scratch.Dir;
     vut_ErrorHandler previousHandler = nullptr;
     int32_t W = 0, H = 0;
     vgl_RendBuf* rb = nullptr;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -272,6 +273,16 @@ void vgl_GLDraw::ApplyAll() {
 void vgl_GLDraw::ForgetTextureNames() {
     for (auto& [index, slot] : FTextures)
         slot.name = 0;
+}
+
+bool vgl_GLDraw::WindowSize(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t& width,
+                            int32_t& height) {
+    constexpr int64_t MaxSide = 16384;
+    const int64_t w = std::llabs(int64_t(right) - left), h = std::llabs(int64_t(bottom) - top);
+    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) return false;
+    width = int32_t(w);
+    height = int32_t(h);
+    return true;
 }
 
 void vgl_GLDraw::ResetViewport() {

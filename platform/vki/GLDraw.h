@@ -81,6 +81,10 @@ protected:
     void ForgetTextureNames();
     // Sets the viewport to the whole window (after the window got its size).
     void ResetViewport();
+    // The size of a window rectangle given by two corners in either order. False when a side is below 1 or
+    // above 16384 pixels, so that a bad rectangle cannot ask for gigabytes.
+    static bool WindowSize(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t& width,
+                           int32_t& height);
 
 private:
     struct Attributes {

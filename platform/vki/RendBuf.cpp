@@ -3,13 +3,6 @@
 
 #include "platform/vki/Error.h"
 
-#include <cstdlib>
-
-namespace {
-// The largest buffer a render buffer makes, so that a bad window rectangle cannot ask for gigabytes.
-constexpr int32_t MaxSide = 16384;
-} // namespace
-
 vgl_RendBuf::vgl_RendBuf() {
     FFBuffer.owner = this;
 }
@@ -17,13 +10,10 @@ vgl_RendBuf::vgl_RendBuf() {
 vgl_RendBuf::~vgl_RendBuf() = default;
 
 void vgl_RendBuf::PositionWindow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const int64_t w = std::llabs(int64_t(right) - left), h = std::llabs(int64_t(bottom) - top);
-    if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
+    if (!WindowSize(left, top, right, bottom, FWidth, FHeight)) {
         Raise("vgl_DrawFunPositionWindow", VUT_EVALUE, "render buffer size out of range");
         return;
     }
-    FWidth = int32_t(w);
-    FHeight = int32_t(h);
     if (FContext) {
         FContext->Resize(FWidth, FHeight);
         ResetViewport();
