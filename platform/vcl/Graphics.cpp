@@ -522,4 +522,35 @@ void TBitmap::Assign(TPersistent* source) {
     TPersistent::Assign(source);
 }
 
+void TBitmap::LoadFromResourceName(HINSTANCE instance, const std::string& name) {
+    HBITMAP loaded = LoadBitmap(instance, name.c_str());
+    if (!loaded) throw EResNotFound("Resource " + name + " not found");
+    BITMAP info{};
+    GetObject(loaded, sizeof info, &info);
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    BITMAPINFO header{};
+    header.bmiHeader.biWidth = info.bmWidth;
+    header.bmiHeader.biHeight = -info.bmHeight;
+    header.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, loaded, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &header,
+                               DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(loaded);
+    if (rows != info.bmHeight) throw EResNotFound("Resource " + name + " is no bitmap");
+    SetSize(0, 0);
+    SetSize(info.bmWidth, info.bmHeight);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        FBits[i] = pixels[i] & 0xFFFFFFu;
+    PixelFormat = pf24bit;
+    if (OnChange) OnChange(this);
+}
+
+uint32_t TBitmap::TransparentRGB() {
+    if (TransparentColor != clDefault) return ColorToRGB(TransparentColor);
+    if (Empty()) return 0;
+    const uint32_t p = FBits[static_cast<size_t>(FHeight - 1) * FWidth];
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
 } // namespace vcl

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Resource.h"
 #include "platform/win32/Text.h"
 
 namespace vcl {
@@ -251,6 +252,15 @@ public:
     using Exception::Exception;
 };
 
+// A resource that the module does not have.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The module whose resources this library's code loads: the process (every module handle finds them).
+inline const HINSTANCE HInstance = reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000));
+
 // Drawing on a device context with the canvas's pen, brush and font. The canvas does not own a context it
 // is handed; a canvas that makes its own (a bitmap's) does so in CreateHandle. Whatever the canvas selected
 // into a context is taken out again when the handle changes, so the context can be released safely.
@@ -357,6 +367,15 @@ public:
     uint32_t* ScanLine(int32_t row);
     // Copies another bitmap's size and pixels.
     void Assign(TPersistent* source) override;
+    // Replaces the picture by the module's bitmap resource of that name; raises EResNotFound when the
+    // module has none (or its bytes are no bitmap).
+    void LoadFromResourceName(HINSTANCE instance, const std::string& name);
+    // A transparent bitmap is drawn without the pixels of TransparentColor; clDefault means the colour of
+    // the bottom-left pixel.
+    bool Transparent = false;
+    TColor TransparentColor = clDefault;
+    // The colour left out when the bitmap is drawn transparent, as 0x00BBGGRR.
+    uint32_t TransparentRGB();
     TNotifyEvent OnChange;
 
 private:

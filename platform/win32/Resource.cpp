@@ -1,0 +1,168 @@
+// The process's resource table and the bitmap loader over it.
+#include "platform/win32/Resource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct ResourceEntry {
+    std::string Type;
+    std::string Name;
+    std::vector<uint8_t> Bytes;
+};
+
+// A textual key for a name that may be an integer id; ids and texts never collide ("#" is not a name start
+// of the texts we register).
+std::string KeyOf(LPCSTR name) {
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    std::string s = name;
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+struct Table {
+    std::mutex Lock;
+    // Entries are never freed: handles to them stay valid for the process's life.
+    std::vector<std::unique_ptr<ResourceEntry>> Entries;
+};
+
+Table& Resources() {
+    static Table table;
+    return table;
+}
+
+ResourceEntry* Find(LPCSTR type, LPCSTR name) {
+    if (!type || !name) return nullptr;
+    const std::string t = KeyOf(type), n = KeyOf(name);
+    Table& table = Resources();
+    std::lock_guard guard(table.Lock);
+    for (auto& e : table.Entries)
+        if (e->Type == t && e->Name == n) return e.get();
+    return nullptr;
+}
+
+ResourceEntry* EntryOf(HRSRC resource) {
+    Table& table = Resources();
+    std::lock_guard guard(table.Lock);
+    for (auto& e : table.Entries)
+        if (reinterpret_cast<HRSRC>(e.get()) == resource) return e.get();
+    return nullptr;
+}
+
+uint32_t Read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+HRSRC FindResource(HMODULE, LPCSTR name, LPCSTR type) {
+    return reinterpret_cast<HRSRC>(Find(type, name));
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    ResourceEntry* e = EntryOf(resource);
+    return e ? static_cast<DWORD>(e->Bytes.size()) : 0;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    ResourceEntry* e = EntryOf(resource);
+    return e ? static_cast<HGLOBAL>(e->Bytes.data()) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
+
+HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
+    ResourceEntry* e = Find(RT_BITMAP, name);
+    if (!e || e->Bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, e->Bytes.data(), sizeof h);
+    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || h.biPlanes != 1) return nullptr;
+    const int bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return nullptr;
+    const int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    const size_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : size_t{1} << bpp) : 0;
+    if (bpp <= 8 && colours > (size_t{1} << bpp)) return nullptr;
+    const size_t stride = static_cast<size_t>((width * bpp + 31) / 32 * 4);
+    const size_t bitsAt = sizeof(BITMAPINFOHEADER) + colours * 4;
+    if (e->Bytes.size() < bitsAt + stride * static_cast<size_t>(height)) return nullptr;
+    const uint8_t* table = e->Bytes.data() + sizeof(BITMAPINFOHEADER);
+    const uint8_t* rows = e->Bytes.data() + bitsAt;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return nullptr;
+    auto* out = static_cast<uint32_t*>(bits);
+    for (int64_t y = 0; y < height; ++y) {
+        const int64_t sourceRow = h.biHeight > 0 ? height - 1 - y : y;
+        const uint8_t* row = rows + static_cast<size_t>(sourceRow) * stride;
+        for (int64_t x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            if (bpp == 24 || bpp == 32) {
+                const uint8_t* p = row + x * (bpp / 8);
+                pixel = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+            } else {
+                const int64_t bit = x * bpp;
+                const unsigned shift = static_cast<unsigned>(8 - bpp - bit % 8);
+                const size_t index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+                if (index < colours) pixel = Read32(table + index * 4) & 0xFFFFFF;
+            }
+            out[y * width + x] = pixel;
+        }
+    }
+    return bitmap;
+}
+
+namespace win32 {
+
+void RegisterResource(LPCSTR type, LPCSTR name, std::vector<uint8_t> bytes) {
+    if (!type || !name) return;
+    const std::string t = KeyOf(type), n = KeyOf(name);
+    Table& table = Resources();
+    std::lock_guard guard(table.Lock);
+    for (auto& e : table.Entries)
+        if (e->Type == t && e->Name == n) {
+            e->Bytes = std::move(bytes);
+            return;
+        }
+    table.Entries.push_back(std::make_unique<ResourceEntry>(ResourceEntry{t, n, std::move(bytes)}));
+}
+
+void RegisterBitmapResource(LPCSTR name, int width, int height, const std::vector<uint32_t>& pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    BITMAPINFOHEADER h;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biBitCount = 24;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    h.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(height));
+    std::vector<uint8_t> bytes(sizeof h + h.biSizeImage, 0);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bytes.data() + sizeof h + static_cast<size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+            row[x * 3] = static_cast<uint8_t>(p);
+            row[x * 3 + 1] = static_cast<uint8_t>(p >> 8);
+            row[x * 3 + 2] = static_cast<uint8_t>(p >> 16);
+        }
+    }
+    RegisterResource(RT_BITMAP, name, std::move(bytes));
+}
+
+} // namespace win32
