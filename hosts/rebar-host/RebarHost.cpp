@@ -4,6 +4,7 @@
 // past the host's teardown still points at valid data.
 #include "hosts/rebar-host/RebarHost.h"
 #include "hosts/rebar-host/HostState.h"
+#include "platform/vcl/TreeNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,10 +652,19 @@ public:
         return E_NOINTERFACE;
     }
     HOST_UNKNOWN
-    // The class library's tree view is not there yet to be filled; the groups wait in the model.
-    void FillEntTypeTree(vcl::TTreeView*, vcl::TTreeNode*& Node, bool, int32_t, int32_t, int32_t,
-                         const std::string&) override {
+    // A root captioned RootText, and under it each group's entity types in the model's order, each node
+    // carrying its type as its data. The fixed arguments choose nothing in this host. Without a tree there
+    // is no root.
+    void FillEntTypeTree(vcl::TTreeView* Tree, vcl::TTreeNode*& Node, bool, int32_t, int32_t, int32_t,
+                         const std::string& RootText) override {
         Node = nullptr;
+        if (!Tree) return;
+        vcl::TTreeNode* root = Tree->Items().AddChildObject(nullptr, RootText, nullptr);
+        for (const TEntGroupData& g : FState->Model.Groups)
+            for (const auto& [type, caption] : g.Types)
+                Tree->Items().AddChildObject(root, caption,
+                                             reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+        Node = root;
     }
 };
 
