@@ -77,6 +77,7 @@ public:
 
     // What the searches see (for callers that look at the tree).
     const OctantNode& Root() const { return *m_root; }
+    OctantNode& Root() { return *m_root; }
     const std::list<ProbeIdWrapper*>& Sets() const { return m_sets; }
 
 private:

@@ -55,6 +55,14 @@ bool SpaceVtx::GetScrXYZ(const double* modelView, const double* projection, cons
 
 void OctantCubes::SetVtx(const SpaceVtx* corners) {
     std::copy(corners, corners + 8, m_vtx);
+    m_reach[0] = m_reach[3] = m_vtx[0].x();
+    m_reach[1] = m_reach[4] = m_vtx[0].y();
+    m_reach[2] = m_reach[5] = m_vtx[0].z();
+    for (const SpaceVtx& v : m_vtx) {
+        m_reach[0] = std::min(m_reach[0], v.x()), m_reach[3] = std::max(m_reach[3], v.x());
+        m_reach[1] = std::min(m_reach[1], v.y()), m_reach[4] = std::max(m_reach[4], v.y());
+        m_reach[2] = std::min(m_reach[2], v.z()), m_reach[5] = std::max(m_reach[5], v.z());
+    }
 }
 
 void OctantCubes::SetVtx(const SpaceVtx& c0, const SpaceVtx& c1, const SpaceVtx& c2, const SpaceVtx& c3,
@@ -81,27 +89,14 @@ void OctantCubes::Cube() const {
     glEnd();
 }
 
-void OctantCubes::Bounds(double* box) const {
-    box[0] = box[3] = m_vtx[0].x();
-    box[1] = box[4] = m_vtx[0].y();
-    box[2] = box[5] = m_vtx[0].z();
-    for (const SpaceVtx& v : m_vtx) {
-        box[0] = std::min(box[0], v.x()), box[3] = std::max(box[3], v.x());
-        box[1] = std::min(box[1], v.y()), box[4] = std::max(box[4], v.y());
-        box[2] = std::min(box[2], v.z()), box[5] = std::max(box[5], v.z());
-    }
-}
-
 bool OctantCubes::InBoundingBoxTest(const double* box) const {
-    const SpaceVtx& lo = m_vtx[0];
-    const SpaceVtx& hi = m_vtx[6];
-    return box[0] <= hi.x() && box[3] >= lo.x() && box[1] <= hi.y() && box[4] >= lo.y() && box[2] <= hi.z() &&
-           box[5] >= lo.z();
+    const double* r = m_reach;
+    return box[0] <= r[3] && box[3] >= r[0] && box[1] <= r[4] && box[4] >= r[1] && box[2] <= r[5] &&
+           box[5] >= r[2];
 }
 
 bool OctantCubes::InCubeTest3D(double x, double y, double z, double tolerance) const {
-    double b[6];
-    Bounds(b);
+    const double* b = m_reach;
     // Both bounds count: an entity on the box's maximum face belongs to this box.
     return b[0] - tolerance <= x && x <= b[3] + tolerance && b[1] - tolerance <= y && y <= b[4] + tolerance &&
            b[2] - tolerance <= z && z <= b[5] + tolerance;
@@ -109,8 +104,12 @@ bool OctantCubes::InCubeTest3D(double x, double y, double z, double tolerance) c
 
 bool OctantCubes::pvHitTest(const double* modelView, const double* projection, const int* viewport,
                             double (&window)[8][3]) const {
+    const double* r = m_reach;
+    const SpaceVtx corners[8] = {{r[0], r[1], r[2]}, {r[3], r[1], r[2]}, {r[3], r[4], r[2]},
+                                 {r[0], r[4], r[2]}, {r[0], r[1], r[5]}, {r[3], r[1], r[5]},
+                                 {r[3], r[4], r[5]}, {r[0], r[4], r[5]}};
     for (int i = 0; i < 8; ++i)
-        if (!m_vtx[i].GetScrXYZ(modelView, projection, viewport, window[i])) return false;
+        if (!corners[i].GetScrXYZ(modelView, projection, viewport, window[i])) return false;
     return true;
 }
 
@@ -135,6 +134,7 @@ bool OctantCubes::IntersectRectangleTest(const double* a, const double* b, const
 }
 
 bool OctantCubes::InCubeTest(int& x, int& y, double* modelView, double* projection, int* viewport) const {
+    if (ReachesNothing()) return false;
     double w[8][3];
     // With a corner behind the eye (or the eye inside the box) the projected faces no longer cover what
     // the box shows on the screen, so the box must be searched.
@@ -151,6 +151,7 @@ bool OctantCubes::InCubeTest(int& x, int& y, double* modelView, double* projecti
 
 bool OctantCubes::IntersectCubeTest(double x1, double y1, double x2, double y2, double* modelView,
                                     double* projection, int* viewport) const {
+    if (ReachesNothing()) return false;
     double w[8][3];
     if (!pvHitTest(modelView, projection, viewport, w)) return true;
     for (const auto& f : kFaces)
@@ -297,6 +298,21 @@ void OctantNode::StartPartition(std::list<ProbeIdWrapper*>& sets, double& minX, 
                                 double& maxX, double& maxY, double& maxZ) {
     pvInitCube(minX, minY, minZ, maxX, maxY, maxZ);
     if (RegisterInitialEntities(sets) > kMaxEntities) Partition();
+    pvTighten();
+}
+
+void OctantNode::pvTighten() {
+    double r[6] = {1.7976931348623157e308,  1.7976931348623157e308,  1.7976931348623157e308,
+                   -1.7976931348623157e308, -1.7976931348623157e308, -1.7976931348623157e308};
+    for (HitEntity3D* e : m_entity)
+        e->UpdateMinMax(r[0], r[1], r[2], r[3], r[4], r[5]);
+    for (auto& child : m_children) {
+        child->pvTighten();
+        if (child->ReachesNothing()) continue;
+        for (int a = 0; a < 3; ++a)
+            r[a] = std::min(r[a], child->m_reach[a]), r[3 + a] = std::max(r[3 + a], child->m_reach[3 + a]);
+    }
+    SetReach(r);
 }
 
 OctantNode::Division OctantNode::pvSpaceDiv() const {

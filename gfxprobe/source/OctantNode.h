@@ -6,6 +6,7 @@
 #include "gfxprobe/source/ProbeInfo.h"
 #include "platform/zorvik/Geom3D.h"
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <vector>
@@ -86,8 +87,14 @@ protected:
     // entity; among equal depths the newest comes first.
     static void pvAddInformation(std::list<ProbeInfo>& out, ProbeInfo& info);
 
+    // The box the searches test: the corners' box, until a built tree narrows it to the box of what the
+    // node and its descendants hold (min x, y, z, max x, y, z; min above max when it holds nothing).
+    void SetReach(const double* box) { std::copy(box, box + 6, m_reach); }
+    bool ReachesNothing() const { return m_reach[0] > m_reach[3]; }
+
     SpaceVtx m_vtx[8];
     std::vector<HitEntity3D*> m_entity;
+    double m_reach[6] = {};
 
 private:
     static bool InRectangleTest(const double* a, const double* b, const double* c, const double* d, double x,
@@ -97,7 +104,6 @@ private:
     // Projects the corners; false when one lies on or behind the eye's plane.
     bool pvHitTest(const double* modelView, const double* projection, const int* viewport,
                    double (&window)[8][3]) const;
-    void Bounds(double* box) const;
 };
 
 class OctantNode : public OctantCubes {
@@ -135,6 +141,8 @@ private:
     };
     Division pvSpaceDiv() const;
     void pvSpaceCubes(const Division& d);
+    // Narrows every node's reach to what it holds, children first.
+    void pvTighten();
 
     std::list<std::unique_ptr<OctantNode>> m_children;
     int m_level;
