@@ -75,4 +75,37 @@ std::string ExtractFilePath(const std::string& path);
 std::string ExtractFileName(const std::string& path);
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 
+// ---- Dates ---------------------------------------------------------------------------------------------
+// Days since 1899-12-30 00:00; the fraction is the time of day.
+using TDateTime = double;
+
+// The short date format every date text of the system uses.
+inline const std::string ShortDateFormat = "yyyy-mm-dd";
+
+bool IsLeapYear(int32_t year);
+// 28 to 31; 0 for a month outside 1 .. 12.
+int32_t DaysInAMonth(int32_t year, int32_t month);
+// EConvertError for a date that does not exist (years 1 .. 9999).
+TDateTime EncodeDate(int32_t year, int32_t month, int32_t day);
+bool TryEncodeDate(int32_t year, int32_t month, int32_t day, TDateTime& date);
+TDateTime EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t ms);
+void DecodeDate(TDateTime date, int32_t& year, int32_t& month, int32_t& day);
+void DecodeTime(TDateTime time, int32_t& hour, int32_t& minute, int32_t& second, int32_t& ms);
+// 1 for Sunday .. 7 for Saturday.
+int32_t DayOfWeek(TDateTime date);
+
+// Today and now by the window system's local time (the virtual clock's in tests).
+TDateTime Date();
+TDateTime Now();
+
+// "yyyy-mm-dd"; with a time of day other than midnight, " hh:nn:ss" follows.
+std::string DateToStr(TDateTime date);
+std::string DateTimeToStr(TDateTime dateTime);
+// "yyyy-mm-dd", optionally followed by a blank and "hh:nn" or "hh:nn:ss"; blanks around are allowed. The
+// date must exist (29 February only in leap years).
+bool TryStrToDateTime(const std::string& s, TDateTime& value);
+// EConvertError for a text that is not a valid date.
+TDateTime StrToDateTime(const std::string& s);
+TDateTime StrToDate(const std::string& s);
+
 } // namespace vcl

@@ -1,7 +1,9 @@
 // The real and the virtual clock, and the virtual clock's way of letting time pass.
 #include "platform/win32/Clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "platform/win32/Errors.h"
@@ -12,6 +14,33 @@ namespace {
 
 bool VirtualMode = false;
 int64_t VirtualUs = 0;
+
+// The virtual local time: milliseconds since 1970-01-01 00:00 at the virtual moment DateSetAtUs.
+int64_t DateStartMs = 946684800000; // 2000-01-01
+int64_t DateSetAtUs = 0;
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
 
 int64_t RealUs() {
     using namespace std::chrono;
@@ -25,6 +54,7 @@ namespace win32 {
 void UseVirtualClock(uint64_t startMs) {
     VirtualMode = true;
     VirtualUs = static_cast<int64_t>(startMs) * 1000;
+    DateSetAtUs = VirtualUs;
 }
 
 void UseRealClock() {
@@ -56,12 +86,53 @@ void Advance(uint32_t ms) {
     ProcessMessages();
 }
 
+void SetVirtualLocalTime(const SYSTEMTIME& start) {
+    const unsigned month = std::clamp<unsigned>(start.wMonth, 1, 12);
+    const int64_t days = DaysFromCivil(start.wYear, month, std::max<unsigned>(start.wDay, 1));
+    DateStartMs = days * 86400000 + int64_t{start.wHour} * 3600000 + int64_t{start.wMinute} * 60000 +
+                  int64_t{start.wSecond} * 1000 + start.wMilliseconds;
+    DateSetAtUs = VirtualUs;
+}
+
 } // namespace win32
+
+void GetLocalTime(SYSTEMTIME* time) {
+    if (!time) return;
+    int64_t ms;
+    if (VirtualMode) {
+        ms = DateStartMs + (VirtualUs - DateSetAtUs) / 1000;
+    } else {
+        using namespace std::chrono;
+        const auto now = system_clock::now();
+        const std::time_t t = system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&t, &local);
+        ms = (static_cast<int64_t>(t) + local.tm_gmtoff) * 1000 +
+             duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    }
+    const int64_t days = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
+    int64_t rest = ms - days * 86400000;
+    int64_t y;
+    unsigned m, d;
+    CivilFromDays(days, y, m, d);
+    time->wYear = static_cast<WORD>(y);
+    time->wMonth = static_cast<WORD>(m);
+    time->wDay = static_cast<WORD>(d);
+    time->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    time->wHour = static_cast<WORD>(rest / 3600000);
+    rest %= 3600000;
+    time->wMinute = static_cast<WORD>(rest / 60000);
+    rest %= 60000;
+    time->wSecond = static_cast<WORD>(rest / 1000);
+    time->wMilliseconds = static_cast<WORD>(rest % 1000);
+}
 
 namespace win32::detail {
 
 void ResetClock() {
     VirtualMode = false;
+    DateStartMs = 946684800000;
+    DateSetAtUs = 0;
 }
 
 bool WaitForWork() {

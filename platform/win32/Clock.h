@@ -16,7 +16,26 @@ BOOL QueryPerformanceFrequency(int64_t* frequency);
 // On the virtual clock time moves on by `ms` without running anything; on the real clock the thread sleeps.
 void Sleep(DWORD ms);
 
+struct SYSTEMTIME {
+    WORD wYear = 0;
+    WORD wMonth = 0;     // 1 .. 12
+    WORD wDayOfWeek = 0; // 0 Sunday .. 6 Saturday
+    WORD wDay = 0;
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};
+
+// The local date and time: the machine's on the real clock; on the virtual clock the start date a test set
+// (SetVirtualLocalTime, else 2000-01-01 00:00) plus the virtual time passed since.
+void GetLocalTime(SYSTEMTIME* time);
+
 namespace win32 {
+
+// The virtual clock's local time is `start` now and moves on with the virtual clock. Fields out of range
+// are taken as far as they go (the day of the week is computed).
+void SetVirtualLocalTime(const SYSTEMTIME& start);
 
 // Switches to a virtual clock that starts at `startMs` (a non-zero start keeps "time 0 means never" checks
 // in callers honest).
