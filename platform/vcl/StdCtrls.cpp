@@ -1049,6 +1049,402 @@ void TCustomMemo::CreateParams(TCreateParams& params) {
     params.WinClassName = "TMemo";
 }
 
+// ---- TCustomListBox --------------------------------------------------------------------------------------
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBoundsFields(0, 0, 121, 97);
+    TabStop = true;
+    FColor = clWindow;
+    ControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
+    FItems.OnChange = [this](TObject*) {
+        if (FItemIndex >= FItems.Count()) FItemIndex = -1;
+        FTopIndex = std::clamp(FTopIndex, 0, std::max(0, FItems.Count() - 1));
+        UpdateScrollBar();
+        Invalidate();
+    };
+}
+
+void TCustomListBox::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+    params.Style |= WS_VSCROLL;
+    params.WinClassName = "TListBox";
+}
+
+void TCustomListBox::CreateWnd() {
+    TCustomControl::CreateWnd();
+    UpdateScrollBar();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle style) {
+    if (style == FStyle) return;
+    FStyle = style;
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TCustomListBox::SetItemHeight(int32_t height) {
+    if (height <= 0 || height == FItemHeight) return;
+    FItemHeight = height;
+    if (FIntegralHeight) SetBounds(FLeft, FTop, FWidth, FHeight);
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TCustomListBox::SetIntegralHeight(bool v) {
+    if (v == FIntegralHeight) return;
+    FIntegralHeight = v;
+    if (v) SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TCustomListBox::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
+    if (FIntegralHeight && FStyle != lbOwnerDrawVariable) {
+        // The frame the styles add, then as many whole rows as fit.
+        TCreateParams params;
+        CreateParams(params);
+        RECT frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, params.Style & ~(WS_VSCROLL | WS_HSCROLL), FALSE, params.ExStyle);
+        const int32_t chrome = frame.bottom - frame.top;
+        const int32_t rows = std::max(1, (height - chrome) / FItemHeight);
+        height = chrome + rows * FItemHeight;
+    }
+    TCustomControl::SetBounds(left, top, width, height);
+}
+
+void TCustomListBox::MeasureItem(int32_t index, int32_t& height) {
+    if (OnMeasureItem) OnMeasureItem(this, index, height);
+}
+
+int32_t TCustomListBox::RowHeight(int32_t index) const {
+    if (FStyle != lbOwnerDrawVariable) return FItemHeight;
+    int32_t h = FItemHeight;
+    const_cast<TCustomListBox*>(this)->MeasureItem(index, h);
+    return std::max(1, h);
+}
+
+int32_t TCustomListBox::VisibleRows() const {
+    const int32_t height = ClientHeight();
+    if (FStyle != lbOwnerDrawVariable) return std::max(1, height / FItemHeight);
+    int32_t rows = 0, y = 0;
+    for (int32_t i = FTopIndex; i < FItems.Count() && y + RowHeight(i) <= height; ++i, ++rows)
+        y += RowHeight(i);
+    return std::max(1, rows);
+}
+
+TRect TCustomListBox::ItemRect(int32_t index) const {
+    int32_t top = 0;
+    if (FStyle != lbOwnerDrawVariable) {
+        top = (index - FTopIndex) * FItemHeight;
+    } else if (index >= FTopIndex) {
+        for (int32_t i = FTopIndex; i < index; ++i)
+            top += RowHeight(i);
+    } else {
+        for (int32_t i = index; i < FTopIndex; ++i)
+            top -= RowHeight(i);
+    }
+    return Rect(0, top, ClientWidth(), top + RowHeight(index));
+}
+
+int32_t TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
+    const int32_t n = FItems.Count();
+    if (pos.Y >= 0 && pos.X >= 0 && pos.X < ClientWidth()) {
+        int32_t y = 0;
+        for (int32_t i = FTopIndex; i < n; ++i) {
+            const int32_t h = RowHeight(i);
+            if (pos.Y < y + h) return i;
+            y += h;
+        }
+    }
+    return existing ? -1 : n;
+}
+
+void TCustomListBox::UpdateScrollBar() {
+    if (!FHandle || FUpdatingBar) return;
+    FUpdatingBar = true;
+    const int32_t n = FItems.Count(), rows = VisibleRows();
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    // The bar shows only while the items overflow the rows.
+    si.nMax = n > rows ? n - 1 : 0;
+    si.nPage = n > rows ? static_cast<UINT>(rows) : 0;
+    si.nPos = FTopIndex;
+    SetScrollInfo(FHandle, SB_VERT, &si, TRUE);
+    FUpdatingBar = false;
+}
+
+void TCustomListBox::SetTopIndex(int32_t index) {
+    const int32_t last = std::max(0, FItems.Count() - VisibleRows());
+    index = std::clamp(index, 0, last);
+    if (index == FTopIndex) return;
+    FTopIndex = index;
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TCustomListBox::MakeVisible(int32_t index) {
+    if (index < 0) return;
+    if (index < FTopIndex) {
+        SetTopIndex(index);
+        return;
+    }
+    while (index >= FTopIndex + VisibleRows() && FTopIndex < index) {
+        const int32_t before = FTopIndex;
+        SetTopIndex(FTopIndex + 1);
+        if (FTopIndex == before) break;
+    }
+}
+
+void TCustomListBox::SetItemIndex(int32_t index) {
+    if (index < -1 || index >= FItems.Count()) return;
+    if (index == FItemIndex) return;
+    FItemIndex = index;
+    Invalidate();
+}
+
+void TCustomListBox::UserSelect(int32_t index) {
+    if (index < 0 || index >= FItems.Count()) return;
+    MakeVisible(index);
+    if (index == FItemIndex) return;
+    SetItemIndex(index);
+    Click();
+}
+
+void TCustomListBox::Resize() {
+    TCustomControl::Resize();
+    UpdateScrollBar();
+}
+
+void TCustomListBox::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    const int32_t n = FItems.Count();
+    if (n == 0) return;
+    const int32_t page = std::max(1, VisibleRows() - 1);
+    const int32_t at = FItemIndex;
+    int32_t to;
+    switch (key) {
+    case VK_UP:
+        to = at < 0 ? 0 : at - 1;
+        break;
+    case VK_DOWN:
+        to = at + 1;
+        break;
+    case VK_PRIOR:
+        // First to the top row, then a page further.
+        to = at > FTopIndex ? FTopIndex : at - page;
+        break;
+    case VK_NEXT: {
+        const int32_t bottom = FTopIndex + VisibleRows() - 1;
+        to = at < bottom ? bottom : at + page;
+        break;
+    }
+    case VK_HOME:
+        to = 0;
+        break;
+    case VK_END:
+        to = n - 1;
+        break;
+    default:
+        return;
+    }
+    UserSelect(std::clamp(to, 0, n - 1));
+    key = 0;
+}
+
+void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    if (button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        UserSelect(ItemAtPos({x, y}, true));
+        FSelecting = true;
+    }
+    TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomListBox::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+    if (FSelecting) {
+        // Above or below the rows the list scrolls one item toward the mouse.
+        if (y < 0)
+            UserSelect(std::max(0, FTopIndex - 1));
+        else if (y >= ClientHeight())
+            UserSelect(std::min(FItems.Count() - 1, FTopIndex + VisibleRows()));
+        else
+            UserSelect(ItemAtPos({std::clamp(x, 0, ClientWidth() - 1), y}, true));
+    }
+    TCustomControl::MouseMove(shift, x, y);
+}
+
+void TCustomListBox::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    if (button == mbLeft) FSelecting = false;
+    TCustomControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomListBox::Dispatch(TMessage& m) {
+    const int32_t n = FItems.Count();
+    switch (m.Msg) {
+    case LB_SELECTSTRING:
+    case LB_FINDSTRING: {
+        const std::string prefix = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
+        const auto start = static_cast<int32_t>(m.WParam);
+        m.Result = LB_ERR;
+        for (int32_t k = 1; k <= n; ++k) {
+            // From the item after `start` round to `start` itself (-1: from the first item).
+            const int32_t i = ((start < 0 ? -1 : start) + k) % n;
+            const std::string& item = FItems.Strings(i);
+            if (item.size() >= prefix.size() && SameText(item.substr(0, prefix.size()), prefix)) {
+                if (m.Msg == LB_SELECTSTRING) {
+                    SetItemIndex(i);
+                    MakeVisible(i);
+                }
+                m.Result = i;
+                break;
+            }
+        }
+        return;
+    }
+    case LB_SETCURSEL: {
+        const auto index = static_cast<int32_t>(m.WParam);
+        if (index < 0 || index >= n) {
+            SetItemIndex(-1);
+            m.Result = LB_ERR;
+            return;
+        }
+        SetItemIndex(index);
+        MakeVisible(index);
+        m.Result = index;
+        return;
+    }
+    case LB_GETCURSEL:
+        m.Result = FItemIndex;
+        return;
+    case LB_GETTOPINDEX:
+        m.Result = FTopIndex;
+        return;
+    case LB_SETTOPINDEX:
+        SetTopIndex(static_cast<int32_t>(m.WParam));
+        return;
+    case LB_GETCOUNT:
+        m.Result = n;
+        return;
+    case LB_GETITEMHEIGHT:
+        m.Result = RowHeight(static_cast<int32_t>(m.WParam));
+        return;
+    case LB_SETITEMHEIGHT:
+        SetItemHeight(static_cast<int32_t>(LOWORD(static_cast<uintptr_t>(m.LParam))));
+        return;
+    case LB_GETITEMRECT: {
+        const auto index = static_cast<int32_t>(m.WParam);
+        if (index < 0 || index >= n || !m.LParam) {
+            m.Result = LB_ERR;
+            return;
+        }
+        const TRect r = ItemRect(index);
+        *reinterpret_cast<RECT*>(m.LParam) = {r.Left, r.Top, r.Right, r.Bottom};
+        return;
+    }
+    case LB_ITEMFROMPOINT: {
+        const TPoint p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+        const int32_t i = ItemAtPos(p, true);
+        m.Result =
+            static_cast<LRESULT>(MAKELONG(static_cast<WORD>(i < 0 ? std::max(0, n - 1) : i), i < 0 ? 1 : 0));
+        return;
+    }
+    case LB_GETTEXTLEN:
+    case LB_GETTEXT: {
+        const auto index = static_cast<int32_t>(m.WParam);
+        if (index < 0 || index >= n) {
+            m.Result = LB_ERR;
+            return;
+        }
+        const std::string& s = FItems.Strings(index);
+        if (m.Msg == LB_GETTEXT && m.LParam)
+            std::memcpy(reinterpret_cast<char*>(m.LParam), s.c_str(), s.size() + 1);
+        m.Result = static_cast<LRESULT>(s.size());
+        return;
+    }
+    case WM_VSCROLL: {
+        const int32_t page = std::max(1, VisibleRows() - 1);
+        switch (LOWORD(static_cast<uintptr_t>(m.WParam))) {
+        case SB_LINEUP:
+            SetTopIndex(FTopIndex - 1);
+            break;
+        case SB_LINEDOWN:
+            SetTopIndex(FTopIndex + 1);
+            break;
+        case SB_PAGEUP:
+            SetTopIndex(FTopIndex - page);
+            break;
+        case SB_PAGEDOWN:
+            SetTopIndex(FTopIndex + page);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO si;
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(FHandle, SB_VERT, &si);
+            SetTopIndex(si.nTrackPos);
+            break;
+        }
+        case SB_TOP:
+            SetTopIndex(0);
+            break;
+        case SB_BOTTOM:
+            SetTopIndex(n);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    case WM_GETDLGCODE:
+        m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    default:
+        break;
+    }
+    TCustomControl::Dispatch(m);
+}
+
+void TCustomListBox::DrawItem(int32_t index, TRect rect, TOwnerDrawState state) {
+    if (FStyle != lbStandard && OnDrawItem) {
+        OnDrawItem(this, index, rect, state);
+        return;
+    }
+    TCanvas* c = Canvas();
+    c->FillRect(rect);
+    TRect text{rect.Left + 2, rect.Top, rect.Right, rect.Bottom};
+    const TBrushStyle style = c->Brush()->Style();
+    c->Brush()->SetStyle(bsClear);
+    c->DrawText(text, FItems.Strings(index), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+    c->Brush()->SetStyle(style);
+}
+
+void TCustomListBox::Paint() {
+    TCanvas* c = Canvas();
+    const int32_t height = ClientHeight();
+    int32_t bottom = 0;
+    for (int32_t i = FTopIndex; i < FItems.Count(); ++i) {
+        const TRect r = ItemRect(i);
+        if (r.Top >= height) break;
+        bottom = r.Bottom;
+        TOwnerDrawState state;
+        const bool selected = i == FItemIndex;
+        if (selected) state.Include(odSelected);
+        if (selected && Focused()) state.Include(odFocused);
+        if (!FEnabled) state.Include(odDisabled);
+        c->Font()->Assign(&FFont);
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(selected ? clHighlight : FColor);
+        if (selected) c->Font()->SetColor(clHighlightText);
+        if (!FEnabled) c->Font()->SetColor(clGrayText);
+        DrawItem(i, r, state);
+        if (state.Contains(odFocused)) c->DrawFocusRect(r);
+    }
+    if (bottom < height) {
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(FColor);
+        c->FillRect(Rect(0, bottom, ClientWidth(), height));
+    }
+}
+
 // ---- TComboBox -------------------------------------------------------------------------------------------
 
 TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner) {

@@ -248,6 +248,96 @@ public:
     explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
 };
 
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+constexpr auto lbStandard = TListBoxStyle::lbStandard;
+constexpr auto lbOwnerDrawFixed = TListBoxStyle::lbOwnerDrawFixed;
+constexpr auto lbOwnerDrawVariable = TListBoxStyle::lbOwnerDrawVariable;
+
+enum class TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+constexpr auto odSelected = TOwnerDrawStateItem::odSelected;
+constexpr auto odGrayed = TOwnerDrawStateItem::odGrayed;
+constexpr auto odDisabled = TOwnerDrawStateItem::odDisabled;
+constexpr auto odChecked = TOwnerDrawStateItem::odChecked;
+constexpr auto odFocused = TOwnerDrawStateItem::odFocused;
+constexpr auto odDefault = TOwnerDrawStateItem::odDefault;
+
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int32_t Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int32_t Index, int32_t& Height)>;
+
+// A list of items, one selected, in rows of ItemHeight (owner-drawn variable lists ask OnMeasureItem for
+// each row). A press, drag and release select the item under the mouse; Up, Down, Page Up, Page Down, Home
+// and End move the selection; a vertical bar shows while the items overflow. The selected item is drawn in
+// the highlight colours; an owner-drawn list hands every visible row to OnDrawItem with the canvas's colours
+// already chosen.
+class TCustomListBox : public TCustomControl {
+public:
+    explicit TCustomListBox(TComponent* AOwner);
+
+    TStrings* Items() { return &FItems; }
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle style);
+    int32_t ItemIndex() const { return FItemIndex; }
+    // By code: no OnClick. -1 removes the selection; other values outside the items are ignored.
+    void SetItemIndex(int32_t index);
+    int32_t TopIndex() const { return FTopIndex; }
+    void SetTopIndex(int32_t index);
+    int32_t ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int32_t height);
+    // The window's height keeps to whole rows.
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool v);
+    int32_t Count() const { return FItems.Count(); }
+    // The item at a client point; with `existing` -1 past the last item, else Count there.
+    int32_t ItemAtPos(TPoint pos, bool existing) const;
+    // The row of an item, client coordinates (above the client area for items scrolled out at the top).
+    TRect ItemRect(int32_t index) const;
+    // Whole rows that fit in the client area (at least 1).
+    int32_t VisibleRows() const;
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    void Dispatch(TMessage& message) override;
+    void KeyDown(uint16_t& key, TShiftState shift) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void MouseMove(TShiftState shift, int32_t x, int32_t y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    void Resize() override;
+    void Paint() override;
+    // Draws one row: OnDrawItem when the list is owner-drawn and it is assigned, else the item's text.
+    virtual void DrawItem(int32_t index, TRect rect, TOwnerDrawState state);
+    virtual void MeasureItem(int32_t index, int32_t& height);
+
+    // The height of one item's row.
+    int32_t RowHeight(int32_t index) const;
+    void UpdateScrollBar();
+    void MakeVisible(int32_t index);
+    // Selects an item by the user: OnClick follows a change.
+    void UserSelect(int32_t index);
+
+private:
+    TStringList FItems;
+    TListBoxStyle FStyle = lbStandard;
+    int32_t FItemIndex = -1;
+    int32_t FTopIndex = 0;
+    int32_t FItemHeight = 16;
+    bool FIntegralHeight = false;
+    bool FSelecting = false;
+    bool FUpdatingBar = false;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    explicit TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+};
+
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 // A combo box: an item list with the chosen item shown. Up and Down choose the neighbour item, as they do
