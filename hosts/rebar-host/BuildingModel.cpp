@@ -2,10 +2,14 @@
 // read and a fault raises EModelFileError with the file name and the JSON path of the value.
 #include "hosts/rebar-host/BuildingModel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -82,10 +86,40 @@ const json& Require(const json& obj, const char* key, const TPlace& at) {
     return *v;
 }
 
-double Number(const json& v, const TPlace& at) {
+// The most this host reads: far beyond any real building, and small enough that the scene's arithmetic
+// (squares of radii, sums of coordinates, metres to millimetres) stays finite.
+constexpr double MaxPlanValue = 1e7;        // mm: coordinates, radii, widths, distances and values (10 km)
+constexpr double MaxFloorMetres = 1e5;      // m: floor heights and elevations
+constexpr size_t MaxListItems = 1000000;    // entries of any one list
+constexpr size_t MaxTextBytes = 65536;      // one text
+constexpr int32_t MaxSubFloorDepth = 32;    // sub-floors of sub-floors
+constexpr int32_t MaxNesting = 256;         // JSON levels
+constexpr size_t MaxFileBytes = 512u << 20; // a model or user-data file
+
+std::string Shown(double d) {
+    std::ostringstream s;
+    s << d;
+    return s.str();
+}
+
+double Finite(const json& v, const TPlace& at) {
     if (!v.is_number()) at.Fail(std::string("expected a number, found ") + KindName(v));
     const double d = v.get<double>();
     if (!std::isfinite(d)) at.Fail("the number is not finite");
+    return d;
+}
+
+double Number(const json& v, const TPlace& at) {
+    const double d = Finite(v, at);
+    if (std::fabs(d) > MaxPlanValue) at.Fail("the number " + Shown(d) + " is outside -1e7 to 1e7");
+    return d;
+}
+
+// A floor height (never negative) or elevation in metres.
+double Metres(const json& v, const TPlace& at, bool Height) {
+    const double d = Finite(v, at);
+    if (Height && d < 0) at.Fail("a floor height cannot be negative (" + Shown(d) + ")");
+    if (std::fabs(d) > MaxFloorMetres) at.Fail("the number " + Shown(d) + " is outside -1e5 to 1e5 metres");
     return d;
 }
 
@@ -127,6 +161,8 @@ bool Boolean(const json& v, const TPlace& at) {
 
 std::string Text(const json& v, const TPlace& at) {
     if (!v.is_string()) at.Fail(std::string("expected a text, found ") + KindName(v));
+    if (v.get_ref<const std::string&>().size() > MaxTextBytes)
+        at.Fail("a text of more than " + std::to_string(MaxTextBytes) + " bytes");
     try {
         return Utf8ToGbk(v.get<std::string>());
     } catch (const EModelFileError&) {
@@ -136,6 +172,7 @@ std::string Text(const json& v, const TPlace& at) {
 
 const json& Array(const json& v, const TPlace& at) {
     if (!v.is_array()) at.Fail(std::string("expected an array, found ") + KindName(v));
+    if (v.size() > MaxListItems) at.Fail("a list of more than " + std::to_string(MaxListItems) + " entries");
     return v;
 }
 
@@ -432,16 +469,16 @@ bool HasGeometry(const TDrawObjData& o, const std::string& name) {
     return name == "hole" && o.Hole.has_value();
 }
 
-TFloorData Floor(const json& v, const TPlace& at) {
+// Reads one floor into f, all but its sub-floors, whose list it returns (nullptr when it has none).
+const json* FloorFields(const json& v, const TPlace& at, TFloorData& f) {
     ExpectObject(
         v, at,
         {"id", "number", "name", "height", "elevation", "entities", "objects", "subFloors", "refuse", "nil"});
-    TFloorData f;
     f.ID = Int32(Require(v, "id", at), at.Key("id"));
     f.NumberText = Text(Require(v, "number", at), at.Key("number"));
     if (const json* x = Find(v, "name")) f.Name = Text(*x, at.Key("name"));
-    f.Height = Number(Require(v, "height", at), at.Key("height"));
-    f.Elevation = Number(Require(v, "elevation", at), at.Key("elevation"));
+    f.Height = Metres(Require(v, "height", at), at.Key("height"), true);
+    f.Elevation = Metres(Require(v, "elevation", at), at.Key("elevation"), false);
     if (const json* x = Find(v, "refuse")) f.Faults.Refused = Names(*x, at.Key("refuse"), {"IFloorInfoEx"});
     if (const json* x = Find(v, "nil"))
         f.Faults.NilOuts = Names(*x, at.Key("nil"), {"GetParent", "GetSubFloor"});
@@ -502,13 +539,36 @@ TFloorData Floor(const json& v, const TPlace& at) {
             }
         }
     }
-    if (const json* x = Find(v, "subFloors")) {
-        const TPlace p = at.Key("subFloors");
-        const json& a = Array(*x, p);
-        for (size_t i = 0; i < a.size(); ++i)
-            f.SubFloors.push_back(Floor(a[i], p.Index(i)));
+    return Find(v, "subFloors");
+}
+
+// Reads a list of floors and their sub-floors, in file order, without recursion: however deep a file
+// nests its sub-floors, the reader's stack does not grow with it.
+void ReadFloors(const json& Floors, const TPlace& At, std::vector<TFloorData>& Out) {
+    struct TPending {
+        const json* Value;
+        TPlace At;
+        TFloorData* Into;
+        int32_t Depth;
+    };
+    std::vector<TPending> pending;
+    const auto push = [&](const json& list, const TPlace& at, std::vector<TFloorData>& into, int32_t depth) {
+        into.resize(list.size()); // never resized again: the pointers below stay valid
+        for (size_t i = list.size(); i-- > 0;)
+            pending.push_back({&list[i], at.Index(i), &into[i], depth});
+    };
+    push(Floors, At, Out, 0);
+    while (!pending.empty()) {
+        TPending p = std::move(pending.back());
+        pending.pop_back();
+        const json* subs = FloorFields(*p.Value, p.At, *p.Into);
+        if (!subs) continue;
+        const TPlace sp = p.At.Key("subFloors");
+        const json& a = Array(*subs, sp);
+        if (!a.empty() && p.Depth >= MaxSubFloorDepth)
+            sp.Fail("sub-floors nested more than " + std::to_string(MaxSubFloorDepth) + " levels deep");
+        push(a, sp, p.Into->SubFloors, p.Depth + 1);
     }
-    return f;
 }
 
 struct TPacketField {
@@ -595,26 +655,80 @@ TUserData UserDataOf(const json& v, const TPlace& at) {
     return d;
 }
 
-json Parse(const std::string& text, const std::string& sourceName) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw EModelFileError(sourceName + ": not JSON (at byte " + std::to_string(e.byte) + ")");
+// The parser's own tree builder, told to stop at a nesting deeper than the reader accepts and to keep the
+// place and reason of a failure instead of raising them without the file's name.
+class TModelSax : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    explicit TModelSax(json& Root) : json_sax_dom_parser(Root, false) {}
+    bool start_object(std::size_t n) { return Deeper() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Deeper() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+        --FDepth;
+        return json_sax_dom_parser::end_object();
     }
+    bool end_array() {
+        --FDepth;
+        return json_sax_dom_parser::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t Byte, const std::string& Token, const Exception& Error) {
+        FByte = Byte;
+        FWhat = Error.id == 406 ? "the number " + Token + " is out of range" : "not JSON";
+        return false;
+    }
+    // Empty when the text parsed.
+    std::string Failure() const {
+        return FWhat.empty() ? FWhat : FWhat + " (at byte " + std::to_string(FByte) + ")";
+    }
+
+private:
+    bool Deeper() {
+        if (++FDepth <= MaxNesting) return true;
+        FWhat = "values nested more than " + std::to_string(MaxNesting) + " levels deep";
+        FByte = 0;
+        return false;
+    }
+    int32_t FDepth = 0;
+    std::size_t FByte = 0;
+    std::string FWhat;
+};
+
+json Parse(const std::string& text, const std::string& sourceName) {
+    json doc;
+    TModelSax sax(doc);
+    try {
+        if (json::sax_parse(text, &sax) && sax.Failure().empty()) return doc;
+    } catch (const json::exception& e) {
+        throw EModelFileError(sourceName + ": not JSON: " + e.what());
+    }
+    throw EModelFileError(sourceName + ": " +
+                          (sax.Failure().empty() ? std::string("not JSON") : sax.Failure()));
 }
 
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EModelFileError(path + ": cannot be opened");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void CollectFloors(const TFloorData& f, std::vector<const TFloorData*>& out) {
-    out.push_back(&f);
-    for (const TFloorData& s : f.SubFloors)
-        CollectFloors(s, out);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EModelFileError(path + ": cannot be opened: " + std::strerror(errno));
+    struct Closer {
+        int Fd;
+        ~Closer() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw EModelFileError(path + ": cannot be read: " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw EModelFileError(path + ": is not a file");
+    if (static_cast<uint64_t>(st.st_size) > MaxFileBytes)
+        throw EModelFileError(path + ": larger than " + std::to_string(MaxFileBytes >> 20) + " MiB");
+    std::string text;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EModelFileError(path + ": cannot be read: " + std::strerror(errno));
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > MaxFileBytes)
+            throw EModelFileError(path + ": larger than " + std::to_string(MaxFileBytes >> 20) + " MiB");
+        text.append(block, static_cast<size_t>(n));
+    }
+    return text;
 }
 
 } // namespace
@@ -637,20 +751,60 @@ vcl::TDataPacket EmptyLightPacket() {
 }
 
 std::vector<const TFloorData*> TBuildingModel::AllFloors() const {
-    std::vector<const TFloorData*> out;
-    for (const TFloorData& f : Floors)
-        CollectFloors(f, out);
+    std::vector<const TFloorData*> out, pending;
+    for (size_t i = Floors.size(); i-- > 0;)
+        pending.push_back(&Floors[i]);
+    while (!pending.empty()) {
+        const TFloorData* f = pending.back();
+        pending.pop_back();
+        out.push_back(f);
+        for (size_t i = f->SubFloors.size(); i-- > 0;)
+            pending.push_back(&f->SubFloors[i]);
+    }
     return out;
 }
 
-const TFloorData* TBuildingModel::FindFloor(int32_t id) const {
-    for (const TFloorData* f : AllFloors())
-        if (f->ID == id) return f;
-    return nullptr;
+const TFloorData* TBuildingModel::FloorAt(const std::vector<uint32_t>& Path) const {
+    const std::vector<TFloorData>* list = &Floors;
+    const TFloorData* f = nullptr;
+    for (uint32_t i : Path) {
+        if (i >= list->size()) return nullptr;
+        f = &(*list)[i];
+        list = &f->SubFloors;
+    }
+    return f;
 }
 
-TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string& sourceName) {
-    const json doc = Parse(utf8Text, sourceName);
+const TFloorData* TBuildingModel::FindFloor(int32_t id) const {
+    // Each floor's place is kept by position, never by address, so a floor list that changed since can
+    // only make a look-up miss and be indexed again.
+    auto hit = FFloorIndex.find(id);
+    if (hit != FFloorIndex.end())
+        if (const TFloorData* f = FloorAt(hit->second); f && f->ID == id) return f;
+    FFloorIndex.clear();
+    struct TPending {
+        const std::vector<TFloorData>* List;
+        std::vector<uint32_t> Path;
+    };
+    std::vector<TPending> pending{{&Floors, {}}};
+    while (!pending.empty()) {
+        TPending p = std::move(pending.back());
+        pending.pop_back();
+        for (uint32_t i = 0; i < p.List->size(); ++i) {
+            std::vector<uint32_t> path = p.Path;
+            path.push_back(i);
+            const TFloorData& f = (*p.List)[i];
+            FFloorIndex.emplace(f.ID, path);
+            if (!f.SubFloors.empty()) pending.push_back({&f.SubFloors, std::move(path)});
+        }
+    }
+    hit = FFloorIndex.find(id);
+    return hit == FFloorIndex.end() ? nullptr : FloorAt(hit->second);
+}
+
+namespace {
+
+TBuildingModel ParseModelDocument(const json& doc, const std::string& sourceName) {
     const TPlace top(sourceName, "");
     ExpectObject(doc, top,
                  {"format", "version", "currentFloor", "floors", "groups", "defaultColours", "userDataFile",
@@ -666,8 +820,7 @@ TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string
     const TPlace fp = top.Key("floors");
     const json& floors = Array(Require(doc, "floors", top), fp);
     if (floors.empty()) fp.Fail("a building needs at least one floor");
-    for (size_t i = 0; i < floors.size(); ++i)
-        m.Floors.push_back(Floor(floors[i], fp.Index(i)));
+    ReadFloors(floors, fp, m.Floors);
     std::set<int32_t> ids;
     for (const TFloorData* f : m.AllFloors())
         if (!ids.insert(f->ID).second) fp.Fail("floor id " + std::to_string(f->ID) + " is used twice");
@@ -704,8 +857,14 @@ TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string
     m.UserData = {EmptyColourPacket(), EmptyMaterialPacket(), EmptyLightPacket()};
     if (const json* x = Find(doc, "userData")) m.UserData = UserDataOf(*x, top.Key("userData"));
     if (const json* x = Find(doc, "userDataFile")) {
-        if (!x->is_string()) top.Key("userDataFile").Fail("expected a file name");
+        const TPlace p = top.Key("userDataFile");
+        if (!x->is_string()) p.Fail("expected a file name");
         m.UserDataFile = x->get<std::string>();
+        // The host writes this file: a model file names one beside itself and nothing else.
+        const std::string& n = m.UserDataFile;
+        if (n.empty() || n == "." || n == ".." || n.find_first_of("/\\") != std::string::npos ||
+            n.find('\0') != std::string::npos || n.size() > 255)
+            p.Fail("\"" + n.substr(0, 255) + "\" is not a plain file name beside the model file");
     }
     if (const json* x = Find(doc, "faults")) {
         const TPlace p = top.Key("faults");
@@ -751,6 +910,18 @@ TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string
     return m;
 }
 
+} // namespace
+
+TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string& sourceName) {
+    try {
+        return ParseModelDocument(Parse(utf8Text, sourceName), sourceName);
+    } catch (const json::exception& e) {
+        // Every value is checked before it is taken, so this is a fault of the reader; still the caller
+        // learns which file it met.
+        throw EModelFileError(sourceName + ": " + e.what());
+    }
+}
+
 TBuildingModel ReadBuildingModel(const std::string& path) {
     TBuildingModel m = ParseBuildingModel(ReadFile(path), path);
     m.SourcePath = path;
@@ -759,7 +930,11 @@ TBuildingModel ReadBuildingModel(const std::string& path) {
 
 TUserData ReadUserDataFile(const std::string& path) {
     const json doc = Parse(ReadFile(path), path);
-    return UserDataOf(doc, TPlace(path, ""));
+    try {
+        return UserDataOf(doc, TPlace(path, ""));
+    } catch (const json::exception& e) {
+        throw EModelFileError(path + ": " + e.what());
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vcl/DataPacket.h"
@@ -184,7 +185,15 @@ struct TBuildingModel {
 
     // Every floor, sub-floors after their parent, in file order.
     std::vector<const TFloorData*> AllFloors() const;
+    // The floor with this id, found through an index of the floors by id (made again when the floor
+    // lists have changed since).
     const TFloorData* FindFloor(int32_t id) const;
+
+private:
+    // The floor at this place: an index into Floors, then into each SubFloors on the way down; nullptr
+    // when there is none.
+    const TFloorData* FloorAt(const std::vector<uint32_t>& Path) const;
+    mutable std::unordered_map<int32_t, std::vector<uint32_t>> FFloorIndex;
 };
 
 // The empty packets of the user data, with the fields the viewer reads.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace rebarhost {
 namespace {
@@ -136,6 +137,125 @@ TEST(BuildingModel, SampleBuildingReads) {
             types.insert(e.EntType);
     for (int t : {2, 3, 5, 14, 15, 16, 17, 23, 24, 25, 27, 28, 42, 48, 60, 61, 62, 67})
         EXPECT_TRUE(types.count(t)) << "the sample has no element of type " << t;
+}
+
+// Sub-floors nested Depth levels below the minimal model's floor 1.
+std::string NestedSubFloors(int Depth) {
+    std::string inner;
+    for (int d = Depth; d >= 1; --d) {
+        const std::string id = std::to_string(100 + d);
+        inner = R"({"id": )" + id + R"(, "number": ")" + id + R"(", "height": 1, "elevation": 1)" +
+                (inner.empty() ? "" : R"(, "subFloors": [)" + inner + "]") + "}";
+    }
+    return With(R"("subFloors": [{"id": 2, "number": "2", "height": 1.5, "elevation": 4.5}])",
+                R"("subFloors": [)" + inner + "]");
+}
+
+TEST(BuildingModel, HostileFilesGiveAClearErrorNamingFileAndPlace) {
+    struct Case {
+        const char* What;
+        std::string Text;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"an arc whose radius squared overflows",
+         With("[[0, 0, 0, 0], [6000, 0]]", "[[0, 0, 1e155, 1], [6000, 0]]"),
+         "m.json: floors[0].objects[1].polyline.axis[0][2]: the number 1e+155 is outside -1e7 to 1e7"},
+        {"a coordinate of 1e308", With("[400, 0]", "[1e308, 0]"),
+         "floors[0].objects[0].section.outline[1][0]: the number 1e+308 is outside"},
+        {"a floor height of 1e308", With(R"("height": 3.0)", R"("height": 1e308)"),
+         "m.json: floors[0].height: the number 1e+308 is outside -1e5 to 1e5 metres"},
+        {"a floor elevation of -1e308", With(R"("elevation": 3.0)", R"("elevation": -1e308)"),
+         "floors[0].elevation: the number -1e+308 is outside"},
+        {"a negative floor height", With(R"("height": 1.5)", R"("height": -1.5)"),
+         "floors[0].subFloors[0].height: a floor height cannot be negative (-1.5)"},
+        {"a number beyond a double", With(R"("width": 200)", R"("width": 1e309)"),
+         "m.json: the number 1e309 is out of range (at byte"},
+        {"a negative number beyond a double", With("[400, 0]", "[-1e400, 0]"),
+         "m.json: the number -1e400 is out"},
+        {"sub-floors nested deeper than the host reads", NestedSubFloors(40),
+         "subFloors[0].subFloors: sub-floors nested more than 32 levels deep"},
+        {"sub-floors nested a thousand deep", NestedSubFloors(1000),
+         "m.json: values nested more than 256 levels"},
+        {"arrays nested a million deep", std::string(1000000, '['),
+         "m.json: values nested more than 256 levels"},
+        {"a text longer than a name can be",
+         With(R"("name": "KZ1")", R"("name": ")" + std::string(70000, 'x') + "\""),
+         "floors[0].entities[0].name: a text of more than 65536 bytes"},
+        {"a user-data file that climbs out",
+         With(R"("currentFloor": 1,)", R"("currentFloor": 1, "userDataFile": "../u.json",)"),
+         "m.json: userDataFile: \"../u.json\" is not a plain file name beside the model file"},
+        {"a user-data file anywhere on the disk",
+         With(R"("currentFloor": 1,)", R"("currentFloor": 1, "userDataFile": "/tmp/u.json",)"),
+         "userDataFile: \"/tmp/u.json\" is not a plain file name"},
+        {"a user-data file in a folder of its own",
+         With(R"("currentFloor": 1,)", R"("currentFloor": 1, "userDataFile": "data\\u.json",)"),
+         "is not a plain file name"},
+        {"a user-data file with no name",
+         With(R"("currentFloor": 1,)", R"("currentFloor": 1, "userDataFile": "..",)"),
+         "userDataFile: \"..\" is not a plain file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            ParseBuildingModel(c.Text, "m.json");
+            ADD_FAILURE() << "accepted; expected: " << c.Message;
+        } catch (const EModelFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
+    // The deepest nesting the host reads is read.
+    EXPECT_EQ(ParseBuildingModel(NestedSubFloors(32), "m.json").AllFloors().size(), 33u);
+    EXPECT_EQ(ParseBuildingModel(
+                  With(R"("currentFloor": 1,)", R"("currentFloor": 1, "userDataFile": "u.json",)"), "m.json")
+                  .UserDataFile,
+              "u.json");
+}
+
+TEST(BuildingModel, FilesThatCannotBeReadAndBadUserDataNameTheFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "rebar-host-hostile-files";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.json");
+    const std::string user = (dir / "user.json").string();
+    std::ofstream(user) << R"({"lights": [{"LightId": 1e309}]})";
+    struct Case {
+        std::function<void()> Read;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {[&] { ReadBuildingModel((dir / "missing.json").string()); },
+         "missing.json: cannot be opened: No such file"},
+        {[&] { ReadBuildingModel((dir / "folder.json").string()); }, "folder.json: is not a file"},
+        {[&] { ReadUserDataFile(user); }, "user.json: the number 1e309 is out of range (at byte "},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.Read();
+            ADD_FAILURE() << "accepted; expected: " << c.Message;
+        } catch (const EModelFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(BuildingModel, FloorsAreFoundByIdAndAfterTheFloorListChanges) {
+    TBuildingModel m = ParseBuildingModel(NestedSubFloors(3), "m.json");
+    ASSERT_NE(m.FindFloor(103), nullptr);
+    EXPECT_EQ(m.FindFloor(103)->NumberText, "103");
+    EXPECT_EQ(m.FindFloor(1), &m.Floors[0]);
+    // Floors added, moved and removed after the first look-up are found where they are now.
+    TFloorData extra;
+    extra.ID = 50;
+    m.Floors.insert(m.Floors.begin(), extra);
+    EXPECT_EQ(m.FindFloor(50), &m.Floors[0]);
+    EXPECT_EQ(m.FindFloor(1), &m.Floors[1]);
+    EXPECT_EQ(m.FindFloor(103)->ID, 103);
+    m.Floors[1].SubFloors.clear();
+    EXPECT_EQ(m.FindFloor(103), nullptr);
+    EXPECT_EQ(m.FindFloor(101), nullptr);
+    const TBuildingModel copy = m;
+    EXPECT_EQ(copy.FindFloor(1), &copy.Floors[1]);
 }
 
 } // namespace

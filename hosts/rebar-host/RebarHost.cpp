@@ -686,8 +686,12 @@ TRebarHost::TRebarHost(TBuildingModel model, const std::string& userDataPath)
         FState->UserDataPath = p.string();
     }
     FState->User = FState->Model.UserData;
-    if (!FState->UserDataPath.empty() && std::filesystem::exists(FState->UserDataPath))
-        FState->User = ReadUserDataFile(FState->UserDataPath);
+    // Only a file that is not there starts from the model's own user data; one that is there but cannot
+    // be read stops the host, so that its first change never writes over it.
+    std::error_code error;
+    const bool there = !FState->UserDataPath.empty() && std::filesystem::exists(FState->UserDataPath, error);
+    if (error) throw EModelFileError(FState->UserDataPath + ": " + error.message());
+    if (there) FState->User = ReadUserDataFile(FState->UserDataPath);
     const int32_t current = FState->Model.CurrentFloorID;
     FState->Floors = Hold<IFloors>(new TFloorsObj(FState));
     FState->BaseEnts = Hold<IEntContainer>(new TEntContainerObj(FState, "IEntContainer (base)", current));
