@@ -2,6 +2,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -379,9 +380,20 @@ void TCustomForm::Dispatch(TMessage& m) {
 // ---- TIcon -----------------------------------------------------------------------------------------------
 
 void TIcon::LoadFromFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EInvalidGraphic("Cannot open the icon file " + fileName);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A folder opens as a stream on this system and only fails when read, with a stream error: every
+    // way the file cannot be read is the graphic error.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        throw EInvalidGraphic("Cannot open the icon file " + fileName);
+    std::string bytes;
+    try {
+        std::ifstream in(fileName, std::ios::binary);
+        if (!in) throw EInvalidGraphic("Cannot open the icon file " + fileName);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) throw EInvalidGraphic("Cannot read the icon file " + fileName);
+    } catch (const std::ios_base::failure&) {
+        throw EInvalidGraphic("Cannot read the icon file " + fileName);
+    }
     LoadFromBytes(bytes);
 }
 

@@ -444,6 +444,7 @@ TEST_F(FormTest, IconFilesAreCheckedBeforeUse) {
     EXPECT_THROW(bad.LoadFromBytes(icon(32, 40, 0xFFFFFFF0u, 62)), EInvalidGraphic); // offset wraps
     EXPECT_THROW(bad.LoadFromBytes(std::string("BM", 2)), EInvalidGraphic);
     EXPECT_THROW(bad.LoadFromFile("/nonexistent/x.ico"), EInvalidGraphic);
+    EXPECT_THROW(bad.LoadFromFile(::testing::TempDir()), EInvalidGraphic); // a folder
     EXPECT_TRUE(bad.Empty());
 }
 
