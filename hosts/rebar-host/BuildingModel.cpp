@@ -928,13 +928,17 @@ TBuildingModel ReadBuildingModel(const std::string& path) {
     return m;
 }
 
-TUserData ReadUserDataFile(const std::string& path) {
-    const json doc = Parse(ReadFile(path), path);
+TUserData ParseUserData(const std::string& utf8Text, const std::string& sourceName) {
+    const json doc = Parse(utf8Text, sourceName);
     try {
-        return UserDataOf(doc, TPlace(path, ""));
+        return UserDataOf(doc, TPlace(sourceName, ""));
     } catch (const json::exception& e) {
-        throw EModelFileError(path + ": " + e.what());
+        throw EModelFileError(sourceName + ": " + e.what());
     }
+}
+
+TUserData ReadUserDataFile(const std::string& path) {
+    return ParseUserData(ReadFile(path), path);
 }
 
 namespace {
@@ -963,13 +967,17 @@ json RowsJson(const vcl::TDataPacket& p) {
 
 } // namespace
 
-void WriteUserDataFile(const std::string& path, const TUserData& data) {
+std::string UserDataText(const TUserData& data) {
     json doc = json::object();
     doc["colours"] = RowsJson(data.Colours);
     doc["materials"] = RowsJson(data.Materials);
     doc["lights"] = RowsJson(data.Lights);
+    return doc.dump(2) + '\n';
+}
+
+void WriteUserDataFile(const std::string& path, const TUserData& data) {
     std::string error;
-    if (!hostfiles::ReplaceFile(path, doc.dump(2) + '\n', error)) throw EModelFileError(error);
+    if (!hostfiles::ReplaceFile(path, UserDataText(data), error)) throw EModelFileError(error);
 }
 
 } // namespace rebarhost

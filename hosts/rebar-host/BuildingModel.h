@@ -210,6 +210,9 @@ TBuildingModel ParseBuildingModel(const std::string& utf8Text, const std::string
 // a write that fails raises EModelFileError naming the file and the reason, the old file left as it was.
 TUserData ReadUserDataFile(const std::string& path);
 void WriteUserDataFile(const std::string& path, const TUserData& data);
+// The same from and to text; SourceName stands for the file in messages.
+TUserData ParseUserData(const std::string& utf8Text, const std::string& sourceName);
+std::string UserDataText(const TUserData& data);
 
 // Host texts are GBK; files are UTF-8. Bytes that are not text of the source raise EModelFileError.
 std::string Utf8ToGbk(const std::string& text);

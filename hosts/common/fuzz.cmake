@@ -1,0 +1,21 @@
+# Fuzz targets of the platform's picture readers that the hosts hand files from outside to: icon files
+# and PNG pictures (built by the `fuzz` preset only). They need the window system and the class library,
+# built here once more with clang and the fuzzer's instrumentation.
+set(host_common_dir ${CMAKE_CURRENT_LIST_DIR})
+if(NOT TARGET fuzz_platform)
+    foreach(lib egl gl glu libpng pixman-1 cairo freetype2 fontconfig)
+        string(MAKE_C_IDENTIFIER "FUZZ_${lib}" prefix)
+        pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${lib})
+        list(APPEND fuzz_platform_libs PkgConfig::${prefix})
+    endforeach()
+    file(GLOB fuzz_platform_sources ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp ${PROJECT_SOURCE_DIR}/platform/vcl/*.cpp)
+    list(FILTER fuzz_platform_sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
+    add_library(fuzz_platform STATIC ${fuzz_platform_sources})
+    target_include_directories(fuzz_platform PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(fuzz_platform PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+    target_link_libraries(fuzz_platform PUBLIC ${fuzz_platform_libs})
+endif()
+add_project_fuzzer(icon_fuzz SOURCES ${host_common_dir}/Icon_fuzz.cpp SEEDS ${host_common_dir}/fuzz-seeds/icon)
+target_link_libraries(icon_fuzz PRIVATE fuzz_platform)
+add_project_fuzzer(png_fuzz SOURCES ${host_common_dir}/Png_fuzz.cpp SEEDS ${host_common_dir}/fuzz-seeds/png)
+target_link_libraries(png_fuzz PRIVATE fuzz_platform)
