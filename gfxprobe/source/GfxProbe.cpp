@@ -1,11 +1,13 @@
 // The facade's forwarding.
 #include "gfxprobe/source/GfxProbe.h"
 
+#include "gfxprobe/source/GfxProbe2D.h"
 #include "gfxprobe/source/GfxProbe3D.h"
 #include "platform/zorvik/Assert.h"
 
 GfxProbe::GfxProbe(int kind) {
     if (kind == 1) m_pProbe = std::make_unique<GfxProbe3D>();
+    if (kind == 2) m_pProbe = std::make_unique<GfxProbe2D>();
 }
 
 GfxProbe::~GfxProbe() = default;
