@@ -191,16 +191,7 @@ TEST(GfxProbe2DPicture, SameFirstHitsAsThe3DProbeAndGluPositions) {
     const double eye[3] = {5, -4, 6}, target[3] = {5, 4, 0};
     probe_testing::PerspectiveCamera cam(eye, target, 50, W, H, 1, 50);
     vgl_DrawFun* df = device.GetDrawFun();
-    df->ProjFrustum(float(cam.frustum[0]), float(cam.frustum[1]), float(cam.frustum[2]),
-                    float(cam.frustum[3]), float(cam.frustum[4]), float(cam.frustum[5]));
-    float mv[16];
-    std::copy(cam.modelView, cam.modelView + 16, mv);
-    df->XfmLoad(mv);
-    df->SetMode(VGL_ZBUFFER, 1);
-    df->SetMode(VGL_LIGHTING, 0);
-    const float black[4] = {0, 0, 0, 1};
-    df->Background(black);
-    df->Clear();
+    probe_testing::StartPicture(df, cam);
 
     // A wavy 10 x 10 grid of unit quads, one id per triangle, drawn in the id's colour.
     std::vector<long> ids;

@@ -65,17 +65,7 @@ protected:
     // Draws every triangle in its entity's colour, part 3 moved by shift, and reads colours and depths back.
     void Render(const double* shift) {
         vgl_DrawFun* df = device.GetDrawFun();
-        df->ProjFrustum(float(cam.frustum[0]), float(cam.frustum[1]), float(cam.frustum[2]),
-                        float(cam.frustum[3]), float(cam.frustum[4]), float(cam.frustum[5]));
-        float mv[16];
-        std::copy(cam.modelView, cam.modelView + 16, mv);
-        df->XfmLoad(mv);
-        df->SetMode(VGL_ZBUFFER, 1);
-        df->SetMode(VGL_LIGHTING, 0);
-        df->SetMode(VGL_DITHER, 0);
-        const float black[4] = {0, 0, 0, 1};
-        df->Background(black);
-        df->Clear();
+        probe_testing::StartPicture(df, cam);
         for (long part = 1; part <= kParts; ++part) {
             const bool moved = shift && part == 3;
             if (moved) {

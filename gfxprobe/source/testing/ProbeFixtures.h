@@ -6,6 +6,7 @@
 #include "gfxprobe/source/HitEntity3D.h"
 #include "platform/vki/RendBuf.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace probe_testing {
@@ -61,6 +62,22 @@ struct PerspectiveCamera {
     double frustum[6] = {};
     int viewport[4] = {0, 0, 1, 1};
 };
+
+// Starts a flat-coloured picture with the camera: its projection and model-view, depth test on, no
+// lighting or dithering (so that every pixel shows its entity's colour exactly), cleared to black.
+inline void StartPicture(vgl_DrawFun* df, const PerspectiveCamera& cam) {
+    df->ProjFrustum(float(cam.frustum[0]), float(cam.frustum[1]), float(cam.frustum[2]),
+                    float(cam.frustum[3]), float(cam.frustum[4]), float(cam.frustum[5]));
+    float mv[16];
+    std::copy(cam.modelView, cam.modelView + 16, mv);
+    df->XfmLoad(mv);
+    df->SetMode(VGL_ZBUFFER, 1);
+    df->SetMode(VGL_LIGHTING, 0);
+    df->SetMode(VGL_DITHER, 0);
+    const float black[4] = {0, 0, 0, 1};
+    df->Background(black);
+    df->Clear();
+}
 
 // Puts the process-wide snap back when a test ends.
 struct SnapGuard {
