@@ -42,7 +42,11 @@ bool GfxProbe2D::Open(int divisions, int snap) {
     if (divisions < 1 || divisions > 50) return false;
     m_divisions = divisions;
     pvSetViewMtx();
-    if (!pvSetBuffer()) return false;
+    if (!pvSetBuffer()) {
+        // The extent is gone, so the old grid no longer matches it.
+        CleanUp();
+        return false;
+    }
     if (!pvCreateBuffer()) return false;
     m_snap = std::clamp(snap, 0, 1000);
     return true;

@@ -97,6 +97,7 @@ TEST_F(GfxProbe2DTest, GridOverAWorldBox) {
         c[1] = 0;
     g.SetWorldBox(box);
     EXPECT_FALSE(g.Open(4, 2));
+    EXPECT_TRUE(g.m_rows.empty());
 }
 
 TEST_F(GfxProbe2DTest, NoGridNoAnswerAndContextsAreReported) {
