@@ -80,8 +80,46 @@ LPVOID LockResource(HGLOBAL data) {
     return data;
 }
 
-HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
+namespace {
+
+// Row 0 the check box unchecked, checked, pushed and pushed checked; row 1 the same radio buttons; row 2
+// the check box inactive, inactive checked, grey and inactive grey.
+HBITMAP SystemCheckBoxes() {
+    constexpr int side = 13;
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = 4 * side;
+    info.bmiHeader.biHeight = -3 * side;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const UINT faces[3][4] = {
+        {DFCS_BUTTONCHECK, DFCS_BUTTONCHECK | DFCS_CHECKED, DFCS_BUTTONCHECK | DFCS_PUSHED,
+         DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_PUSHED},
+        {DFCS_BUTTONRADIO, DFCS_BUTTONRADIO | DFCS_CHECKED, DFCS_BUTTONRADIO | DFCS_PUSHED,
+         DFCS_BUTTONRADIO | DFCS_CHECKED | DFCS_PUSHED},
+        {DFCS_BUTTONCHECK | DFCS_INACTIVE, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE,
+         DFCS_BUTTON3STATE | DFCS_CHECKED, DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_INACTIVE},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+            RECT cell{col * side, row * side, (col + 1) * side, (row + 1) * side};
+            DrawFrameControl(dc, &cell, DFC_BUTTON, faces[row][col]);
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+} // namespace
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     ResourceEntry* e = Find(RT_BITMAP, name);
+    if (!e && !instance && IS_INTRESOURCE(name) &&
+        LOWORD(reinterpret_cast<uintptr_t>(name)) == OBM_CHECKBOXES)
+        return SystemCheckBoxes();
     if (!e || e->Bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
     BITMAPINFOHEADER h;
     std::memcpy(&h, e->Bytes.data(), sizeof h);

@@ -27,8 +27,14 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // The resource's bytes; they stay valid for the life of the process.
 LPVOID LockResource(HGLOBAL data);
 
+// The system's bitmap of every check-box and radio-button face, 4 columns by 3 rows of equal cells:
+// loaded with a null module handle.
+constexpr WORD OBM_CHECKBOXES = 32759;
+
 // A bitmap resource as a bitmap of the drawing layer (a 32-bit section); null when there is none or its
-// bytes are not a bitmap this layer reads (1, 4, 8, 24 or 32 bits, uncompressed).
+// bytes are not a bitmap this layer reads (1, 4, 8, 24 or 32 bits, uncompressed). With a null module
+// handle, a name the process has no bitmap of may be a system bitmap (OBM_CHECKBOXES), drawn by the drawing
+// layer.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 inline HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
     return LoadBitmap(instance, name);
