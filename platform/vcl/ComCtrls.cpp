@@ -2,6 +2,7 @@
 #include "platform/vcl/ComCtrls.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vcl {
 
@@ -181,6 +182,293 @@ void TProgressBar::PaintWindow(HDC dc) {
         canvas.FillRect({r.Left, r.Top, r.Left + filled, r.Bottom});
     }
     canvas.SetHandle(nullptr);
+}
+
+} // namespace vcl
+
+namespace vcl {
+
+// ---- TMonthCalendar --------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kDayNames[7] = {"日", "一", "二", "三", "四", "五", "六"};
+
+RECT ToRECT(const TRect& r) {
+    return {r.Left, r.Top, r.Right, r.Bottom};
+}
+
+SYSTEMTIME ToSystemTime(TDateTime d) {
+    int32_t y, m, day;
+    DecodeDate(d, y, m, day);
+    SYSTEMTIME t;
+    t.wYear = static_cast<WORD>(y);
+    t.wMonth = static_cast<WORD>(m);
+    t.wDay = static_cast<WORD>(day);
+    t.wDayOfWeek = static_cast<WORD>(DayOfWeek(d) - 1);
+    return t;
+}
+
+} // namespace
+
+TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TCustomControl(AOwner) {
+    TabStop = true;
+    FColor = clWindow;
+    ControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
+    SetDate(vcl::Date());
+    const TRect r = MinReqRect();
+    SetBoundsFields(0, 0, r.Width(), r.Height());
+}
+
+void TMonthCalendar::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.WinClassName = "TMonthCalendar";
+}
+
+void TMonthCalendar::SetDate(TDateTime date) {
+    FDate = std::floor(date);
+    int32_t d;
+    DecodeDate(FDate, FViewYear, FViewMonth, d);
+    Invalidate();
+}
+
+void TMonthCalendar::SetView(int32_t year, int32_t month) {
+    // Months beyond the year's ends move into the next or previous year.
+    year += (month - 1) >= 0 ? (month - 1) / 12 : (month - 12) / 12;
+    month = ((month - 1) % 12 + 12) % 12 + 1;
+    if (year < 1 || year > 9999) return;
+    FViewYear = year;
+    FViewMonth = month;
+    Invalidate();
+}
+
+TMonthCalendar::Metrics TMonthCalendar::Measure() {
+    HDC dc = GetDC(nullptr);
+    TCanvas c;
+    c.SetHandle(dc);
+    c.Font()->Assign(&FFont);
+    const int32_t fh = c.TextHeight("0");
+    const int32_t cw = std::max(c.TextWidth("00"), c.TextWidth(kDayNames[0])) + 8;
+    c.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+    return {cw, fh + 4, fh + 12, 4};
+}
+
+TRect TMonthCalendar::TitleRect() {
+    const Metrics m = Measure();
+    return Rect(0, 0, 2 * m.Margin + 7 * m.CellWidth, m.TitleHeight);
+}
+
+TRect TMonthCalendar::PrevButtonRect() {
+    const Metrics m = Measure();
+    return Rect(m.Margin, 4, m.Margin + m.TitleHeight - 8, m.TitleHeight - 4);
+}
+
+TRect TMonthCalendar::NextButtonRect() {
+    const Metrics m = Measure();
+    const int32_t right = m.Margin + 7 * m.CellWidth;
+    return Rect(right - (m.TitleHeight - 8), 4, right, m.TitleHeight - 4);
+}
+
+TRect TMonthCalendar::DayNamesRect() {
+    const Metrics m = Measure();
+    return Rect(m.Margin, m.TitleHeight, m.Margin + 7 * m.CellWidth, m.TitleHeight + m.CellHeight);
+}
+
+TRect TMonthCalendar::DayCellRect(int32_t week, int32_t day) {
+    const Metrics m = Measure();
+    const int32_t top = m.TitleHeight + m.CellHeight + 2 + week * m.CellHeight;
+    const int32_t left = m.Margin + day * m.CellWidth;
+    return Rect(left, top, left + m.CellWidth, top + m.CellHeight);
+}
+
+TRect TMonthCalendar::MinReqRect() {
+    const Metrics m = Measure();
+    return Rect(0, 0, 2 * m.Margin + 7 * m.CellWidth,
+                m.TitleHeight + m.CellHeight + 2 + 6 * m.CellHeight + m.Margin);
+}
+
+TDateTime TMonthCalendar::FirstCell() const {
+    const TDateTime first = EncodeDate(FViewYear, FViewMonth, 1);
+    return first - (DayOfWeek(first) - 1); // the Sunday on or before the 1st
+}
+
+TDateTime TMonthCalendar::CellDate(int32_t week, int32_t day) const {
+    return FirstCell() + week * 7 + day;
+}
+
+UINT TMonthCalendar::HitTest(TPoint p, TDateTime* date) {
+    if (PrevButtonRect().Contains(p)) return MCHT_TITLEBTNPREV;
+    if (NextButtonRect().Contains(p)) return MCHT_TITLEBTNNEXT;
+    if (TitleRect().Contains(p)) return MCHT_TITLE;
+    if (DayNamesRect().Contains(p)) return MCHT_CALENDARDAY;
+    const TRect first = DayCellRect(0, 0), last = DayCellRect(5, 6);
+    if (p.X >= first.Left && p.X < last.Right && p.Y >= first.Top && p.Y < last.Bottom) {
+        const int32_t week = (p.Y - first.Top) / first.Height(), day = (p.X - first.Left) / first.Width();
+        const TDateTime d = CellDate(week, day);
+        if (date) *date = d;
+        int32_t y, m, dd;
+        DecodeDate(d, y, m, dd);
+        if (y * 12 + m < FViewYear * 12 + FViewMonth) return MCHT_CALENDARDATEPREV;
+        if (y * 12 + m > FViewYear * 12 + FViewMonth) return MCHT_CALENDARDATENEXT;
+        return MCHT_CALENDARDATE;
+    }
+    return MCHT_NOWHERE;
+}
+
+void TMonthCalendar::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    if (button == mbLeft) {
+        if (CanFocus() && !Focused()) SetFocus();
+        TDateTime d = 0;
+        const UINT hit = HitTest({x, y}, &d);
+        if (hit == MCHT_TITLEBTNPREV) {
+            SetView(FViewYear, FViewMonth - 1);
+        } else if (hit == MCHT_TITLEBTNNEXT) {
+            SetView(FViewYear, FViewMonth + 1);
+        } else if ((hit & MCHT_CALENDARDATE) == MCHT_CALENDARDATE) {
+            SetDate(d);
+            Click();
+        }
+    }
+    TCustomControl::MouseDown(button, shift, x, y);
+}
+
+void TMonthCalendar::KeyDown(uint16_t& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    int32_t step = 0;
+    switch (key) {
+    case VK_LEFT:
+        step = -1;
+        break;
+    case VK_RIGHT:
+        step = 1;
+        break;
+    case VK_UP:
+        step = -7;
+        break;
+    case VK_DOWN:
+        step = 7;
+        break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        int32_t y, m, d;
+        DecodeDate(FDate, y, m, d);
+        m += key == VK_PRIOR ? -1 : 1;
+        if (m < 1) --y, m = 12;
+        if (m > 12) ++y, m = 1;
+        TDateTime moved;
+        if (TryEncodeDate(y, m, std::min(d, DaysInAMonth(y, m)), moved)) SetDate(moved);
+        key = 0;
+        return;
+    }
+    default:
+        return;
+    }
+    SetDate(FDate + step);
+    key = 0;
+}
+
+void TMonthCalendar::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case MCM_HITTEST: {
+        auto* info = reinterpret_cast<MCHITTESTINFO*>(m.LParam);
+        if (!info) return;
+        TDateTime d = 0;
+        info->uHit = HitTest({info->pt.x, info->pt.y}, &d);
+        if (info->uHit & MCHT_CALENDARDATE) info->st = ToSystemTime(d);
+        m.Result = static_cast<LRESULT>(info->uHit);
+        return;
+    }
+    case MCM_GETMINREQRECT:
+        if (auto* r = reinterpret_cast<RECT*>(m.LParam)) {
+            const TRect t = MinReqRect();
+            *r = {t.Left, t.Top, t.Right, t.Bottom};
+            m.Result = TRUE;
+        }
+        return;
+    case MCM_GETCURSEL:
+        if (auto* t = reinterpret_cast<SYSTEMTIME*>(m.LParam)) {
+            *t = ToSystemTime(FDate);
+            m.Result = TRUE;
+        }
+        return;
+    case MCM_SETCURSEL:
+        if (const auto* t = reinterpret_cast<const SYSTEMTIME*>(m.LParam)) {
+            TDateTime d;
+            if (TryEncodeDate(t->wYear, t->wMonth, t->wDay, d)) {
+                SetDate(d);
+                m.Result = TRUE;
+            }
+        }
+        return;
+    case MCM_GETTODAY:
+        if (auto* t = reinterpret_cast<SYSTEMTIME*>(m.LParam)) {
+            *t = ToSystemTime(vcl::Date());
+            m.Result = TRUE;
+        }
+        return;
+    case WM_GETDLGCODE:
+        m.Result = DLGC_WANTARROWS;
+        return;
+    default:
+        break;
+    }
+    TCustomControl::Dispatch(m);
+}
+
+void TMonthCalendar::Paint() {
+    TCanvas* c = Canvas();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(FColor);
+    c->FillRect(ClientRect());
+    // The title band: month and year between the buttons.
+    const TRect title = TitleRect();
+    c->Brush()->SetColor(clActiveCaption);
+    c->FillRect(title);
+    RECT prev = ToRECT(PrevButtonRect()), next = ToRECT(NextButtonRect());
+    DrawFrameControl(c->Handle(), &prev, DFC_SCROLL, DFCS_SCROLLLEFT);
+    DrawFrameControl(c->Handle(), &next, DFC_SCROLL, DFCS_SCROLLRIGHT);
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetColor(clCaptionText);
+    TRect text = title;
+    c->DrawText(text, IntToStr(FViewYear) + "年" + IntToStr(FViewMonth) + "月",
+                DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    // Day names over a line.
+    c->Font()->SetColor(clActiveCaption);
+    const TRect names = DayNamesRect();
+    for (int32_t d = 0; d < 7; ++d) {
+        TRect cell = DayCellRect(0, d);
+        cell = Rect(cell.Left, names.Top, cell.Right, names.Bottom);
+        c->DrawText(cell, kDayNames[d], DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    }
+    c->Pen()->SetColor(clBtnShadow);
+    c->MoveTo(names.Left, names.Bottom);
+    c->LineTo(names.Right, names.Bottom);
+    // The six weeks.
+    const TDateTime today = vcl::Date();
+    for (int32_t w = 0; w < 6; ++w)
+        for (int32_t d = 0; d < 7; ++d) {
+            const TDateTime date = CellDate(w, d);
+            int32_t y, m, day;
+            DecodeDate(date, y, m, day);
+            TRect cell = DayCellRect(w, d);
+            const bool selected = date == FDate;
+            if (selected) {
+                c->Brush()->SetStyle(bsSolid);
+                c->Brush()->SetColor(clHighlight);
+                c->FillRect(cell);
+                c->Brush()->SetStyle(bsClear);
+            }
+            if (date == today) {
+                c->Brush()->SetStyle(bsSolid);
+                c->Brush()->SetColor(clRed);
+                c->FrameRect(cell);
+                c->Brush()->SetStyle(bsClear);
+            }
+            const bool inMonth = m == FViewMonth && y == FViewYear;
+            c->Font()->SetColor(selected ? clHighlightText : inMonth ? clWindowText : clGrayText);
+            c->DrawText(cell, IntToStr(day), DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        }
 }
 
 } // namespace vcl

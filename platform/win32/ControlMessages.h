@@ -3,6 +3,8 @@
 // callers send these messages by number.
 #pragma once
 
+#include "platform/win32/Clock.h"
+#include "platform/win32/Message.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/WinUser.h"
 
@@ -64,3 +66,49 @@ constexpr UINT LB_GETITEMRECT = 0x0198;
 constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+
+// ---- Month calendars -------------------------------------------------------------------------------------
+constexpr UINT MCM_FIRST = 0x1000;
+constexpr UINT MCM_GETCURSEL = MCM_FIRST + 1;
+constexpr UINT MCM_SETCURSEL = MCM_FIRST + 2;
+constexpr UINT MCM_GETMINREQRECT = MCM_FIRST + 9;
+constexpr UINT MCM_GETTODAY = MCM_FIRST + 13;
+constexpr UINT MCM_HITTEST = MCM_FIRST + 14;
+
+constexpr UINT MCHT_NOWHERE = 0x00000000;
+constexpr UINT MCHT_TITLE = 0x00010000;
+constexpr UINT MCHT_CALENDAR = 0x00020000;
+constexpr UINT MCHT_TODAYLINK = 0x00030000;
+constexpr UINT MCHT_NEXT = 0x01000000;
+constexpr UINT MCHT_PREV = 0x02000000;
+constexpr UINT MCHT_TITLEBK = MCHT_TITLE;
+constexpr UINT MCHT_TITLEMONTH = MCHT_TITLE | 0x0001;
+constexpr UINT MCHT_TITLEYEAR = MCHT_TITLE | 0x0002;
+constexpr UINT MCHT_TITLEBTNNEXT = MCHT_NEXT | MCHT_TITLE | 0x0003;
+constexpr UINT MCHT_TITLEBTNPREV = MCHT_PREV | MCHT_TITLE | 0x0003;
+constexpr UINT MCHT_CALENDARBK = MCHT_CALENDAR;
+constexpr UINT MCHT_CALENDARDATE = MCHT_CALENDAR | 0x0001;
+constexpr UINT MCHT_CALENDARDATENEXT = MCHT_CALENDARDATE | MCHT_NEXT;
+constexpr UINT MCHT_CALENDARDATEPREV = MCHT_CALENDARDATE | MCHT_PREV;
+constexpr UINT MCHT_CALENDARDAY = MCHT_CALENDAR | 0x0002;
+constexpr UINT MCHT_CALENDARWEEKNUM = MCHT_CALENDAR | 0x0003;
+
+struct MCHITTESTINFO {
+    UINT cbSize = sizeof(MCHITTESTINFO);
+    POINT pt;
+    UINT uHit = 0;
+    SYSTEMTIME st;
+};
+
+inline DWORD MonthCal_HitTest(HWND hwnd, MCHITTESTINFO* info) {
+    return static_cast<DWORD>(SendMessage(hwnd, MCM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+}
+inline BOOL MonthCal_GetMinReqRect(HWND hwnd, RECT* rect) {
+    return static_cast<BOOL>(SendMessage(hwnd, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(rect)));
+}
+inline BOOL MonthCal_GetCurSel(HWND hwnd, SYSTEMTIME* time) {
+    return static_cast<BOOL>(SendMessage(hwnd, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(time)));
+}
+inline BOOL MonthCal_SetCurSel(HWND hwnd, const SYSTEMTIME* time) {
+    return static_cast<BOOL>(SendMessage(hwnd, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(time)));
+}
