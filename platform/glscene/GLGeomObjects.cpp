@@ -158,6 +158,18 @@ void TGLPolygon::BuildList(TGLRenderContextInfo& rci) {
     TessellateContours(rci.Emitter, {pts}, n);
 }
 
+void TGLPlane::BuildList(TGLRenderContextInfo& rci) {
+    TGLEmitter& e = rci.Emitter;
+    const double x = FWidth / 2, y = FHeight / 2;
+    e.Begin(GL_QUADS);
+    e.Normal(0, 0, 1);
+    e.TexCoord(0, 0), e.Vertex(-x, -y, 0);
+    e.TexCoord(1, 0), e.Vertex(x, -y, 0);
+    e.TexCoord(1, 1), e.Vertex(x, y, 0);
+    e.TexCoord(0, 1), e.Vertex(-x, y, 0);
+    e.End();
+}
+
 void TGLCube::BuildList(TGLRenderContextInfo& rci) {
     EmitBox(rci.Emitter, {}, FSize * 0.5);
 }

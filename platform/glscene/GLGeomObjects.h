@@ -127,6 +127,27 @@ public:
     bool HasGeometry() const override { return true; }
 };
 
+// A rectangle of Width x Height centred on the origin in the object's XY plane, facing +Z, with texture
+// coordinates from (0, 0) at its (-x, -y) corner to (1, 1) at its (+x, +y) corner.
+class TGLPlane : public TGLCustomSceneObject {
+public:
+    double Width() const { return FWidth; }
+    void SetWidth(double v) {
+        FWidth = v;
+        StructureChanged();
+    }
+    double Height() const { return FHeight; }
+    void SetHeight(double v) {
+        FHeight = v;
+        StructureChanged();
+    }
+    void BuildList(TGLRenderContextInfo& rci) override;
+    bool HasGeometry() const override { return true; }
+
+private:
+    double FWidth = 1, FHeight = 1;
+};
+
 // A box of the given size centred on the origin, the simplest solid for tests and markers.
 class TGLCube : public TGLCustomSceneObject {
 public:

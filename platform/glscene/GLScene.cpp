@@ -263,9 +263,14 @@ double TGLCamera::WorldPerPixel(int32_t height, double d) const {
 }
 
 TMatrix4 TGLCamera::ProjectionMatrix(int32_t width, int32_t height) const {
+    return ProjectionMatrix(width, height, NearPlane(), DepthOfView);
+}
+
+TMatrix4 TGLCamera::ProjectionMatrix(int32_t width, int32_t height, double zNear, double zFar) const {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const double n = NearPlane(), f = std::max(DepthOfView, n + 1e-3);
+    const double n = CameraStyle == csOrthogonal ? zNear : std::max(zNear, 1e-6);
+    const double f = std::max(zFar, n + 1e-3);
     TMatrix4 p;
     if (CameraStyle == csOrthogonal) {
         const double k = WorldPerPixel(height, 1);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/glscene/GLEmitter.h"
+#include "platform/glscene/GLGraphics.h"
 #include "platform/glscene/GLVectorGeometry.h"
 
 namespace vcl {
@@ -86,12 +87,18 @@ struct TGLFaceProperties {
 
 enum TGLTextureMode { tmDecal, tmModulate, tmReplace };
 enum TGLMinFilter { miNearest, miLinear };
+enum TGLMagFilter { maNearest, maLinear };
 
-// A material's texture switch and settings. An enabled texture without an image draws as no texture.
+// A material's texture switch, image and settings. An enabled texture without an image draws as no
+// texture. The image's top row is at texture coordinate t = 1, its bottom row at t = 0. Textured objects
+// are drawn on their own with their texture coordinates (never merged with others of their material).
 struct TGLTexture {
     bool Enabled = false;
+    TGLPicture Image;
     TGLTextureMode TextureMode = tmModulate;
     TGLMinFilter MinFilter = miLinear;
+    TGLMagFilter MagFilter = maLinear;
+    bool Shows() const { return Enabled && !Image.Empty(); }
     bool operator==(const TGLTexture&) const = default;
 };
 
@@ -219,6 +226,9 @@ private:
     std::shared_ptr<const TGLBatchGeometry> FBatchGeometry;
     std::vector<TGLCamera*> FTargetedBy;
     std::vector<std::unique_ptr<TGLBehaviour>> FBehaviours;
+    // The bounding box of the last compiled geometry, in the object's frame.
+    TVector3 FBoxMin{0, 0, 0}, FBoxMax{0, 0, 0};
+    bool FHasBox = false;
     double FPitchAngle = 0, FTurnAngle = 0, FRollAngle = 0;
 
 protected:
@@ -316,6 +326,8 @@ public:
     double NearPlane() const;
     // Projection for a viewport of width x height pixels, and the world-to-eye matrix.
     TMatrix4 ProjectionMatrix(int32_t width, int32_t height) const;
+    // The same with the depth range zNear..zFar in front of the eye (a viewer fits it to its scene).
+    TMatrix4 ProjectionMatrix(int32_t width, int32_t height, double zNear, double zFar) const;
     TMatrix4 ViewMatrix() const;
     // World length of one pixel at distance d in front of the camera.
     double WorldPerPixel(int32_t height, double d) const;

@@ -2,6 +2,7 @@
 #include "platform/glscene/GLSceneBuffer.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -74,10 +75,96 @@ public:
         return g;
     }
 
+    // The box round everything emitted; false when nothing was.
+    bool Box(TVector3& lo, TVector3& hi) const {
+        bool any = false;
+        auto add = [&](const TVector3& p) {
+            if (!any) {
+                lo = hi = p;
+                any = true;
+                return;
+            }
+            lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+            hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+        };
+        for (const auto& t : FCapture.Triangles)
+            for (const TGLCapturedVertex& v : t)
+                add(v.Position);
+        for (const auto& seg : FCapture.Segments)
+            add(seg[0]), add(seg[1]);
+        for (const TVector3& p : FCapture.Points)
+            add(p);
+        return any;
+    }
+
 private:
     TGLImmediateEmitter FGL;
     TGLCaptureEmitter FCapture;
 };
+
+// Texture objects of the images in use, shared by every scene context (they live in the share group). An
+// image whose last picture has gone loses its texture with the next render.
+struct TextureEntry {
+    std::weak_ptr<const TGLImageData> Image;
+    GLuint Name = 0;
+};
+std::unordered_map<const TGLImageData*, TextureEntry>& Textures() {
+    static std::unordered_map<const TGLImageData*, TextureEntry> textures;
+    return textures;
+}
+
+void PurgeTextures() {
+    for (auto it = Textures().begin(); it != Textures().end();) {
+        if (it->second.Image.expired()) {
+            glDeleteTextures(1, &it->second.Name);
+            it = Textures().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLuint TextureOf(const std::shared_ptr<const TGLImageData>& image) {
+    auto it = Textures().find(image.get());
+    if (it != Textures().end() && it->second.Image.lock() == image) return it->second.Name;
+    if (it != Textures().end()) { // an old image's address, used again
+        glDeleteTextures(1, &it->second.Name);
+        Textures().erase(it);
+    }
+    TextureEntry entry{image, 0};
+    glGenTextures(1, &entry.Name);
+    glBindTexture(GL_TEXTURE_2D, entry.Name);
+    // Texture rows go bottom-up: the image's bottom row is t = 0.
+    const size_t rowBytes = static_cast<size_t>(image->Width) * 4;
+    std::vector<uint8_t> rows(image->Pixels.size());
+    for (int32_t y = 0; y < image->Height; ++y)
+        std::copy_n(image->Pixels.data() + static_cast<size_t>(y) * rowBytes, rowBytes,
+                    rows.data() + static_cast<size_t>(image->Height - 1 - y) * rowBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->Width, image->Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rows.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    Textures()[image.get()] = entry;
+    return entry.Name;
+}
+
+void BindTexture(const TGLTexture& t) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, TextureOf(t.Image.Data()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.MinFilter == miNearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.MagFilter == maNearest ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const GLint mode = t.TextureMode == tmDecal     ? GL_DECAL
+                       : t.TextureMode == tmReplace ? GL_REPLACE
+                                                    : GL_MODULATE;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+}
+
+void UnbindTexture() {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+}
 
 // Sets the flag for as long as the scope lives, also when an exception leaves it.
 struct FlagScope {
@@ -166,7 +253,7 @@ void TGLSceneBuffer::SetupLights(const TMatrix4& view) {
     }
 }
 
-void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
+void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
     if (o->FGeometryChanged || o->FListHandle == 0) {
         if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
         glNewList(o->FListHandle, GL_COMPILE);
@@ -183,7 +270,12 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         static uint64_t revisions = 0;
         o->FGeometryRevision = ++revisions;
         o->FBatchGeometry = emitter.Geometry();
+        o->FHasBox = emitter.Box(o->FBoxMin, o->FBoxMax);
     }
+}
+
+void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
+    Compile(o);
     glLoadMatrixd((pass.View * absolute).M.data());
     if (pass.Selection) {
         pass.Picked.push_back(o);
@@ -214,7 +306,8 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             pass.Deferred.emplace_back(o, absolute);
             return;
         }
-        if (!pass.DrawingDeferred) {
+        const bool textured = m.Texture.Shows();
+        if (!pass.DrawingDeferred && !textured) {
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, m});
             return;
         }
@@ -222,6 +315,12 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             ApplyFace(GL_FRONT, m.FrontProperties);
             ApplyFace(GL_BACK, m.BackProperties);
             pass.Applied = m;
+        }
+        if (textured) {
+            BindTexture(m.Texture);
+            glCallList(o->FListHandle);
+            UnbindTexture();
+            return;
         }
     }
     glCallList(o->FListHandle);
@@ -340,6 +439,7 @@ void TGLSceneBuffer::DrawDecorations(TGLBaseSceneObject* o, const TMatrix4& pare
 void TGLSceneBuffer::DrawScene(Pass& pass) {
     for (uint32_t list : TakeReleasedDisplayLists())
         glDeleteLists(list, 1);
+    PurgeTextures();
     glViewport(0, 0, FWidth, FHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -353,7 +453,7 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     if (Camera == nullptr) return;
     TGLScene* scene = Camera->Scene();
-    pass.View = Camera->ViewMatrix();
+    pass.View = FView;
     if (!pass.Selection) SetupLights(pass.View);
     pass.LightingOn = !pass.Selection;
     if (pass.LightingOn)
@@ -378,6 +478,21 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
     }
     if (!pass.Selection) DrawBatch(pass);
     if (!pass.Deferred.empty()) {
+        // Back to front by the eye distance of each box centre, so that every blend sees what lies behind.
+        const TVector3 eye = Camera->EyeFrame().Eye;
+        std::vector<std::pair<double, size_t>> order;
+        for (size_t i = 0; i < pass.Deferred.size(); ++i) {
+            const auto& [object, absolute] = pass.Deferred[i];
+            const TVector3 centre = absolute.TransformPoint(
+                object->FHasBox ? (object->FBoxMin + object->FBoxMax) * 0.5 : TVector3{});
+            order.emplace_back(-Length(centre - eye), i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> sorted;
+        for (const auto& [distance, i] : order)
+            sorted.push_back(pass.Deferred[i]);
+        pass.Deferred.swap(sorted);
         pass.DrawingDeferred = true;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -391,6 +506,63 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
         if (scene->OnProgressEnd) scene->OnProgressEnd();
         scene->BUpdateProgress = false;
     }
+}
+
+void TGLSceneBuffer::CollectDepths(TGLBaseSceneObject* o, const TMatrix4& parent, const TMatrix4& view,
+                                   double& lo, double& hi) {
+    if (!o->Visible) return;
+    const TMatrix4 absolute = parent * o->LocalMatrix();
+    auto add = [&](const TMatrix4& frame, const TVector3& a, const TVector3& b) {
+        // The box's centre and the radius of its corners: the frames are rigid, so that bounds the depths.
+        const TVector3 centre = (view * frame).TransformPoint((a + b) * 0.5);
+        const double radius = Length(b - a) * 0.5;
+        lo = std::min(lo, -centre.Z - radius);
+        hi = std::max(hi, -centre.Z + radius);
+    };
+    if (o->HasGeometry()) {
+        Compile(o);
+        if (o->FHasBox) add(absolute, o->FBoxMin, o->FBoxMax);
+    }
+    if (o->ShowAxes) add(absolute, {-1, -1, -1}, {1, 1, 1});
+    if (o->BehaviourCount() > 0) {
+        std::vector<TGLBehaviour::TDecoration> lines;
+        for (int32_t i = 0; i < o->BehaviourCount(); ++i)
+            o->Behaviours(i)->Decorations(lines);
+        for (const auto& line : lines)
+            for (const TVector3& p : line.Points)
+                add(parent, p, p);
+    }
+    for (int32_t i = 0; i < o->Count(); ++i)
+        CollectDepths(o->Children(i), absolute, view, lo, hi);
+}
+
+TMatrix4 TGLSceneBuffer::FitProjection() {
+    FView = Camera != nullptr ? Camera->ViewMatrix() : TMatrix4{};
+    if (Camera == nullptr) return {};
+    double zNear = Camera->NearPlane(), zFar = Camera->DepthOfView;
+    TGLScene* scene = Camera->Scene();
+    if (scene != nullptr) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        CollectDepths(scene->Objects(), TMatrix4{}, FView, lo, hi);
+        // A little room round the scene, so that faces on its bounds are not clipped by rounding.
+        const double margin = std::max((hi - lo) * 1e-3, 1e-3);
+        if (lo <= hi) {
+            zNear = std::max(zNear, lo - margin);
+            zFar = std::min(zFar, hi + margin);
+        }
+    }
+    if (zFar <= zNear) return Camera->ProjectionMatrix(FWidth, FHeight);
+    if (Camera->CameraStyle == csOrthogonal && zNear > 0) {
+        // Moving an orthogonal eye along its view changes nothing in the picture, but keeps eye coordinates
+        // small: a camera a thousand kilometres above its scene would otherwise leave single-precision
+        // vertices no centimetres to tell apart.
+        TMatrix4 shift;
+        shift.At(2, 3) = zNear;
+        FView = shift * FView;
+        zFar -= zNear;
+        zNear = 0;
+    }
+    return Camera->ProjectionMatrix(FWidth, FHeight, zNear, zFar);
 }
 
 void TGLSceneBuffer::CheckErrors() const {
@@ -426,8 +598,7 @@ void TGLSceneBuffer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Pass pass;
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(Camera != nullptr ? Camera->ProjectionMatrix(FWidth, FHeight).M.data()
-                                    : TMatrix4{}.M.data());
+    glLoadMatrixd(FitProjection().M.data());
     DrawScene(pass);
     glFlush();
     if (PostRender) PostRender();
@@ -488,7 +659,7 @@ std::vector<TGLBaseSceneObject*> TGLSceneBuffer::GetPickedObjects(const TGLRect&
         glLoadIdentity();
         GLint viewport[4] = {0, 0, FWidth, FHeight};
         gluPickMatrix(cx, cy, w, h, viewport);
-        glMultMatrixd(Camera->ProjectionMatrix(FWidth, FHeight).M.data());
+        glMultMatrixd(FitProjection().M.data());
         DrawScene(pass);
         const GLint hits = glRenderMode(GL_RENDER);
         if (hits < 0) { // the buffer overflowed: try again with a larger one

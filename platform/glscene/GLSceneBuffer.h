@@ -88,7 +88,14 @@ private:
     struct Pass;
     void DrawScene(Pass& pass);
     void DrawObject(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
+    // Builds the object's display list when its geometry changed.
+    void Compile(TGLBaseSceneObject* object);
     void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
+    // The projection with its depth range fitted to what the scene draws (an orthogonal view also moves its
+    // eye up to the scene; FView is the view matrix that goes with it).
+    TMatrix4 FitProjection();
+    void CollectDepths(TGLBaseSceneObject* object, const TMatrix4& parent, const TMatrix4& view, double& lo,
+                       double& hi);
     // What the object's behaviours show (a movement's paths), in its parent's frame.
     void DrawDecorations(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
     void SetupLights(const TMatrix4& view);
@@ -116,6 +123,7 @@ private:
     std::unordered_set<TGLBaseSceneObject*> FUnbatched;           // moved or not mergeable
     std::vector<BatchGroup> FBatchGroups;
 
+    TMatrix4 FView;
     int32_t FWidth = 1, FHeight = 1;
     bool FRendering = false;
     bool FFrozen = false;
