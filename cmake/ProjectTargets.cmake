@@ -69,3 +69,24 @@ function(add_project_fuzzer name)
                                   -print_final_stats=1 ${corpus} ${ARG_SEEDS})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# The window system and the class library built once more with clang and the fuzzer's instrumentation, for
+# fuzz targets whose code calls into them (the `fuzz` preset only). Any fuzz.cmake may ask for it; the
+# first call makes the target fuzz_platform.
+function(project_fuzz_platform)
+    if(TARGET fuzz_platform)
+        return()
+    endif()
+    foreach(lib egl gl glu libpng pixman-1 cairo freetype2 fontconfig)
+        string(MAKE_C_IDENTIFIER "FUZZ_${lib}" prefix)
+        pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${lib})
+        list(APPEND libs PkgConfig::${prefix})
+    endforeach()
+    file(GLOB sources ${PROJECT_SOURCE_DIR}/platform/win32/*.cpp ${PROJECT_SOURCE_DIR}/platform/vcl/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
+    add_library(fuzz_platform STATIC ${sources})
+    target_include_directories(fuzz_platform PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(fuzz_platform PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-omit-frame-pointer -g -O1)
+    target_link_libraries(fuzz_platform PUBLIC ${libs})
+endfunction()
