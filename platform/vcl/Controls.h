@@ -87,6 +87,13 @@ enum class TBorderStyle { bsNone, bsSingle };
 constexpr auto bsNone = TBorderStyle::bsNone;
 constexpr auto bsSingle = TBorderStyle::bsSingle;
 
+// Which scroll bars a control shows.
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+constexpr auto ssNone = TScrollStyle::ssNone;
+constexpr auto ssHorizontal = TScrollStyle::ssHorizontal;
+constexpr auto ssVertical = TScrollStyle::ssVertical;
+constexpr auto ssBoth = TScrollStyle::ssBoth;
+
 enum class TControlStyleItem {
     csAcceptsControls,
     csCaptureMouse,
