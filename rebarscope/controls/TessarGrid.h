@@ -1,0 +1,596 @@
+// The base grid of the control family: a windowed control that shows a table of cells with fixed (header)
+// rows and columns and scrolls the rest. It keeps the sizes of rows and columns, the current cell and its
+// anchor, a list of selections (ranges, whole rows, whole columns), merged blocks of cells and a fixed-edit
+// band (the last fixed rows and columns, which behave as ordinary cells); it holds no cell data, which
+// subclasses and events supply. TTessarDrawGrid publishes it and turns its steps into events.
+//
+// Cell rectangles (TGridRect) hold indices with both ends inclusive; screen rectangles (TRect) are pixels
+// with right and bottom exclusive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Filer.h"
+#include "platform/vcl/Graphics.h"
+
+namespace rebarscope {
+
+using vcl::TCanvas;
+using vcl::TColor;
+using vcl::TComponent;
+using vcl::TObject;
+using vcl::TPoint;
+using vcl::TRect;
+
+class TTessarCustomGrid;
+class TInplaceEdit;
+class TGridEditorFactory;
+
+class EInvalidGridOperation : public vcl::Exception {
+public:
+    using vcl::Exception::Exception;
+};
+
+[[noreturn]] void RaiseGridError(const std::string& Msg);
+
+// Texts of the errors the grid raises.
+extern const char* const SIndexOutOfRange;
+extern const char* const STooManyDeleted;
+extern const char* const SGridTooLarge;
+extern const char* const SFixedColTooBig;
+extern const char* const SFixedRowTooBig;
+extern const char* const SFixedEditColTooBig;
+extern const char* const SFixedEditRowTooBig;
+
+struct TGridCoord {
+    int32_t X = 0; // column
+    int32_t Y = 0; // row
+    bool operator==(const TGridCoord&) const = default;
+};
+
+// Left/Right columns and Top/Bottom rows, both ends inclusive.
+using TGridRect = TRect;
+TGridRect GridRect(TGridCoord A, TGridCoord B);
+
+enum class TGridOption {
+    goFixedVertLine,
+    goFixedHorzLine,
+    goVertLine,
+    goHorzLine,
+    goRangeSelect,
+    goDrawFocusSelected,
+    goRowSizing,
+    goColSizing,
+    goRowMoving,
+    goColMoving,
+    goEditing,
+    goTabs,
+    goRowSelect,
+    goMultiSelection,
+    goAlwaysShowEditor,
+    goThumbTracking,
+    goColDblClickMaxWidth,
+    goCellMerge,
+    goShowRowNo,
+    goShowColNo,
+    goRowSplit,
+    goAdjustLiberty,
+    goFixedColorExtent,
+    goAutoThemeAdapt,
+    goAllowCheckBoxGrayed,
+    goBoolClickBoxSwitch,
+};
+using TGridOptions = vcl::TSet<TGridOption>;
+using enum TGridOption;
+constexpr TGridOptions DefaultGridOptions = TGridOptions::FromBits(0x3818EBF);
+
+enum class TGridOptionEx {
+    goAllowSelectRow,
+    goAllowSelectCol,
+    goAllowSelectAll,
+    goHideEditOnExit,
+    goReturnKeyAsTab
+};
+using TGridOptionExs = vcl::TSet<TGridOptionEx>;
+using enum TGridOptionEx;
+
+enum class TGridDrawStateItem { gdSelected, gdFocused, gdFixed };
+using TGridDrawState = vcl::TSet<TGridDrawStateItem>;
+using enum TGridDrawStateItem;
+
+enum class TRowStyle { rsNormal, rsFixed, rsSplit };
+using enum TRowStyle;
+enum class TMoveReason { mrKey, mrMouse, mrProgram };
+using enum TMoveReason;
+enum class TSelectoinNotification { snAdded, snDeleted };
+using enum TSelectoinNotification;
+enum class TGridState {
+    gsNormal,
+    gsSelecting,
+    gsRowSizing,
+    gsColSizing,
+    gsRowMoving,
+    gsColMoving,
+    gsColSelecting,
+    gsRowSelecting
+};
+using enum TGridState;
+
+struct TEditProperty {
+    TColor FontColor = vcl::clWindowText;
+    TColor BackColor = vcl::clWindow;
+    std::string FontName;
+    int32_t FontSize = 9;
+    vcl::TFontStyles FontStyle;
+};
+
+// One axis of the layout; all pixels in client coordinates.
+struct TGridAxisDrawInfo {
+    int32_t EffectiveLineWidth = 0;
+    int32_t FixedBoundary = 0;  // the pixel after the fixed cells
+    int32_t FixedEditStart = 0; // where the fixed-edit cells begin
+    int32_t GridBoundary = 0;   // the pixel after the last shown cell, at most GridExtent
+    int32_t GridExtent = 0;     // client width or height
+    int32_t LastFullVisibleCell = 0;
+    int32_t FullVisBoundary = 0;
+    int32_t FixedCellCount = 0;
+    int32_t FixedEditCount = 0;
+    int32_t FirstGridCell = 0; // first scrolling cell shown
+    int32_t GridCellCount = 0;
+    std::function<int32_t(int32_t)> GetExtent;
+};
+
+struct TGridDrawInfo {
+    TGridAxisDrawInfo Horz;
+    TGridAxisDrawInfo Vert;
+};
+
+// ---- Selections
+// --------------------------------------------------------------------------------------------
+
+class TSelections;
+
+class TGridSelection {
+public:
+    virtual ~TGridSelection() = default;
+    virtual void GetRect(TGridRect& Rect) const = 0;
+    virtual bool ContainsCell(TGridCoord Cell) const;
+    virtual std::unique_ptr<TGridSelection> Clone() const { return nullptr; }
+    TSelections* Owner() const { return FOwner; }
+    TGridRect Rect() const {
+        TGridRect r;
+        GetRect(r);
+        return r;
+    }
+
+protected:
+    friend class TSelections;
+    TSelections* FOwner = nullptr;
+};
+
+// Whole rows Top to Bottom, every column.
+class TRowSelection : public TGridSelection {
+public:
+    TRowSelection(int32_t A, int32_t B);
+    void GetRect(TGridRect& Rect) const override;
+    std::unique_ptr<TGridSelection> Clone() const override;
+    int32_t Top, Bottom;
+};
+
+// Whole columns Left to Right, every row.
+class TColSelection : public TGridSelection {
+public:
+    TColSelection(int32_t A, int32_t B);
+    void GetRect(TGridRect& Rect) const override;
+    std::unique_ptr<TGridSelection> Clone() const override;
+    int32_t Left, Right;
+};
+
+// A rectangle of cells, widened to every merged block it touches when it is read.
+class TRangeSelection : public TGridSelection {
+public:
+    explicit TRangeSelection(const TGridRect& R);
+    void GetRect(TGridRect& Rect) const override;
+    std::unique_ptr<TGridSelection> Clone() const override;
+    TGridRect Range;
+};
+
+// The grid's selections in order; the last one is the one the user extends. Adding and deleting are told
+// to the grid.
+class TSelections {
+public:
+    explicit TSelections(TTessarCustomGrid* Grid) : FGrid(Grid) {}
+    virtual ~TSelections() = default;
+    TSelections(const TSelections&) = delete;
+    TSelections& operator=(const TSelections&) = delete;
+
+    void Add(std::unique_ptr<TGridSelection> Selection, bool ClearFirst);
+    void Delete(int32_t Index);
+    void Clear();
+    // An empty list simply gets the selection.
+    void ReplaceLast(std::unique_ptr<TGridSelection> Selection);
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    TGridSelection* Items(int32_t Index) const;
+    TGridSelection* Last() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+    bool ContainsCell(TGridCoord Cell) const;
+    // Copies of every selection for the same grid, announced to no one.
+    std::unique_ptr<TSelections> Clone() const;
+    TTessarCustomGrid* Grid() const { return FGrid; }
+
+protected:
+    virtual void Notify(TGridSelection* Selection, TSelectoinNotification Action);
+
+private:
+    TTessarCustomGrid* FGrid;
+    std::vector<std::unique_ptr<TGridSelection>> FItems;
+};
+
+// ---- Extents arrays
+// ----------------------------------------------------------------------------------------
+
+// The sizes of a grid's columns or rows; empty means every index has the default.
+using TExtents = std::vector<int32_t>;
+void ModifyExtents(TExtents& Extents, int32_t Index, int32_t Amount, int32_t Default);
+void UpdateExtents(TExtents& Extents, int32_t NewSize, int32_t Default);
+// Indices count from 1, as the callers of the stored layout pass them.
+void MoveExtent(TExtents& Extents, int32_t FromIndex, int32_t ToIndex);
+bool CompareExtents(const TExtents& A, const TExtents& B);
+
+// ---- Unit routines
+// -----------------------------------------------------------------------------------------
+
+// Both edges inclusive.
+bool PointInRect(int32_t X, int32_t Y, const TRect& R);
+// The parts of the union of two rectangles that lie in only one of them, as up to four rectangles (the
+// zero rectangle where there is none).
+void XorRects(const TRect& R1, const TRect& R2, TRect (&Rects)[4]);
+// W is a percentage below 100 and per mille from 100 on; channels are kept within 0..255.
+TColor Blend(TColor C1, TColor C2, int32_t W);
+// Takes one pending message of that number off the window's queue (a quit message is posted again).
+void KillMessage(HWND Wnd, UINT Msg);
+
+// ---- Events
+// ------------------------------------------------------------------------------------------------
+
+using TQueryEditorModeEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& ACanShow, uint16_t AChar)>;
+using TQuerySpecRegionEvent = std::function<void(TObject* Sender, int32_t X, int32_t Y, bool& ASpec)>;
+using TEditButtonClickEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow)>;
+using TMoveCurrentEvent = std::function<void(TObject* Sender, TGridCoord AOldCurrent, TGridCoord ANewCurrent,
+                                             TMoveReason AMoveReason)>;
+using TColWidthsChangedEvent = std::function<void(TObject* Sender, int32_t ACol)>;
+using TRowHeightsChangedEvent = std::function<void(TObject* Sender, int32_t ARow)>;
+using TQueryEditPropertyEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, TEditProperty& AEditProperty)>;
+using TQueryEditHideEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
+                                               const std::string& AEditText, bool& ACanHide)>;
+using TQueryRowChangeEvent = std::function<void(TObject* Sender, int32_t ARow, bool& ACanChange)>;
+using TGridMessageEvent = std::function<void(TObject* Sender, vcl::TMessage& Msg)>;
+using TQueryReadOnlyEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& AReadOnly)>;
+using TQueryCellSizeEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, int32_t& ASize)>;
+
+using TMovedEvent = std::function<void(TObject* Sender, int32_t FromIndex, int32_t ToIndex)>;
+using TGetEditEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, std::string& Value)>;
+using TSelectCellEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& CanSelect)>;
+using TDrawCellEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int32_t ACol, int32_t ARow,
+                                          TRect ARect, TGridDrawState AState, bool& AHandled)>;
+using TQueryDragEvent = std::function<void(TObject* Sender, int32_t& AOrigin, int32_t& ADestination,
+                                           TPoint AMousePt, bool& ACanDrag)>;
+using TQuerySizingEvent =
+    std::function<void(TObject* Sender, int32_t AIndex, TPoint AMousePt, bool& ACanSizing)>;
+
+// ---- The grid
+// ----------------------------------------------------------------------------------------------
+
+class TTessarCustomGrid : public vcl::TCustomControl {
+public:
+    explicit TTessarCustomGrid(TComponent* AOwner);
+    ~TTessarCustomGrid() override;
+
+    // ---- State (the class library publishes some of these through TTessarDrawGrid)
+    bool EditHideQueryActive = false;
+    TGridCoord Anchor;
+    TGridCoord Current;
+    TGridCoord TopLeft;
+    int32_t SizingIndex = 0, SizingPos = 0, SizingOfs = 0;
+    int32_t MoveIndex = 0, MovePos = 0;
+    TGridCoord MoveHitCell;
+    TPoint HitTest;
+    TInplaceEdit* InplaceEdit = nullptr;
+    int32_t InplaceCol = -1, InplaceRow = -1;
+    int32_t ColOffset = 0;
+    bool DefaultDrawing = true;
+    bool EditorMode = false;
+    TGridEditorFactory* EditorFactory = nullptr;
+    TMoveReason MoveReason = mrProgram;
+    TGridOptionExs OptionExs{goReturnKeyAsTab};
+    bool ReadOnly = false;
+    int32_t MovedBlockFirst = 0, MovedBlockLast = 0, MoveRangeFirst = 0, MoveRangeLast = 0,
+            MoveConstraintRow = 0;
+    TGridState GridState = gsNormal;
+    bool DoubleBuffered = false;
+    // Three-dimensional faces of fixed cells.
+    bool Ctl3D = true;
+
+    TSelections* Selections() const { return FSelections.get(); }
+
+    // ---- Properties with setters
+    vcl::TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(vcl::TBorderStyle v);
+    bool CanEditModifyField = true;
+    int32_t ColCount() const { return FColCount; }
+    virtual void SetColCount(int32_t Value);
+    int32_t RowCount() const { return FRowCount; }
+    virtual void SetRowCount(int32_t Value);
+    int32_t Col() const { return Current.X; }
+    void SetCol(int32_t Value);
+    int32_t Row() const { return Current.Y; }
+    void SetRow(int32_t Value);
+    int32_t LeftCol() const { return TopLeft.X; }
+    int32_t TopRow() const { return TopLeft.Y; }
+    int32_t DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int32_t Value);
+    int32_t DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int32_t Value);
+    int32_t FixedCols() const { return FFixedCols; }
+    void SetFixedCols(int32_t Value);
+    int32_t FixedRows() const { return FFixedRows; }
+    void SetFixedRows(int32_t Value);
+    int32_t FixedEditCols() const { return FFixedEditCols; }
+    void SetFixedEditCols(int32_t Value);
+    int32_t FixedEditRows() const { return FFixedEditRows; }
+    void SetFixedEditRows(int32_t Value);
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor Value);
+    int32_t GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int32_t Value);
+    TColor GridLineColor() const { return FGridLineColor; }
+    void SetGridLineColor(TColor Value);
+    TColor BoundLineColor() const { return FBoundLineColor; }
+    void SetBoundLineColor(TColor Value);
+    TGridOptions Options() const { return FOptions; }
+    void SetOptions(TGridOptions Value);
+    vcl::TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(vcl::TScrollStyle Value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    int32_t VisibleColCount();
+    int32_t VisibleRowCount();
+
+    int32_t ColWidths(int32_t Index) const;
+    void SetColWidths(int32_t Index, int32_t Value);
+    int32_t RowHeights(int32_t Index) const { return GetRowHeights(Index); }
+    void SetRowHeights(int32_t Index, int32_t Value);
+    const TExtents& ColWidthsArray() const { return FColWidths; }
+    const TExtents& RowHeightsArray() const { return FRowHeights; }
+
+    // ---- Layout
+    void CalcDrawInfo(TGridDrawInfo& DrawInfo);
+    void CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int32_t UseWidth, int32_t UseHeight);
+    void CalcFixedInfo(TGridDrawInfo& DrawInfo);
+    TGridCoord CalcMaxTopLeft(const TGridCoord& Coord, const TGridDrawInfo& DrawInfo);
+    TRect CellRect(int32_t ACol, int32_t ARow);
+    TRect BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom);
+    TGridCoord MouseCoord(int32_t X, int32_t Y);
+    void MouseToCell(int32_t X, int32_t Y, int32_t& ACol, int32_t& ARow);
+    // The left (top) pixel of a cell, 0 when it is not shown.
+    static int32_t LinePos(const TGridAxisDrawInfo& AxisInfo, int32_t Line);
+    static int32_t CellAt(const TGridAxisDrawInfo& AxisInfo, int32_t Pos);
+    void GridRectToScreenRect(const TGridRect& AGridRect, TRect& AScreenRect, bool AIncludeLine);
+    TGridRect CalcGridRect(const TRect& AScreenRect) const;
+
+    // ---- Current cell, selections, merges
+    void FocusCell(int32_t ACol, int32_t ARow, bool AMoveAnchor);
+    void MoveCurrent(int32_t ACol, int32_t ARow, bool AMoveAnchor, bool AShow, bool AQueryRow,
+                     bool ANewSelection);
+    void MoveAnchor(const TGridCoord& NewAnchor);
+    TGridRect GetSelection();
+    virtual bool IsCellSelected(int32_t ACol, int32_t ARow);
+    virtual void SelectionChanged(TGridSelection* ASelection, TSelectoinNotification AAction);
+    virtual bool AllRowSelections();
+    virtual int32_t GetMergeID(int32_t ACol, int32_t ARow);
+    virtual void SetMergeID(int32_t ACol, int32_t ARow, int32_t AMergeID);
+    TGridCoord MergeTopLeft(int32_t ACol, int32_t ARow);
+    TGridCoord MergeBottomRight(int32_t ACol, int32_t ARow);
+    TGridRect MergeRect(int32_t ACol, int32_t ARow);
+    bool IsMergeOrigin(int32_t ACol, int32_t ARow);
+    TGridRect ExpandToMerges(const TGridRect& R);
+    int32_t MergedWidth(int32_t ACol, int32_t ARow);
+    int32_t MergedHeight(int32_t ACol, int32_t ARow);
+    int32_t ColsWidth(int32_t First, int32_t Last, bool TrailingLine);
+    int32_t RowsHeight(int32_t First, int32_t Last, bool TrailingLine);
+
+    // ---- Invalidation (nothing happens before the window exists)
+    void InvalidateCell(int32_t ACol, int32_t ARow);
+    void InvalidateRow(int32_t ARow);
+    void InvalidateCol(int32_t ACol);
+    void InvalidateGridRect(const TGridRect& AGridRect);
+    void InvalidateSelectionChange(const TGridRect& OldGridRect, const TGridRect& NewGridRect);
+    void InvalidateSelection(const TGridRect& OldGridRect);
+    void InvalidateSelections(const TSelections* ASelections);
+    void InvalidateFocus();
+    void InvalidateGrid();
+
+    // ---- Overridable steps with their base answers
+    virtual int32_t GetRowHeights(int32_t ARow) const;
+    virtual void ChangeSize(int32_t NewColCount, int32_t NewRowCount);
+    virtual void CountsChanged(int32_t, int32_t, int32_t, int32_t) {}
+    virtual bool IsVectorGraphCell(int32_t, int32_t) { return false; }
+    virtual int32_t GetSubPartCount(int32_t, int32_t) { return 0; }
+    virtual int32_t GetSubPartIndex(int32_t, int32_t) { return 0; }
+    virtual void SetSubPartIndex(int32_t, int32_t, int32_t) {}
+    virtual bool GetSubPartRect(int32_t, int32_t, int32_t, std::string&, TRect&, int32_t& AHeight) {
+        AHeight = 0;
+        return false;
+    }
+    virtual int32_t GetVectorGraphCellHeight(int32_t ACol, int32_t ARow);
+    virtual int32_t GetVectorGraphCellWidth(int32_t ACol, int32_t ARow);
+    virtual TInplaceEdit* CreateEditor() { return nullptr; }
+    virtual bool CanEditShow() { return false; }
+    virtual bool IsSpecRegion(int32_t X, int32_t Y);
+    virtual bool IsDirectEditCell(int32_t, int32_t) { return false; }
+    virtual TColor GetSelectedColor(int32_t ACol, int32_t ARow);
+    virtual void ColWidthChanged(int32_t ACol);
+    virtual void RowHeightChanged(int32_t ARow);
+    virtual void GetCellContentRect(int32_t ACol, int32_t ARow, const TRect& ACellRect, TRect& AContentRect);
+    virtual void AfterDrawCell(int32_t, int32_t, TGridDrawState, const TRect&) {}
+    virtual bool SelectCell(int32_t, int32_t) { return true; }
+    virtual void DrawCellOverlay(int32_t, int32_t, const TRect&, TGridDrawState) {}
+    virtual void PaintGrid(TCanvas* ACanvas);
+    virtual void FixedRowsChanged(int32_t, int32_t) {}
+
+    virtual bool CanEditAcceptKey(char) { return true; }
+    virtual bool CanGridAcceptKey(uint16_t Key, vcl::TShiftState Shift);
+    virtual bool CanEditModify() { return CanEditModifyField; }
+    virtual std::string GetEditText(int32_t, int32_t) { return {}; }
+    virtual void SetEditText(int32_t, int32_t, const std::string&) {}
+    virtual std::string GetEditMask(int32_t, int32_t) { return {}; }
+    virtual int32_t GetEditLimit() { return 0; }
+    virtual void HideEditor() {}
+    virtual void ShowEditor() {}
+    virtual void UpdateEdit() {}
+    virtual bool QueryEditHide() { return true; }
+    virtual bool IsReadOnly(int32_t ACol, int32_t ARow);
+    virtual void ColumnMoved(int32_t, int32_t) {}
+    virtual bool AllowEditLineBreak() { return true; }
+    virtual void EditButtonClick();
+    virtual void DoMoveCurrent(const TGridCoord& AOldCurrent, TMoveReason AReason);
+    virtual void QueryEditProperty(TEditProperty& AEditProperty);
+    virtual bool QueryRowChange();
+    virtual void EditorModeChanged();
+    virtual TRowStyle GetRowStyle(int32_t) { return rsNormal; }
+    virtual void RowMoved(int32_t, int32_t) {}
+    virtual void DrawCellBackground(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect);
+    virtual void DrawCell(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect);
+    virtual void DrawCellsOverlay(int32_t ACol, int32_t ARow, int32_t StartX, int32_t StartY, int32_t StopX,
+                                  int32_t StopY, const TGridDrawInfo& DrawInfo);
+    virtual void SizeChanged(int32_t, int32_t) {}
+    virtual void TopLeftChanged() {}
+    virtual bool BeginColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool BeginRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool CheckColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool CheckRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool EndColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool EndRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual void ColWidthsChanged();
+    virtual void RowHeightsChanged();
+    virtual bool QueryRowSizing(int32_t, const TPoint&) { return true; }
+    virtual bool QueryColSizing(int32_t, const TPoint&) { return true; }
+    virtual void CancelEditor() {}
+    // Brings the cell into view by moving TopLeft (the scrolling code refines how).
+    virtual void ClampInView(const TGridCoord& Coord);
+
+    // ---- Lifecycle
+    void Initialize();
+    void Loaded() override;
+    // Streams "ColWidths" and "RowHeights" when they were written (or differ from the ancestor's).
+    virtual void DefineProperties(vcl::TFiler* Filer);
+
+    // ---- Events
+    TQueryEditorModeEvent OnQueryEditorMode;
+    TQuerySpecRegionEvent OnQuerySpecRegion;
+    TEditButtonClickEvent OnEditButtonClick;
+    TMoveCurrentEvent OnMoveCurrent;
+    TColWidthsChangedEvent OnColWidthsChanged;
+    TRowHeightsChangedEvent OnRowHeightsChanged;
+    TQueryEditPropertyEvent OnQueryEditProperty;
+    TQueryEditHideEvent OnQueryEditHide;
+    TQueryRowChangeEvent OnQueryRowChange;
+    vcl::TNotifyEvent OnEditorModeChanged;
+    TGridMessageEvent OnGridMessage;
+    TQueryReadOnlyEvent OnQueryReadOnly;
+    TQueryCellSizeEvent OnQueryVectorGraphCellHeight;
+    TQueryCellSizeEvent OnQueryVectorGraphCellWidth;
+
+protected:
+    void CreateParams(vcl::TCreateParams& Params) override;
+    void Paint() override;
+    // The canvas the paint in progress draws on.
+    TCanvas* DrawCanvas() const { return FDrawCanvas; }
+    int32_t FirstEditableCol() const { return FFixedCols - FFixedEditCols; }
+    int32_t FirstEditableRow() const { return FFixedRows - FFixedEditRows; }
+    // Draws the lines of one cell (bottom and right) in the colour given.
+    void DrawCellLines(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect,
+                       TColor ALineColor);
+    void DrawCells(int32_t ACol, int32_t ARow, int32_t StartX, int32_t StartY, int32_t StopX, int32_t StopY,
+                   TGridDrawState IncludeState, const TGridDrawInfo& DrawInfo);
+
+    TExtents FColWidths;
+    TExtents FRowHeights;
+
+private:
+    void CalcAxis(TGridAxisDrawInfo& Axis, int32_t Extent) const;
+    void CalcFixedAxis(TGridAxisDrawInfo& Axis, bool Rows);
+    bool InvalidationPossible() const;
+    void InvalidateScreenRect(const TRect& R);
+    bool MergingOn() const { return FOptions.Contains(goCellMerge); }
+    void DrawRaisedFrame(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect,
+                         const TGridDrawInfo& DrawInfo);
+
+    vcl::TBorderStyle FBorderStyle = vcl::bsSingle;
+    int32_t FColCount = 5;
+    int32_t FRowCount = 5;
+    int32_t FDefaultColWidth = 64;
+    int32_t FDefaultRowHeight = 18;
+    int32_t FFixedCols = 1;
+    int32_t FFixedRows = 1;
+    int32_t FFixedEditCols = 0;
+    int32_t FFixedEditRows = 0;
+    TColor FFixedColor = vcl::clBtnFace;
+    int32_t FGridLineWidth = 1;
+    TColor FGridLineColor = 0xC0C0C0;
+    TColor FBoundLineColor = 0;
+    TGridOptions FOptions = DefaultGridOptions;
+    vcl::TScrollStyle FScrollBars = vcl::ssBoth;
+    bool FFlat = false;
+    std::unique_ptr<TSelections> FSelections;
+    TCanvas* FDrawCanvas = nullptr;
+    UINT FFrameFlags1 = 0;
+    UINT FFrameFlags2 = 0;
+};
+
+// The publishing grid: its steps fire its events.
+class TTessarDrawGrid : public TTessarCustomGrid {
+public:
+    using TTessarCustomGrid::TTessarCustomGrid;
+
+    TMovedEvent OnColumnMoved;
+    TMovedEvent OnRowMoved;
+    TGetEditEvent OnGetEditMask;
+    TGetEditEvent OnGetEditText;
+    TSelectCellEvent OnSelectCell;
+    TDrawCellEvent OnDrawCell;
+    vcl::TNotifyEvent OnTopLeftChanged;
+    TQueryDragEvent OnQueryBeginColumnDrag;
+    TQueryDragEvent OnQueryBeginRowDrag;
+    TQueryDragEvent OnQueryCheckColumnDrag;
+    TQueryDragEvent OnQueryCheckRowDrag;
+    TQueryDragEvent OnQueryEndColumnDrag;
+    TQueryDragEvent OnQueryEndRowDrag;
+    TQuerySizingEvent OnQueryColSizing;
+    TQuerySizingEvent OnQueryRowSizing;
+
+    void ColumnMoved(int32_t FromIndex, int32_t ToIndex) override;
+    void RowMoved(int32_t FromIndex, int32_t ToIndex) override;
+    std::string GetEditMask(int32_t ACol, int32_t ARow) override;
+    std::string GetEditText(int32_t ACol, int32_t ARow) override;
+    bool SelectCell(int32_t ACol, int32_t ARow) override;
+    void DrawCell(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect) override;
+    virtual bool DoDrawCell(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect);
+    void TopLeftChanged() override;
+    bool BeginColumnDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool BeginRowDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool CheckColumnDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool CheckRowDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool EndColumnDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool EndRowDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt) override;
+    bool QueryColSizing(int32_t AIndex, const TPoint& MousePt) override;
+    bool QueryRowSizing(int32_t AIndex, const TPoint& MousePt) override;
+};
+
+} // namespace rebarscope
