@@ -31,9 +31,7 @@ TGridRect GridRect(TGridCoord A, TGridCoord B) {
     return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
 }
 
-// ---- Selections
-// --------------------------------------------------------------------------------------------
-
+// ---- Selections -------------------------------------------------------------------------------------------
 bool TGridSelection::ContainsCell(TGridCoord Cell) const {
     const TGridRect r = Rect();
     return r.Left <= Cell.X && Cell.X <= r.Right && r.Top <= Cell.Y && Cell.Y <= r.Bottom;
@@ -127,9 +125,7 @@ void TSelections::Notify(TGridSelection* Selection, TSelectoinNotification Actio
     if (FGrid) FGrid->SelectionChanged(Selection, Action);
 }
 
-// ---- Extents
-// -----------------------------------------------------------------------------------------------
-
+// ---- Extents ----------------------------------------------------------------------------------------------
 namespace {
 constexpr int64_t MaxExtentCount = 134217726;
 }
@@ -166,9 +162,7 @@ bool CompareExtents(const TExtents& A, const TExtents& B) {
     return A == B;
 }
 
-// ---- Unit routines
-// -----------------------------------------------------------------------------------------
-
+// ---- Unit routines ----------------------------------------------------------------------------------------
 bool PointInRect(int32_t X, int32_t Y, const TRect& R) {
     return R.Left <= X && X <= R.Right && R.Top <= Y && Y <= R.Bottom;
 }
@@ -226,9 +220,7 @@ void KillMessage(HWND Wnd, UINT Msg) {
         PostQuitMessage(static_cast<int>(m.wParam));
 }
 
-// ---- Construction
-// ------------------------------------------------------------------------------------------
-
+// ---- Construction -----------------------------------------------------------------------------------------
 TTessarCustomGrid::TTessarCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     ControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks, csNeedsBorderPaint};
     SetColor(clWindow);
@@ -321,9 +313,7 @@ void TTessarCustomGrid::DefineProperties(TFiler* Filer) {
         needed(FRowHeights, &TTessarCustomGrid::FRowHeights));
 }
 
-// ---- Simple properties
-// -------------------------------------------------------------------------------------
-
+// ---- Simple properties ------------------------------------------------------------------------------------
 void TTessarCustomGrid::SetBorderStyle(TBorderStyle v) {
     if (v == FBorderStyle) return;
     FBorderStyle = v;
@@ -503,9 +493,7 @@ void TTessarCustomGrid::SetOptions(TGridOptions Value) {
     InvalidateGrid();
 }
 
-// ---- Overridable steps
-// -------------------------------------------------------------------------------------
-
+// ---- Overridable steps ------------------------------------------------------------------------------------
 int32_t TTessarCustomGrid::GetVectorGraphCellHeight(int32_t ACol, int32_t ARow) {
     int32_t h = 0;
     if (OnQueryVectorGraphCellHeight) OnQueryVectorGraphCellHeight(this, ACol, ARow, h);
@@ -580,9 +568,7 @@ void TTessarCustomGrid::ClampInView(const TGridCoord& Coord) {
     InvalidateGrid();
 }
 
-// ---- Layout
-// ------------------------------------------------------------------------------------------------
-
+// ---- Layout -----------------------------------------------------------------------------------------------
 void TTessarCustomGrid::CalcFixedAxis(TGridAxisDrawInfo& a, bool rows) {
     const bool lines = rows ? (FOptions.Contains(goFixedHorzLine) || FOptions.Contains(goHorzLine))
                             : (FOptions.Contains(goFixedVertLine) || FOptions.Contains(goVertLine));
@@ -746,9 +732,7 @@ void TTessarCustomGrid::MouseToCell(int32_t X, int32_t Y, int32_t& ACol, int32_t
     ARow = c.Y;
 }
 
-// ---- Current cell and selections
-// ---------------------------------------------------------------------------
-
+// ---- Current cell and selections --------------------------------------------------------------------------
 void TTessarCustomGrid::SetCol(int32_t Value) {
     if (Value == Col() || Value < FirstEditableCol() || Value > FColCount - 1) return;
     FocusCell(Value, Row(), true);
@@ -861,9 +845,7 @@ bool TTessarCustomGrid::AllRowSelections() {
     return true;
 }
 
-// ---- Merged blocks
-// -----------------------------------------------------------------------------------------
-
+// ---- Merged blocks ----------------------------------------------------------------------------------------
 int32_t TTessarCustomGrid::GetMergeID(int32_t, int32_t) {
     return 0;
 }
@@ -968,9 +950,7 @@ int32_t TTessarCustomGrid::MergedHeight(int32_t ACol, int32_t ARow) {
     return h;
 }
 
-// ---- Fixed counts
-// ------------------------------------------------------------------------------------------
-
+// ---- Fixed counts -----------------------------------------------------------------------------------------
 void TTessarCustomGrid::SetFixedCols(int32_t Value) {
     if (Value < 0) RaiseGridError(SIndexOutOfRange);
     if (Value >= FColCount) RaiseGridError(SFixedColTooBig);
@@ -1013,9 +993,7 @@ void TTessarCustomGrid::SetFixedEditRows(int32_t Value) {
     InvalidateGrid();
 }
 
-// ---- Invalidation
-// ------------------------------------------------------------------------------------------
-
+// ---- Invalidation -----------------------------------------------------------------------------------------
 bool TTessarCustomGrid::InvalidationPossible() const {
     return HandleAllocated() && !ComponentState().Contains(csDestroying);
 }
@@ -1091,9 +1069,7 @@ void TTessarCustomGrid::InvalidateGrid() {
     if (InvalidationPossible()) Invalidate();
 }
 
-// ---- Painting
-// ----------------------------------------------------------------------------------------------
-
+// ---- Painting ---------------------------------------------------------------------------------------------
 void TTessarCustomGrid::Paint() {
     PaintGrid(Canvas());
 }
@@ -1160,6 +1136,16 @@ bool IsActiveControl(TWinControl* control) {
 }
 } // namespace
 
+bool TTessarCustomGrid::PaintsBlock(int32_t ACol, int32_t ARow, int32_t AreaCol, int32_t AreaRow,
+                                    const TGridRect& Block) {
+    // A block is painted once: by its origin when that lies in the area, else by its first cell inside it.
+    if (IsMergeOrigin(ACol, ARow)) return true;
+    const bool first = ACol == AreaCol && ARow == AreaRow;
+    const bool fromLeft = Block.Left < AreaCol && ACol == AreaCol && (ARow == Block.Top || ARow == AreaRow);
+    const bool fromTop = Block.Top < AreaRow && ARow == AreaRow && (ACol == AreaCol || ACol == Block.Left);
+    return first || fromLeft || fromTop;
+}
+
 void TTessarCustomGrid::DrawCells(int32_t ACol, int32_t ARow, int32_t StartX, int32_t StartY, int32_t StopX,
                                   int32_t StopY, TGridDrawState IncludeState, const TGridDrawInfo& DrawInfo) {
     if (ACol < 0 || ARow < 0) return;
@@ -1188,17 +1174,9 @@ void TTessarCustomGrid::DrawCells(int32_t ACol, int32_t ARow, int32_t StartX, in
             TGridRect block{col, row, col, row};
             if (id != 0) {
                 block = MergeRect(col, row);
-                const bool origin = IsMergeOrigin(col, row);
-                if (!origin) {
-                    const bool first = col == ACol && row == ARow;
-                    const bool fromLeft =
-                        block.Left < ACol && col == ACol && (row == block.Top || row == ARow);
-                    const bool fromTop =
-                        block.Top < ARow && row == ARow && (col == ACol || col == block.Left);
-                    if (!first && !fromLeft && !fromTop) {
-                        advance();
-                        continue;
-                    }
+                if (!PaintsBlock(col, row, ACol, ARow, block)) {
+                    advance();
+                    continue;
                 }
             }
             TRect r;
@@ -1357,10 +1335,7 @@ void TTessarCustomGrid::DrawCellsOverlay(int32_t ACol, int32_t ARow, int32_t Sta
             bool paint = !hidden;
             if (paint && id != 0) {
                 block = MergeRect(col, row);
-                const bool first = col == ACol && row == ARow;
-                const bool fromLeft = block.Left < ACol && col == ACol && (row == block.Top || row == ARow);
-                const bool fromTop = block.Top < ARow && row == ARow && (col == ACol || col == block.Left);
-                paint = IsMergeOrigin(col, row) || first || fromLeft || fromTop;
+                paint = PaintsBlock(col, row, ACol, ARow, block);
             }
             if (paint) {
                 TRect r{x - ColsWidth(block.Left, col - 1, true), y - RowsHeight(block.Top, row - 1, true),
@@ -1373,9 +1348,7 @@ void TTessarCustomGrid::DrawCellsOverlay(int32_t ACol, int32_t ARow, int32_t Sta
     }
 }
 
-// ---- The draw grid
-// -----------------------------------------------------------------------------------------
-
+// ---- The draw grid ----------------------------------------------------------------------------------------
 void TTessarDrawGrid::ColumnMoved(int32_t FromIndex, int32_t ToIndex) {
     if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
 }

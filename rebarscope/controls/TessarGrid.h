@@ -150,9 +150,7 @@ struct TGridDrawInfo {
     TGridAxisDrawInfo Vert;
 };
 
-// ---- Selections
-// --------------------------------------------------------------------------------------------
-
+// ---- Selections -------------------------------------------------------------------------------------------
 class TSelections;
 
 class TGridSelection {
@@ -230,9 +228,7 @@ private:
     std::vector<std::unique_ptr<TGridSelection>> FItems;
 };
 
-// ---- Extents arrays
-// ----------------------------------------------------------------------------------------
-
+// ---- Extents arrays ---------------------------------------------------------------------------------------
 // The sizes of a grid's columns or rows; empty means every index has the default.
 using TExtents = std::vector<int32_t>;
 void ModifyExtents(TExtents& Extents, int32_t Index, int32_t Amount, int32_t Default);
@@ -241,9 +237,7 @@ void UpdateExtents(TExtents& Extents, int32_t NewSize, int32_t Default);
 void MoveExtent(TExtents& Extents, int32_t FromIndex, int32_t ToIndex);
 bool CompareExtents(const TExtents& A, const TExtents& B);
 
-// ---- Unit routines
-// -----------------------------------------------------------------------------------------
-
+// ---- Unit routines ----------------------------------------------------------------------------------------
 // Both edges inclusive.
 bool PointInRect(int32_t X, int32_t Y, const TRect& R);
 // The parts of the union of two rectangles that lie in only one of them, as up to four rectangles (the
@@ -254,9 +248,7 @@ TColor Blend(TColor C1, TColor C2, int32_t W);
 // Takes one pending message of that number off the window's queue (a quit message is posted again).
 void KillMessage(HWND Wnd, UINT Msg);
 
-// ---- Events
-// ------------------------------------------------------------------------------------------------
-
+// ---- Events -----------------------------------------------------------------------------------------------
 using TQueryEditorModeEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, bool& ACanShow, uint16_t AChar)>;
 using TQuerySpecRegionEvent = std::function<void(TObject* Sender, int32_t X, int32_t Y, bool& ASpec)>;
@@ -284,15 +276,13 @@ using TQueryDragEvent = std::function<void(TObject* Sender, int32_t& AOrigin, in
 using TQuerySizingEvent =
     std::function<void(TObject* Sender, int32_t AIndex, TPoint AMousePt, bool& ACanSizing)>;
 
-// ---- The grid
-// ----------------------------------------------------------------------------------------------
-
+// ---- The grid ---------------------------------------------------------------------------------------------
 class TTessarCustomGrid : public vcl::TCustomControl {
 public:
     explicit TTessarCustomGrid(TComponent* AOwner);
     ~TTessarCustomGrid() override;
 
-    // ---- State (the class library publishes some of these through TTessarDrawGrid)
+    // ---- State (the class library publishes some of these through TTessarDrawGrid) ------------------------
     bool EditHideQueryActive = false;
     TGridCoord Anchor;
     TGridCoord Current;
@@ -319,7 +309,7 @@ public:
 
     TSelections* Selections() const { return FSelections.get(); }
 
-    // ---- Properties with setters
+    // ---- Properties with setters --------------------------------------------------------------------------
     vcl::TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(vcl::TBorderStyle v);
     bool CanEditModifyField = true;
@@ -369,7 +359,7 @@ public:
     const TExtents& ColWidthsArray() const { return FColWidths; }
     const TExtents& RowHeightsArray() const { return FRowHeights; }
 
-    // ---- Layout
+    // ---- Layout -------------------------------------------------------------------------------------------
     void CalcDrawInfo(TGridDrawInfo& DrawInfo);
     void CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int32_t UseWidth, int32_t UseHeight);
     void CalcFixedInfo(TGridDrawInfo& DrawInfo);
@@ -384,7 +374,7 @@ public:
     void GridRectToScreenRect(const TGridRect& AGridRect, TRect& AScreenRect, bool AIncludeLine);
     TGridRect CalcGridRect(const TRect& AScreenRect) const;
 
-    // ---- Current cell, selections, merges
+    // ---- Current cell, selections, merges -----------------------------------------------------------------
     void FocusCell(int32_t ACol, int32_t ARow, bool AMoveAnchor);
     void MoveCurrent(int32_t ACol, int32_t ARow, bool AMoveAnchor, bool AShow, bool AQueryRow,
                      bool ANewSelection);
@@ -405,7 +395,7 @@ public:
     int32_t ColsWidth(int32_t First, int32_t Last, bool TrailingLine);
     int32_t RowsHeight(int32_t First, int32_t Last, bool TrailingLine);
 
-    // ---- Invalidation (nothing happens before the window exists)
+    // ---- Invalidation (nothing happens before the window exists) ------------------------------------------
     void InvalidateCell(int32_t ACol, int32_t ARow);
     void InvalidateRow(int32_t ARow);
     void InvalidateCol(int32_t ACol);
@@ -416,7 +406,7 @@ public:
     void InvalidateFocus();
     void InvalidateGrid();
 
-    // ---- Overridable steps with their base answers
+    // ---- Overridable steps with their base answers --------------------------------------------------------
     virtual int32_t GetRowHeights(int32_t ARow) const;
     virtual void ChangeSize(int32_t NewColCount, int32_t NewRowCount);
     virtual void CountsChanged(int32_t, int32_t, int32_t, int32_t) {}
@@ -485,13 +475,13 @@ public:
     // Brings the cell into view by moving TopLeft (the scrolling code refines how).
     virtual void ClampInView(const TGridCoord& Coord);
 
-    // ---- Lifecycle
+    // ---- Lifecycle ----------------------------------------------------------------------------------------
     void Initialize();
     void Loaded() override;
     // Streams "ColWidths" and "RowHeights" when they were written (or differ from the ancestor's).
     virtual void DefineProperties(vcl::TFiler* Filer);
 
-    // ---- Events
+    // ---- Events -------------------------------------------------------------------------------------------
     TQueryEditorModeEvent OnQueryEditorMode;
     TQuerySpecRegionEvent OnQuerySpecRegion;
     TEditButtonClickEvent OnEditButtonClick;
@@ -529,6 +519,8 @@ private:
     bool InvalidationPossible() const;
     void InvalidateScreenRect(const TRect& R);
     bool MergingOn() const { return FOptions.Contains(goCellMerge); }
+    // Whether the cell of a merged block paints the block in the area that starts at (AreaCol, AreaRow).
+    bool PaintsBlock(int32_t ACol, int32_t ARow, int32_t AreaCol, int32_t AreaRow, const TGridRect& Block);
     void DrawRaisedFrame(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect,
                          const TGridDrawInfo& DrawInfo);
 

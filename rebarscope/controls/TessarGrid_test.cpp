@@ -456,9 +456,7 @@ TEST(GridRoutines, BlendXorRectsAndPointInRect) {
     EXPECT_TRUE(e.empty());
 }
 
-// ---- Painting
-// ----------------------------------------------------------------------------------------------
-
+// ---- Painting ---------------------------------------------------------------------------------------------
 TEST_F(GridTest, LinesAndRaisedFixedCellsAtTheirComputedPlaces) {
     Grid->MoveCurrent(4, 4, true, false, false, true);
     const Picture p = Shot();
