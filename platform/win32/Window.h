@@ -127,6 +127,9 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount);
 int GetWindowTextLength(HWND hwnd);
 BOOL SetWindowText(HWND hwnd, LPCSTR text);
+// Wide text goes through the system code page that windows keep their text in.
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount);
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data);
 HANDLE GetProp(HWND hwnd, LPCSTR name);
