@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/mfc/Module.h"
+#include "platform/win32/ModuleResources.h"
 #include "platform/zorvik/DebugLog.h"
 
 namespace i18n {
@@ -10,6 +12,7 @@ namespace i18n {
 void CStringTable::Add(int id, const wchar_t* text) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_strings[id] = AString(text);
+    if (id >= 0) win32::Resources(AfxGetResourceHandle()).Strings[static_cast<UINT>(id)] = text ? text : L"";
 }
 
 bool CStringTable::Find(int id, AString& text) const {
@@ -32,15 +35,18 @@ CStringTable& StringTable() {
 
 AString LoadAString(int id) {
     AString text;
-    if (!StringTable().Find(id, text)) VtlDebug(1, L"i18n::LoadAString: no string %d\n", id);
+    if (StringTable().Find(id, text)) return text;
+    CString resource;
+    if (id >= 0 && resource.LoadString(static_cast<UINT>(id))) return AStr(resource);
+    VtlDebug(1, L"i18n::LoadAString: no string %d\n", id);
     return text;
 }
 
-std::string CStr(const AString& text) {
-    return text.OEM();
+CString CStr(const AString& text) {
+    return CString(text.OEM());
 }
-AString AStr(const std::string& text) {
-    return AString(text);
+AString AStr(const CString& text) {
+    return AString(text.str());
 }
 
 unsigned FormatAStringMessage(unsigned flags, const void*, unsigned messageCode, unsigned, AString& out,

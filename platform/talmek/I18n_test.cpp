@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/mfc/Module.h"
 #include "platform/talmek/I18n.h"
+#include "platform/win32/ModuleResources.h"
 #include "platform/zorvik/DebugLog.h"
 
 TEST(I18n, LoadsAndFormatsTableStrings) {
@@ -33,4 +35,24 @@ TEST(I18n, NarrowBridgeAndSystemText) {
     unsigned n = i18n::FormatAStringMessage(i18n::kFormatMessageFromSystem, nullptr, ENOENT, 0, text);
     EXPECT_GT(n, 0u);
     EXPECT_EQ(text, AString(std::strerror(ENOENT)));
+}
+
+TEST(I18n, TableStringsAreTheModulesStringResourcesAndTheChainFillsGaps) {
+    i18n::StringTable().Add(60100, L"Fit all \u4e2d");
+    CString loaded;
+    ASSERT_TRUE(loaded.LoadString(60100));
+    EXPECT_EQ(i18n::AStr(loaded), AString(L"Fit all \u4e2d"));
+    wchar_t wide[32];
+    EXPECT_EQ(LoadStringW(AfxGetResourceHandle(), 60100, wide, 32), 9);
+
+    // A string only an extension module has reaches LoadAString while the module is in the chain.
+    HINSTANCE lib = win32::CreateModuleHandle("strings");
+    win32::Resources(lib).Strings[60101] = L"From the library";
+    AFX_EXTENSION_MODULE ext;
+    ASSERT_TRUE(AfxInitExtensionModule(ext, lib));
+    new CDynLinkLibrary(ext);
+    EXPECT_EQ(i18n::LoadAString(60101), L"From the library");
+    AfxTermExtensionModule(ext);
+    CDebugLogCapture log;
+    EXPECT_EQ(i18n::LoadAString(60101), L"");
 }

@@ -28,8 +28,8 @@ struct MenuData {
 };
 
 // Flags that describe the item's kind and state, as opposed to the verbs of the functions.
-constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK | MF_HILITE |
-                             MF_DEFAULT | MFT_RADIOCHECK | MF_RIGHTJUSTIFY;
+constexpr UINT kStateFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK |
+                             MF_HILITE | MF_DEFAULT | MFT_RADIOCHECK | MF_RIGHTJUSTIFY;
 
 struct Tables {
     std::map<uintptr_t, std::unique_ptr<MenuData>> Menus;
@@ -148,13 +148,15 @@ void DescribeInto(HMENU menu, const std::string& indent, std::string& out, int d
 // Tells the owner about the menu and each sub-menu, in the order they would open.
 void InitPopups(HWND owner, HMENU menu, int index, int depth) {
     if (depth > 32 || !FindMenu(menu)) return;
-    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(index), 0));
+    SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                MAKELPARAM(static_cast<WORD>(index), 0));
     MenuData* data = FindMenu(menu); // the owner may have changed the menu
     if (!data) return;
     std::vector<HMENU> subs;
     for (const MenuItem& item : data->Items)
         if (item.SubMenu) subs.push_back(item.SubMenu);
-    for (size_t i = 0; i < subs.size(); ++i) InitPopups(owner, subs[i], static_cast<int>(i), depth + 1);
+    for (size_t i = 0; i < subs.size(); ++i)
+        InitPopups(owner, subs[i], static_cast<int>(i), depth + 1);
 }
 
 bool Pickable(HMENU menu, UINT id) {
@@ -247,7 +249,8 @@ int GetMenuItemCount(HMENU menu) {
 
 UINT GetMenuItemID(HMENU menu, int position) {
     MenuData* data = FindMenu(menu);
-    if (!data || position < 0 || static_cast<size_t>(position) >= data->Items.size()) return static_cast<UINT>(-1);
+    if (!data || position < 0 || static_cast<size_t>(position) >= data->Items.size())
+        return static_cast<UINT>(-1);
     const MenuItem& item = data->Items[static_cast<size_t>(position)];
     if (item.SubMenu) return static_cast<UINT>(-1);
     if (item.Flags & MF_SEPARATOR) return 0;
@@ -331,7 +334,8 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
     size_t lo = 0, hi = 0;
     if (flags & MF_BYPOSITION) {
         data = FindMenu(menu);
-        if (!data || first > last || last >= data->Items.size() || check < first || check > last) return FALSE;
+        if (!data || first > last || last >= data->Items.size() || check < first || check > last)
+            return FALSE;
         lo = first;
         hi = last;
     } else {

@@ -95,7 +95,8 @@ TEST_F(MenuTest, TrackedPopupLetsTheOwnerUpdateItemsLogsThemAndPostsTheChoice) {
     EXPECT_THAT(opened, ElementsAre(edit, GetSubMenu(edit, 3)));
     const win32::WaitRecord& wait = win32::GetResponder().Log().back();
     EXPECT_EQ(wait.Request.Kind, win32::WaitKind::PopupMenu);
-    EXPECT_EQ(wait.Request.Detail, "201\t&Copy\n-\n202\t&Paste [grayed]\npopup\tView\n  301\tGrid [checked]\n");
+    EXPECT_EQ(wait.Request.Detail,
+              "201\t&Copy\n-\n202\t&Paste [grayed]\npopup\tView\n  301\tGrid [checked]\n");
 
     EXPECT_TRUE(commands.empty()); // posted, not sent
     win32::ProcessMessages();
@@ -136,11 +137,12 @@ TEST_F(MenuTest, AcceleratorsMatchTheExactModifiersAndCopy) {
         int Command; // 0: not translated
     };
     const Case cases[] = {
-        {{VK_CONTROL}, 'D', 500}, {{VK_CONTROL, VK_SHIFT}, 'D', 501}, {{}, 'D', 0},
-        {{VK_SHIFT}, 'D', 0},     {{VK_MENU}, VK_F2, 502},            {{VK_CONTROL, VK_MENU}, 'D', 0},
+        {{VK_CONTROL}, 'D', 500}, {{VK_CONTROL, VK_SHIFT}, 'D', 501}, {{}, 'D', 0}, {{VK_SHIFT}, 'D', 0},
+        {{VK_MENU}, VK_F2, 502},  {{VK_CONTROL, VK_MENU}, 'D', 0},
     };
     for (const Case& c : cases) {
-        for (int vk : c.Held) win32::KeyDown(vk);
+        for (int vk : c.Held)
+            win32::KeyDown(vk);
         win32::KeyDown(c.Key);
         int got = 0;
         MSG msg;
@@ -156,7 +158,8 @@ TEST_F(MenuTest, AcceleratorsMatchTheExactModifiersAndCopy) {
         }
         EXPECT_EQ(got, c.Command) << "key " << c.Key << " with " << c.Held.size() << " held";
         win32::KeyUp(c.Key);
-        for (int vk : c.Held) win32::KeyUp(vk);
+        for (int vk : c.Held)
+            win32::KeyUp(vk);
         win32::ProcessMessages();
     }
     EXPECT_TRUE(DestroyAcceleratorTable(table));

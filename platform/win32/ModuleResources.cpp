@@ -72,12 +72,18 @@ bool FindModuleResource(HINSTANCE module, LPCSTR name, LPCSTR type) {
     const ModuleResources* res = FindResources(module);
     if (!res || !NumericId(name, id) || !NumericId(type, kind)) return false;
     switch (kind) {
-    case 2: return res->Bitmaps.count(id) != 0;
-    case 4: return res->Menus.count(id) != 0;
-    case 5: return res->Dialogs.count(id) != 0;
-    case 6: return res->Strings.count(id) != 0;
-    case 9: return res->Accelerators.count(id) != 0;
-    default: return false;
+    case 2:
+        return res->Bitmaps.count(id) != 0;
+    case 4:
+        return res->Menus.count(id) != 0;
+    case 5:
+        return res->Dialogs.count(id) != 0;
+    case 6:
+        return res->Strings.count(id) != 0;
+    case 9:
+        return res->Accelerators.count(id) != 0;
+    default:
+        return false;
     }
 }
 
