@@ -9,6 +9,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/CircArc2D.h"
+#include "rebarscope/geometry/EdgeOverlay.h"
 #include "rebarscope/geometry/LineSeg2D.h"
 #include "rebarscope/geometry/PlanarCal.h"
 #include "rebarscope/geometry/Point2D.h"
@@ -42,9 +43,10 @@ bool OutsideBox(const TWRect& R, const TWPoint& P, double Tol) {
 
 // The counter-clockwise turn from U to V as seen from P, in (-pi, pi].
 double TurnAt(const TWPoint& P, const TWPoint& U, const TWPoint& V) {
-    double a = ArcSweep(false, TCVector2D::DirectionAngle(P, U), TCVector2D::DirectionAngle(P, V));
-    if (a > Pi) a -= TwoPi;
-    return a;
+    // From the coordinates themselves: directions snapped to the axes would sweep points just beside an
+    // axis-parallel edge round the wrong side of it.
+    const double ux = U.X - P.X, uy = U.Y - P.Y, vx = V.X - P.X, vy = V.Y - P.Y;
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
 }
 
 // In, On and Out seen so far while one polygon is classified against another.
@@ -231,8 +233,22 @@ void TCSeg2DSet::MovePoly(TWXPoly& Poly, const TWPoint& From, const TWPoint& To)
 // ---------------------------------------------------------------------------------------------- containment
 
 bool TCSeg2DSet::PointOnBoundary(const TWXPoly& Poly, const TWPoint& P, double Tol) {
-    for (int32_t i = 0; i < static_cast<int32_t>(Poly.size()); ++i)
-        if (TCSeg2D::PointOnSeg(GetEdge(Poly, i), P, Tol)) return true;
+    for (int32_t i = 0; i < static_cast<int32_t>(Poly.size()); ++i) {
+        const TWXLine L = GetEdge(Poly, i);
+        if (IsArcKind(L)) {
+            if (TCSeg2D::PointOnSeg(L, P, Tol)) return true;
+            continue;
+        }
+        // A straight edge measures its distance from the coordinates, so a tolerance finer than the
+        // snapping of directions still counts.
+        const double minX = std::min(L.StartX, L.EndX), maxX = std::max(L.StartX, L.EndX);
+        const double minY = std::min(L.StartY, L.EndY), maxY = std::max(L.StartY, L.EndY);
+        if (!(minX - Tol < P.X && P.X < maxX + Tol && minY - Tol < P.Y && P.Y < maxY + Tol)) continue;
+        const double dx = L.EndX - L.StartX, dy = L.EndY - L.StartY, len = std::hypot(dx, dy);
+        const double d = len > 0 ? std::fabs(dx * (P.Y - L.StartY) - dy * (P.X - L.StartX)) / len
+                                 : std::hypot(P.X - L.StartX, P.Y - L.StartY);
+        if (d < Tol) return true;
+    }
     return false;
 }
 
@@ -425,13 +441,16 @@ bool SplitAtRepeatedVertex(const TWXPoly& Poly, TWXPolyArray& Pieces) {
 // One enclosed-difference piece, or several when it crosses itself, under the conditions every piece
 // must meet.
 void AddEnclosedPiece(const TWXPoly& Piece, TWXPolyArray& Pieces) {
+    // Cleaned up before it is judged: a spike or a doubled edge that the clean-up removes does not make
+    // the piece overlap itself.
     const auto take = [&Pieces](TWXPoly p) {
-        if (TCSeg2DSet::SelfIntersection(p) == 0 && TCSeg2DSet::Area(p) >= MinPieceArea &&
-            TCSeg2DSet::Cleanup(p))
+        if (TCSeg2DSet::Area(p) >= MinPieceArea && TCSeg2DSet::Cleanup(p) &&
+            TCSeg2DSet::SelfIntersection(p) == 0)
             Pieces.push_back(p);
     };
-    if (TCSeg2DSet::SelfIntersection(Piece) == 0) {
-        take(Piece);
+    TWXPoly cleaned = Piece;
+    if (TCSeg2DSet::Cleanup(cleaned) && TCSeg2DSet::SelfIntersection(cleaned) == 0) {
+        Pieces.push_back(cleaned);
         return;
     }
     TWXPolyArray parts;
@@ -451,80 +470,18 @@ bool WalkVertices(const TWXPoly& Poly, size_t From, size_t To, TWXPoly& Out) {
     return true;
 }
 
-} // namespace
-
-TDifferenceStatus TCSeg2DSet::Difference(const TWXPoly& A, const TWXPoly& B, double Tol,
-                                         TWXPolyArray& Pieces) {
+// A cut open along the line through B's vertex 0 and vertex n div 2. Crossing is set when that line meets
+// A on one side of B only: the caller then works the difference out on the edge graph instead.
+TDifferenceStatus EnclosedCut(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces, double Tol,
+                              bool& Crossing) {
     Pieces.clear();
-    // A polygon without an edge takes nothing away (and has no first vertex to cut along).
-    if (B.size() < 2) {
-        Pieces.push_back(A);
-        return dsUnchanged;
-    }
-    switch (PolygonRelation(A, B, DefaultTol)) {
-    case prApart:
-    case prTouching:
-        Pieces.push_back(A);
-        return dsUnchanged;
-    case prEncloses:
-    case prEnclosesTouching:
-        return DifferenceEnclosed(A, B, Pieces, Tol);
-    case prCrossing:
-        return DifferenceCrossing(A, B, Pieces, Tol);
-    default:
-        return dsCovered;
-    }
-}
-
-TDifferenceStatus TCSeg2DSet::DifferenceCrossing(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
-                                                 double Tol) {
-    Pieces.clear();
-    TWPointArray P;
-    PolygonIntersectionPoints(A, B, Tol, false, P);
-    for (size_t i = 0; i < A.size(); ++i)
-        if (PointOnBoundary(B, VertexPoint(A, i), Tol)) P.push_back(VertexPoint(A, i));
-    for (size_t i = 0; i < B.size(); ++i)
-        if (PointOnBoundary(A, VertexPoint(B, i), Tol)) P.push_back(VertexPoint(B, i));
-    RemoveDuplicatePoints(P, DefaultTol);
-    if (P.size() <= 1) {
-        Pieces.push_back(A);
-        return dsUnchanged;
-    }
-    TWXPoly A2, B2;
-    SplitPolyAtPoints(A, P, A2);
-    SplitPolyAtPoints(B, P, B2);
-    TSearchPoly search;
-    for (const TWXLine& e : GetEdges(A2))
-        if (!IsPointInside(B, TCSeg2D::MidPoint(e), CrossingMidTol, false)) search.AddXLine(e, -1);
-    for (const TWXLine& e : GetEdges(B2))
-        if (IsPointInside(A, TCSeg2D::MidPoint(e), CrossingMidTol, true)) search.AddXLine(e, -1);
-    if (!search.SearchOutlinePolys(Pieces)) {
-        Pieces.clear();
-        return dsFailed;
-    }
-    for (size_t k = Pieces.size(); k-- > 0;)
-        if (!Cleanup(Pieces[k])) Pieces.erase(Pieces.begin() + static_cast<std::ptrdiff_t>(k));
-    // What is left of A cannot be larger than A: outlines that are, were traced round the wrong edges.
-    if (TotalArea(Pieces) > Area(A) + SlackFor(A)) {
-        Pieces.clear();
-        return dsFailed;
-    }
-    return Pieces.empty() ? dsCovered : dsCut;
-}
-
-TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
-                                                 double Tol) {
-    Pieces.clear();
-    if (B.size() < 2) {
-        Pieces.push_back(A);
-        return dsUnchanged;
-    }
+    Crossing = false;
     TWPoint P3 = VertexPoint(B, 0), P4 = VertexPoint(B, B.size() / 2);
     if (SamePt(P3, P4)) return dsFailed;
     const TWLine K = TCLine2D::FromPoints(P3, P4);
     TWXPoly B2 = B;
     TWPointArray pts;
-    InfiniteLinePoints(B, K, Tol, pts);
+    TCSeg2DSet::InfiniteLinePoints(B, K, Tol, pts);
     if (pts.size() > 2) {
         const TWXLine S = WXLineFromPoints(P3, P4, 0, ekLine);
         double lo = 0, hi = TCSeg2D::Length(S);
@@ -539,11 +496,11 @@ TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly
                 P4 = p;
             }
         }
-        SplitPolyAtPoints(B, {P3, P4}, B2);
+        TCSeg2DSet::SplitPolyAtPoints(B, {P3, P4}, B2);
     }
     const TWXLine S = WXLineFromPoints(P3, P4, 0, ekLine);
     const double L = TCSeg2D::Length(S), band = CutDeadBand * Tol;
-    InfiniteLinePoints(A, K, Tol, pts);
+    TCSeg2DSet::InfiniteLinePoints(A, K, Tol, pts);
     double before = -FarDistance, beyond = FarDistance;
     bool haveB = false, haveA = false;
     TWPoint Pb, Pa;
@@ -563,15 +520,12 @@ TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly
     }
     if (!haveB && !haveA) return dsFailed;
     if (!haveB || !haveA) {
-        // B lies inside A, so A must lose something: an unchanged A is a failure here.
-        const TDifferenceStatus status = DifferenceCrossing(A, B, Pieces, Tol);
-        if (status != dsUnchanged) return status;
-        Pieces.clear();
+        Crossing = true;
         return dsFailed;
     }
     TWXPoly R;
-    SplitPolyAtPoints(A, {Pb, Pa}, R);
-    if (IsClockwise(R) == IsClockwise(B)) Reverse(R);
+    TCSeg2DSet::SplitPolyAtPoints(A, {Pb, Pa}, R);
+    if (TCSeg2DSet::IsClockwise(R) == TCSeg2DSet::IsClockwise(B)) TCSeg2DSet::Reverse(R);
     const TWPointArray rPts = VertexPoints(R), bPts = VertexPoints(B2);
     const int32_t iPb = IndexOfWPoint(rPts, Pb, DefaultTol), iPa = IndexOfWPoint(rPts, Pa, DefaultTol);
     const int32_t i3 = IndexOfWPoint(bPts, P3, DefaultTol), i4 = IndexOfWPoint(bPts, P4, DefaultTol);
@@ -592,12 +546,130 @@ TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly
     if (piece(i3, i4, P4, iPa, iPb, Pb, one)) AddEnclosedPiece(one, Pieces);
     if (piece(i4, i3, P3, iPb, iPa, Pa, two)) AddEnclosedPiece(two, Pieces);
     // The ring's area is known exactly: pieces that do not add up to it lost part of A.
-    const double expected = Area(A) - Area(B);
+    const double expected = TCSeg2DSet::Area(A) - TCSeg2DSet::Area(B);
     if (std::fabs(TotalArea(Pieces) - expected) > SlackFor(A)) {
         Pieces.clear();
         return dsFailed;
     }
     return Pieces.empty() ? dsCovered : dsCut;
+}
+
+// What is left of A after the kept boundary was walked into loops: every hole cut open along a line
+// through it, and the outcome named by its area.
+TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces);
+
+TDifferenceStatus DifferenceAt(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces) {
+    Pieces.clear();
+    // A polygon without an edge takes nothing away (and has no first vertex to cut along).
+    if (B.size() < 2) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    if (A.empty()) return dsCovered;
+    TWRect boxA, boxB;
+    TCSeg2DSet::GetBoundRect(A, boxA);
+    TCSeg2DSet::GetBoundRect(B, boxB);
+    if (RectRelation(boxA, boxB, DefaultTol) == 0) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    const TPolyRelation rel = TCSeg2DSet::PolygonRelationEx(A, B, DefaultTol, boxA, boxB);
+    if (rel == prEncloses || rel == prEnclosesTouching) {
+        bool crossing = false;
+        const TDifferenceStatus status = EnclosedCut(A, B, Pieces, Tol, crossing);
+        if (status == dsCut) return status;
+    }
+    // Every other relation is only a first guess where outlines nearly coincide: the edge graph decides.
+    return OverlayPieces(A, B, Tol, Pieces);
+}
+
+// The hole cut out of the outer outline, trying the cut lines through several vertex pairs of the hole.
+bool CutHole(const TWXPoly& Outer, const TWXPoly& Hole, double Tol, TWXPolyArray& Pieces) {
+    const size_t n = Hole.size();
+    for (size_t k = 0; k < std::min<size_t>(n, 8); ++k) {
+        TWXPoly h(Hole.begin() + static_cast<std::ptrdiff_t>(k), Hole.end());
+        h.insert(h.end(), Hole.begin(), Hole.begin() + static_cast<std::ptrdiff_t>(k));
+        bool crossing = false;
+        if (EnclosedCut(Outer, h, Pieces, Tol, crossing) == dsCut) return true;
+    }
+    return false;
+}
+
+TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces) {
+    Pieces.clear();
+    TWXPolyArray outers, holes;
+    // Where points lie between one and two tolerances apart, merging decides differently along nearly
+    // coincident edges and the kept boundary may not close: a coarser, then a finer merge settles it.
+    if (!OverlayDifference(A, B, Tol, outers, holes) && !OverlayDifference(A, B, 2.5 * Tol, outers, holes) &&
+        !OverlayDifference(A, B, 0.4 * Tol, outers, holes))
+        return dsFailed;
+    for (TWXPoly& o : outers) {
+        // Pieces run clockwise, as the outline search traces them.
+        TCSeg2DSet::Reverse(o);
+        TWXPolyArray parts{o};
+        for (const TWXPoly& h : holes) {
+            TWXPolyArray next;
+            for (const TWXPoly& part : parts) {
+                if (!InsideExact(part, TCSeg2D::MidPoint(TCSeg2DSet::GetEdge(h, 0)))) {
+                    next.push_back(part);
+                    continue;
+                }
+                TWXPolyArray cut;
+                if (!CutHole(part, h, Tol, cut)) return Pieces.clear(), dsFailed;
+                next.insert(next.end(), cut.begin(), cut.end());
+            }
+            parts = std::move(next);
+        }
+        for (TWXPoly& p : parts) {
+            // The clean-up's alignment test is coarser than a sliver between nearly coincident edges:
+            // a piece whose area it would change keeps its outline as walked.
+            TWXPoly cleaned = p;
+            const double area = TCSeg2DSet::Area(p);
+            if (TCSeg2DSet::Cleanup(cleaned) && std::fabs(TCSeg2DSet::Area(cleaned) - area) <= 1e-9 * area)
+                Pieces.push_back(std::move(cleaned));
+            else if (area > MinPieceArea)
+                Pieces.push_back(std::move(p));
+        }
+    }
+    const double areaA = TCSeg2DSet::Area(A), left = TotalArea(Pieces);
+    // What is left of A cannot be larger than A.
+    if (left > areaA + SlackFor(A)) {
+        Pieces.clear();
+        return dsFailed;
+    }
+    if (Pieces.empty()) return dsCovered;
+    // A single piece that lost no more than the smallest piece area is A itself.
+    if (Pieces.size() == 1 && areaA - left <= MinPieceArea) {
+        Pieces.assign(1, A);
+        return dsUnchanged;
+    }
+    return dsCut;
+}
+
+} // namespace
+
+TDifferenceStatus TCSeg2DSet::Difference(const TWXPoly& A, const TWXPoly& B, double Tol,
+                                         TWXPolyArray& Pieces) {
+    return DifferenceAt(A, B, Tol, Pieces);
+}
+
+TDifferenceStatus TCSeg2DSet::DifferenceCrossing(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                 double Tol) {
+    return OverlayPieces(A, B, Tol, Pieces);
+}
+
+TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
+                                                 double Tol) {
+    Pieces.clear();
+    if (B.size() < 2) {
+        Pieces.push_back(A);
+        return dsUnchanged;
+    }
+    bool crossing = false;
+    const TDifferenceStatus status = EnclosedCut(A, B, Pieces, Tol, crossing);
+    if (status == dsCut) return status;
+    // The cut line found A on one side of B only, or its pieces did not add up: the edge graph decides.
+    return OverlayPieces(A, B, Tol, Pieces);
 }
 
 void TCSeg2DSet::SplitPolyAtPoints(const TWXPoly& Poly, const TWPointArray& Points, TWXPoly& Result) {
@@ -661,15 +733,22 @@ bool TCSeg2DSet::CutByLines(const TWXPoly& Poly, const TWXLineArray& Lines, bool
     search.RemoveOverlaps();
     TIntegerArrayArray tags;
     search.SearchFaces(Pieces, tags);
-    TPlanarCal rest(Poly);
-    for (const TWXPoly& face : Pieces)
-        rest.Subtract(face);
-    for (int32_t k = 0; k < rest.Pieces.Count(); ++k)
-        if (Area(rest.Pieces.GetPoly(k)) > MinPieceArea) Pieces.push_back(rest.Pieces.GetPoly(k));
+    const double areaPoly = Area(Poly);
+    // Faces that already add up to the polygon leave nothing over; only a shortfall needs the leftovers.
+    if (std::fabs(TotalArea(Pieces) - areaPoly) > SlackFor(Poly)) {
+        TPlanarCal rest(Poly);
+        for (const TWXPoly& face : Pieces)
+            rest.Subtract(face);
+        const size_t faces = Pieces.size();
+        for (int32_t k = 0; k < rest.Pieces.Count(); ++k)
+            if (Area(rest.Pieces.GetPoly(k)) > MinPieceArea) Pieces.push_back(rest.Pieces.GetPoly(k));
+        // A leftover that could not be cut overlaps the faces; pieces that overlap are no cut of the
+        // polygon. The faces alone are kept when they add up to it.
+        if (rest.FailedCount > 0 || TotalArea(Pieces) > areaPoly + SlackFor(Poly)) Pieces.resize(faces);
+    }
     for (size_t k = Pieces.size(); k-- > 0;)
         if (!Cleanup(Pieces[k])) Pieces.erase(Pieces.begin() + static_cast<std::ptrdiff_t>(k));
-    // A leftover that could not be cut overlaps the faces; pieces that overlap are no cut of the polygon.
-    if (rest.FailedCount > 0 || TotalArea(Pieces) > Area(Poly) + SlackFor(Poly)) {
+    if (Pieces.empty() || std::fabs(TotalArea(Pieces) - areaPoly) > SlackFor(Poly)) {
         Pieces.assign(1, Poly);
         return false;
     }
