@@ -32,8 +32,11 @@ using BMulti = bg::model::multi_polygon<BPolygon>;
 
 BPolygon ToPeer(const TWXPoly& P) {
     BPolygon b;
-    for (const TWXPoint& v : P)
-        bg::append(b.outer(), BPoint(v.X, v.Y));
+    for (const TWXPoint& v : P) {
+        // The vertex record is packed: its fields are read by value.
+        const double x = v.X, y = v.Y;
+        bg::append(b.outer(), BPoint(x, y));
+    }
     bg::correct(b);
     return b;
 }
