@@ -1,11 +1,16 @@
 // The scene container's build, rebuild, extent search and teardown, and its per-floor object lists.
 #include "rebarscope/model/Container3D.h"
 
+#include <cmath>
+
+#include "platform/glscene/GLExtrusion.h"
+#include "platform/glscene/GLGeomObjects.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/System.h"
 #include "rebarscope/geometry/Point2D.h"
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/CustomSolid.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/EntColorTable.h"
@@ -13,6 +18,7 @@
 namespace rebarscope {
 
 using glscene::TGLBaseSceneObject;
+using glscene::TVector3;
 
 const char* const LowMemoryMessage =
     "计算机内存剩余太少，不足以运行本程序。请关闭暂时不使用的其他程序，再继续运行本程序。";
@@ -28,6 +34,59 @@ constexpr bool NTFamily = true;
 bool HasBuilderSlot(uint8_t T) {
     return (T >= 1 && T <= 6) || (T >= 8 && T <= 18) || (T >= 20 && T <= 32) || T == 34 || T == 40 ||
            T == 42 || T == 48 || T == 60 || T == 61 || T == 62 || T == 67;
+}
+
+// Metres from the origin beyond which nothing of a building lies: far enough for any site, near enough
+// that the drawing's single-precision vertices keep centimetres.
+constexpr double MaxSceneCoordinate = 1e6;
+
+bool Finite(const TVector3& V) {
+    return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z);
+}
+
+bool InScene(double V) {
+    return std::isfinite(V) && std::fabs(V) <= MaxSceneCoordinate;
+}
+
+bool InScene(const TVector3& V) {
+    return InScene(V.X) && InScene(V.Y) && InScene(V.Z);
+}
+
+bool NodesInScene(const glscene::TGLNodes& Nodes) {
+    for (const TVector3& v : Nodes.Items())
+        if (!InScene(v)) return false;
+    return true;
+}
+
+// Every number the object and its children hand the drawing: frames, outlines, nodes, sizes, and the side
+// lines and openings that arc bodies draw their faces from. An outline with an infinity or NaN in it would
+// reach the tessellator, which has no answer for it, and one thousands of kilometres out would leave the
+// picture of the building blank; an object holding either is not built.
+bool DrawableGeometry(const TGLBaseSceneObject& Obj) {
+    if (!InScene(Obj.Position) || !Finite(Obj.Direction) || !Finite(Obj.Up)) return false;
+    if (const auto* e = dynamic_cast<const glscene::TGLExtrusionSolid*>(&Obj)) {
+        if (!InScene(e->Height())) return false;
+        for (int32_t c = 0; c < e->Contours().Count(); ++c)
+            if (!NodesInScene(e->Contours().Items(c)->Nodes)) return false;
+    }
+    if (const auto* s = dynamic_cast<const TLineExtrusionSolid*>(&Obj)) {
+        for (const TWXLine& l : {s->SideLine1, s->SideLine2})
+            for (double v : {l.StartX, l.StartY, l.EndX, l.EndY, l.R})
+                if (!std::isfinite(v)) return false;
+        for (const TWallHoleData& h : s->Holes)
+            for (double v : {h.Height, h.Width, h.Bottom, h.Dist, h.FaceDist})
+                if (!std::isfinite(v)) return false;
+    }
+    if (const auto* r = dynamic_cast<const glscene::TGLRevolutionSolid*>(&Obj); r && !NodesInScene(r->Nodes))
+        return false;
+    if (const auto* l = dynamic_cast<const glscene::TGLLines*>(&Obj); l && !NodesInScene(l->Nodes))
+        return false;
+    if (const auto* p = dynamic_cast<const glscene::TGLPolygon*>(&Obj); p && !NodesInScene(p->Nodes))
+        return false;
+    if (const auto* c = dynamic_cast<const glscene::TGLCube*>(&Obj); c && !InScene(c->Size())) return false;
+    for (int32_t i = 0; i < Obj.Count(); ++i)
+        if (!DrawableGeometry(*Obj.Children(i))) return false;
+    return true;
 }
 
 // Walls first: openings, and slab openings and sumps of their own kinds, look up their hosts.
@@ -189,6 +248,7 @@ SceneObjectPtr T3DContainer::CreateObjectFor(const ComPtr<IEntDrawObj>& Edo, con
         }
         if (!factory) return nullptr;
         SceneObjectPtr obj = factory->CreateObject(Edo, Floor);
+        if (obj && !DrawableGeometry(*obj)) return nullptr;
         if (obj) ObjRelations->AddObject(Floor.FloorNo, obj.get(), Edo);
         return obj;
     } catch (...) {

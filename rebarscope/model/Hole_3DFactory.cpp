@@ -2,6 +2,7 @@
 #include "rebarscope/model/Hole_3DFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "rebarscope/geometry/CalcFunc.h"
@@ -31,6 +32,25 @@ double PropMetres(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
 
 TWPoint PointOf(const TWXPoint& P) {
     return WPoint(P.X, P.Y);
+}
+
+// Metres beyond which no opening reaches: the scene's own bound on where a building lies.
+constexpr double MaxOpeningMetres = 1e6;
+
+bool Within(double Metres) {
+    return std::isfinite(Metres) && std::fabs(Metres) <= MaxOpeningMetres;
+}
+
+bool WithinPoints(const TWXPolyline& Points) { // millimetres
+    for (const TWXPoint& p : Points)
+        if (!Within(p.X / 1000) || !Within(p.Y / 1000) || !Within(p.R / 1000)) return false;
+    return true;
+}
+
+bool OpeningInScene(const TWallHoleData& Hole) {
+    for (double v : {Hole.Height, Hole.Width, Hole.Bottom, Hole.Dist})
+        if (!Within(v)) return false;
+    return WithinPoints(Hole.Outline) && WithinPoints(Hole.PlanLine);
 }
 
 int32_t SegmentCount(const TWXPolyline& Polyline) {
@@ -134,6 +154,10 @@ SceneObjectPtr T3DHole_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
     GetHintText(Edo, hint);
     TWallHoleData hole;
     FillHoleData(Edo, hole);
+    // The hole is cut into the wall's bodies, which are already built: a size or outline that is not
+    // finite, or reaches thousands of kilometres, would spoil the wall itself, so the opening is refused
+    // before anything is cut.
+    if (!OpeningInScene(hole)) throw EGeoError("洞口尺寸超出范围");
     if (auto* wall = dynamic_cast<TPolyLineSideEx3DEDO*>(host)) {
         if (hole.PlanLine.empty() ||
             TCPolyLine2D::SegmentIndexOf(axis, PointOf(hole.PlanLine.front()), PlanTol) < 0)

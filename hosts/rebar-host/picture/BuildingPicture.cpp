@@ -97,6 +97,7 @@ std::vector<std::string> TBuildingPicture::Close() {
 void TBuildingPicture::PrepareScene() {
     glscene::TGLScene& scene = *Container().Scene;
     FExtent = WorldBoxOf(*scene.Objects());
+    FBlank = FExtent.Empty;
     if (FExtent.Empty) FExtent.Add({0, 0, 0});
     LightMaterials(*scene.Objects());
 

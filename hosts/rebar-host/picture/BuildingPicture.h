@@ -60,6 +60,8 @@ public:
     bool Built() const { return FScene.Built(); }
     // The extent of what was built.
     const TWorldBox& Extent() const { return FExtent; }
+    // True when nothing of the building was built: the picture would show the background alone.
+    bool Blank() const { return FBlank; }
 
     // Frees the scene and everything that holds the host's interfaces, then the host's own references.
     // Returns the host's audit: one line per host object still referenced, empty when all came back.
@@ -72,6 +74,7 @@ private:
     TBuildingScene FScene;
     glscene::TGLCamera* FCamera = nullptr;
     TWorldBox FExtent;
+    bool FBlank = true;
     // The building's outline in the picture plane round the camera's axis, in metres: {least, most}.
     std::array<double, 2> FViewRight{0, 0}, FViewUp{0, 0};
     int32_t FWidth = 0, FHeight = 0;

@@ -1,5 +1,7 @@
 // The sample host's command-line program: builds a building model file into a 3D scene and writes its
-// picture from the south-west as a PNG.
+// picture from the south-west as a PNG. Exit codes: 0 the picture is written, 1 the model cannot be read,
+// nothing of it could be built, the picture cannot be written or the host kept references, 2 a bad command
+// line.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
     try {
         rebarhost::TBuildingPicture picture(model);
         if (!picture.Built()) std::fprintf(stderr, "rebar-host: some storeys failed to build\n");
+        if (picture.Blank()) {
+            // A picture of the background alone would pass for a drawing of the building.
+            std::fprintf(stderr, "rebar-host: %s: nothing of the building could be built\n", model.c_str());
+            picture.Close();
+            return 1;
+        }
         const Picture image = picture.Render(width, height);
         const std::filesystem::path dir = std::filesystem::path(out).parent_path();
         if (!dir.empty()) std::filesystem::create_directories(dir);
