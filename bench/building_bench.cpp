@@ -7,7 +7,8 @@
 //   build/default/bench/building_bench
 //   build/default/bench/building_bench --benchmark_filter=HostRead
 // The 100k-element build runs once; the buildings are generated, and the scenes torn down, outside the
-// timed region.
+// timed region. ManyStoreys reads and builds 1,250 to 10,000 storeys of one column each and fits the
+// growth of its time (BigO), which is to be linear.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
@@ -270,10 +272,57 @@ void HostRead(benchmark::State& State) {
         benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A building of Storeys floors, each holding one column, as model-file text: the floor list, not the
+// elements, is what grows.
+std::string StoreysText(int32_t Storeys) {
+    std::string floors;
+    for (int32_t i = 0; i < Storeys; ++i) {
+        const std::string id = std::to_string(i + 1), elevation = std::to_string(3.0 * i);
+        floors +=
+            std::string(i ? "," : "") + R"({"id": )" + id + R"(, "number": ")" + id +
+            R"(", "height": 3, "elevation": )" + elevation +
+            R"(, "entities": [{"id": 1, "name": "KZ1", "type": 14}], "objects": [{"id": )" +
+            std::to_string(i + 1) +
+            R"(, "entity": 1, "texts": {"12": "3000", "13": "0"}, "section": {"outline": [[0, 0], [400, 0], [400, 400], [0, 400]]}}]})";
+    }
+    return R"({"format": "rebar-host building", "version": 1, "currentFloor": 1, "floors": [)" + floors +
+           "]}";
+}
+
+// Reading a model of many storeys and building every one of them: both grow with the storeys alone.
+void ManyStoreys(benchmark::State& State) {
+    const int32_t storeys = static_cast<int32_t>(State.range(0));
+    const std::string text = StoreysText(storeys);
+    int64_t built = 0;
+    for (auto _ : State) {
+        auto scene = std::make_unique<TBuildingScene>(
+            std::make_unique<TRebarHost>(rebarhost::ParseBuildingModel(text, "storeys.json")));
+        if (!scene->Build()) State.SkipWithError("a storey failed to build");
+        State.PauseTiming();
+        built = scene->Container().Scene->Objects()->Count();
+        if (!scene->Close().empty()) State.SkipWithError("the host did not get every reference back");
+        scene.reset();
+        State.ResumeTiming();
+    }
+    if (built < storeys) State.SkipWithError("not every storey's column was built");
+    State.SetComplexityN(storeys);
+    State.counters["storeys_per_s"] =
+        benchmark::Counter(storeys, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // 10k elements: 10 floors of 1000; 100k: 50 floors of 2000.
 BENCHMARK(SceneBuild)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SceneBuild)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(HostRead)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostRead)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// 1,250 to 10,000 storeys: the fitted complexity is to come out linear.
+BENCHMARK(ManyStoreys)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
 
 } // namespace
