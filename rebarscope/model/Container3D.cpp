@@ -248,7 +248,10 @@ SceneObjectPtr T3DContainer::CreateObjectFor(const ComPtr<IEntDrawObj>& Edo, con
         }
         if (!factory) return nullptr;
         SceneObjectPtr obj = factory->CreateObject(Edo, Floor);
-        if (obj && !DrawableGeometry(*obj)) return nullptr;
+        if (obj && !DrawableGeometry(*obj)) {
+            FreeSceneTags(obj.get());
+            return nullptr;
+        }
         if (obj) ObjRelations->AddObject(Floor.FloorNo, obj.get(), Edo);
         return obj;
     } catch (...) {
