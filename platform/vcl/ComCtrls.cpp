@@ -243,14 +243,8 @@ void TMonthCalendar::SetView(int32_t year, int32_t month) {
 }
 
 TMonthCalendar::Metrics TMonthCalendar::Measure() {
-    HDC dc = GetDC(nullptr);
-    TCanvas c;
-    c.SetHandle(dc);
-    c.Font()->Assign(&FFont);
-    const int32_t fh = c.TextHeight("0");
-    const int32_t cw = std::max(c.TextWidth("00"), c.TextWidth(kDayNames[0])) + 8;
-    c.SetHandle(nullptr);
-    ReleaseDC(nullptr, dc);
+    const int32_t fh = MeasureText(&FFont, "0").cy;
+    const int32_t cw = std::max(MeasureText(&FFont, "00").cx, MeasureText(&FFont, kDayNames[0]).cx) + 8;
     return {cw, fh + 4, fh + 12, 4};
 }
 

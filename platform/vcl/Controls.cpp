@@ -3,6 +3,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include "platform/vcl/Forms.h"
@@ -1218,6 +1219,45 @@ void THintWindow::Paint() {
     r = {r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2};
     DrawCaption(c, r, FText,
                 DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | (BiDiModeRightToLeft ? DT_RTLREADING : 0u));
+}
+
+// ---- Shared helpers --------------------------------------------------------------------------------------
+
+int32_t ScrolledRow(HWND hwnd, WPARAM wParam, int32_t top, int32_t page) {
+    switch (LOWORD(static_cast<uintptr_t>(wParam))) {
+    case SB_LINEUP:
+        return top - 1;
+    case SB_LINEDOWN:
+        return top + 1;
+    case SB_PAGEUP:
+        return top - page;
+    case SB_PAGEDOWN:
+        return top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        return si.nTrackPos;
+    }
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return INT32_MAX;
+    default:
+        return top;
+    }
+}
+
+TSize MeasureText(const TFont* font, const std::string& text) {
+    const HDC dc = GetDC(nullptr);
+    TCanvas c;
+    c.SetHandle(dc);
+    c.Font()->Assign(const_cast<TFont*>(font));
+    const TSize size = c.TextExtent(text);
+    c.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+    return size;
 }
 
 } // namespace vcl

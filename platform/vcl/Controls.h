@@ -49,6 +49,10 @@ constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 10;
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 11;
 constexpr UINT CM_HINTSHOW = CM_BASE + 12;
 
+// Notifications of a control's window given back to the control itself (WM_NOTIFY as CN_NOTIFY).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
+
 enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSet<TShiftStateItem>;
 constexpr auto ssShift = TShiftStateItem::ssShift;
@@ -478,6 +482,12 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void Paint() override;
 };
+
+// The first row a WM_VSCROLL asks of a control that scrolls by rows: `top` is the first row now, `page` the
+// rows of a page; the thumb codes read the bar's track position. The caller clamps the answer.
+int32_t ScrolledRow(HWND hwnd, WPARAM wParam, int32_t top, int32_t page);
+// Text measured in a font on the screen's device context, for layouts made outside a paint.
+TSize MeasureText(const TFont* font, const std::string& text);
 
 // The window class name a control's windows are made with (registered on first use).
 std::string RegisterControlClass(const std::string& name, UINT classStyle);

@@ -1360,40 +1360,9 @@ void TCustomListBox::Dispatch(TMessage& m) {
         m.Result = static_cast<LRESULT>(s.size());
         return;
     }
-    case WM_VSCROLL: {
-        const int32_t page = std::max(1, VisibleRows() - 1);
-        switch (LOWORD(static_cast<uintptr_t>(m.WParam))) {
-        case SB_LINEUP:
-            SetTopIndex(FTopIndex - 1);
-            break;
-        case SB_LINEDOWN:
-            SetTopIndex(FTopIndex + 1);
-            break;
-        case SB_PAGEUP:
-            SetTopIndex(FTopIndex - page);
-            break;
-        case SB_PAGEDOWN:
-            SetTopIndex(FTopIndex + page);
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si;
-            si.fMask = SIF_TRACKPOS;
-            GetScrollInfo(FHandle, SB_VERT, &si);
-            SetTopIndex(si.nTrackPos);
-            break;
-        }
-        case SB_TOP:
-            SetTopIndex(0);
-            break;
-        case SB_BOTTOM:
-            SetTopIndex(n);
-            break;
-        default:
-            break;
-        }
+    case WM_VSCROLL:
+        SetTopIndex(ScrolledRow(FHandle, m.WParam, FTopIndex, std::max(1, VisibleRows() - 1)));
         return;
-    }
     case WM_GETDLGCODE:
         m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         return;

@@ -112,3 +112,23 @@ inline BOOL MonthCal_GetCurSel(HWND hwnd, SYSTEMTIME* time) {
 inline BOOL MonthCal_SetCurSel(HWND hwnd, const SYSTEMTIME* time) {
     return static_cast<BOOL>(SendMessage(hwnd, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(time)));
 }
+
+// ---- Notifications and tree views ------------------------------------------------------------------------
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+
+constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
