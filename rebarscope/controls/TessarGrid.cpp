@@ -553,7 +553,6 @@ void TTessarCustomGrid::EditorModeChanged() {
 }
 
 void TTessarCustomGrid::ClampInView(const TGridCoord& Coord) {
-    if (!HandleAllocated()) return;
     TGridDrawInfo d;
     CalcDrawInfo(d);
     TGridCoord topLeft = TopLeft;
@@ -826,6 +825,11 @@ TGridRect TTessarCustomGrid::GetSelection() {
 }
 
 bool TTessarCustomGrid::IsCellSelected(int32_t ACol, int32_t ARow) {
+    if (FPainting) {
+        for (const TGridRect& r : FPaintSelectionRects)
+            if (r.Left <= ACol && ACol <= r.Right && r.Top <= ARow && ARow <= r.Bottom) return true;
+        return false;
+    }
     return FSelections->ContainsCell({ACol, ARow});
 }
 
@@ -1076,6 +1080,19 @@ void TTessarCustomGrid::Paint() {
 
 void TTessarCustomGrid::PaintGrid(TCanvas* ACanvas) {
     FDrawCanvas = ACanvas;
+    // Each selection's rectangle is taken once for the whole paint: a range widened to merged blocks
+    // costs a walk along its edges, which is too much to repeat for every cell.
+    FPaintSelectionRects.clear();
+    for (int32_t i = 0; i < FSelections->Count(); ++i)
+        FPaintSelectionRects.push_back(FSelections->Items(i)->Rect());
+    FPainting = true;
+    struct PaintEnd {
+        TTessarCustomGrid* Grid;
+        ~PaintEnd() {
+            Grid->FPainting = false;
+            Grid->FDrawCanvas = nullptr;
+        }
+    } paintEnd{this};
     TGridDrawInfo d;
     CalcDrawInfo(d);
     FFrameFlags1 = (FOptions.Contains(goFixedVertLine) ? BF_RIGHT : 0) |
@@ -1124,7 +1141,6 @@ void TTessarCustomGrid::PaintGrid(TCanvas* ACanvas) {
     ACanvas->Brush()->SetColor(FOptions.Contains(goFixedColorExtent) ? FFixedColor : Color());
     if (H.GridBoundary < H.GridExtent) ACanvas->FillRect({H.GridBoundary, 0, H.GridExtent, V.GridBoundary});
     if (V.GridBoundary < V.GridExtent) ACanvas->FillRect({0, V.GridBoundary, H.GridExtent, V.GridExtent});
-    FDrawCanvas = nullptr;
 }
 
 namespace {

@@ -542,6 +542,8 @@ private:
     bool FFlat = false;
     std::unique_ptr<TSelections> FSelections;
     TCanvas* FDrawCanvas = nullptr;
+    bool FPainting = false;
+    std::vector<TGridRect> FPaintSelectionRects;
     UINT FFrameFlags1 = 0;
     UINT FFrameFlags2 = 0;
 };

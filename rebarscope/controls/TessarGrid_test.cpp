@@ -594,5 +594,90 @@ TEST_F(GridTest, DrawCellEventGetsTheContentRectangle) {
     EXPECT_EQ(p.Pixel(131, 45), Px(clWhite));
 }
 
+TEST_F(GridTest, FocusedCellIsDrawnWithItsFocusRectangle) {
+    struct StateGrid : RecordingGrid {
+        using RecordingGrid::RecordingGrid;
+        std::map<std::pair<int, int>, TGridDrawState> States;
+        void AfterDrawCell(int32_t c, int32_t r, TGridDrawState st, const TRect& rect) override {
+            RecordingGrid::AfterDrawCell(c, r, st, rect);
+            States[{c, r}] = st;
+        }
+    };
+    auto* g = new StateGrid(Form.get());
+    g->SetBorderStyle(bsNone);
+    g->SetParent(Form.get());
+    g->SetBounds(0, 120, 330, 100);
+    Form->Show();
+    g->SetFocus();
+    win32::ProcessMessages();
+    g->Invalidate();
+    win32::ProcessMessages();
+    EXPECT_TRUE(g->States[std::make_pair(1, 1)].Contains(gdFocused));
+    EXPECT_TRUE(g->States[std::make_pair(1, 1)].Contains(gdSelected));
+    EXPECT_FALSE(g->States[std::make_pair(2, 1)].Contains(gdFocused));
+    EXPECT_TRUE(g->States[std::make_pair(1, 0)].Contains(gdFixed));
+    const Picture p = win32::CaptureClient(g->Handle());
+    const uint32_t fill = Px(clHighlight);
+    EXPECT_EQ(p.Pixel(90, 28), fill) << "focused and selected: the highlight";
+    int border = 0;
+    for (int x = 65; x < 129; ++x)
+        border += p.Pixel(x, 19) != fill;
+    EXPECT_GT(border, 10) << "the dotted focus rectangle along the cell's top";
+}
+
+TEST_F(GridTest, MovingTheAnchorRepaintsOnlyTheChangedCells) {
+    Shot();
+    Grid->Painted.clear();
+    Grid->MoveAnchor({2, 1});
+    win32::ProcessMessages();
+    std::set<std::pair<int, int>> painted(Grid->Painted.begin(), Grid->Painted.end());
+    EXPECT_EQ(painted, (std::set<std::pair<int, int>>{{2, 1}, {3, 1}}));
+    EXPECT_EQ(Str(Grid->GetSelection()), "1,1,2,1");
+}
+
+TEST_F(GridTest, PaintingCostsTheVisibleCellsWhateverTheRowCount) {
+    struct CountingGrid : RecordingGrid {
+        using RecordingGrid::RecordingGrid;
+        int64_t MergeQueries = 0;
+        int32_t GetMergeID(int32_t c, int32_t r) override {
+            ++MergeQueries;
+            return RecordingGrid::GetMergeID(c, r);
+        }
+    };
+    auto* g = new CountingGrid(Form.get());
+    g->SetBorderStyle(bsNone);
+    g->SetParent(Form.get());
+    g->SetBounds(0, 120, 330, 100);
+    g->SetRowCount(20000);
+    g->SetOptions(g->Options() + TGridOptions{goCellMerge});
+    g->MoveCurrent(1, 1, true, false, false, true);
+    g->MoveCurrent(3, 19999, false, false, false, true); // a range over every row
+    Form->Show();
+    win32::ProcessMessages();
+    g->Painted.clear();
+    g->MergeQueries = 0;
+    g->Invalidate();
+    win32::ProcessMessages();
+    EXPECT_EQ(g->Painted.size(), 25u);
+    // One walk along the range's edges for the paint, not one per cell.
+    EXPECT_LT(g->MergeQueries, 3 * 20000);
+}
+
+TEST_F(GridTest, KillMessageTakesOneMessageAndKeepsAQuit) {
+    const HWND w = Form->Handle();
+    const UINT msg = WM_USER + 5;
+    PostMessage(w, msg, 1, 0);
+    PostMessage(w, msg, 2, 0);
+    KillMessage(w, msg);
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, w, msg, msg, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 2u);
+    EXPECT_FALSE(PeekMessage(&m, w, msg, msg, PM_REMOVE));
+    PostQuitMessage(3);
+    KillMessage(nullptr, WM_QUIT);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is posted again";
+    EXPECT_EQ(m.wParam, 3u);
+}
+
 } // namespace
 } // namespace rebarscope
