@@ -207,6 +207,8 @@ public:
     virtual void BuildList(TGLRenderContextInfo& rci);
     // True for objects that draw geometry of their own (and can therefore be picked).
     virtual bool HasGeometry() const { return false; }
+    // True for objects whose shape changes as they play: never merged with still objects.
+    virtual bool DrawnAlone() const { return false; }
 
     // The geometry as BuildList emits it, captured in local coordinates (no GL needed).
     TGLCaptureEmitter CaptureGeometry();

@@ -307,7 +307,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             return;
         }
         const bool textured = m.Texture.Shows();
-        if (!pass.DrawingDeferred && !textured) {
+        if (!pass.DrawingDeferred && !textured && !o->DrawnAlone()) {
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, m});
             return;
         }

@@ -18,3 +18,15 @@ add_project_fuzzer(bmp_fuzz
     SOURCES ${glscene_dir}/GLBmpImage_fuzz.cpp ${glscene_dir}/GLBmpImage.cpp ${glscene_fuzz_win32}
     SEEDS ${glscene_dir}/fuzz-seeds/bmp)
 target_link_libraries(bmp_fuzz PRIVATE ${glscene_fuzz_libs})
+
+# The actor's readers: meshes and animation lists.
+foreach(reader MD2 MD3)
+    string(TOLOWER ${reader} name)
+    add_project_fuzzer(${name}_fuzz
+        SOURCES ${glscene_dir}/GLFile${reader}_fuzz.cpp ${glscene_dir}/GLFile${reader}.cpp
+                ${glscene_dir}/GLActorFiles.cpp ${glscene_dir}/GLVectorGeometry.cpp
+        SEEDS ${glscene_dir}/fuzz-seeds/${name})
+endforeach()
+add_project_fuzzer(actor_animations_fuzz
+    SOURCES ${glscene_dir}/GLActorAnimations_fuzz.cpp ${glscene_dir}/GLActorFiles.cpp
+    SEEDS ${glscene_dir}/fuzz-seeds/animations)
