@@ -291,7 +291,7 @@ void TCustomTreeView::CreateParams(TCreateParams& params) {
 
 void TCustomTreeView::CreateWnd() {
     TCustomControl::CreateWnd();
-    UpdateScrollBar();
+    NodesChanged();
 }
 
 bool TCustomTreeView::CheckBoxStyle() {
@@ -480,6 +480,8 @@ void TCustomTreeView::NodeDeleting(TTreeNode* node) {
 }
 
 void TCustomTreeView::NodesChanged() {
+    // Without a window nothing shows; the window's making lays the rows out.
+    if (!FHandle) return;
     const int32_t rows = static_cast<int32_t>(RowNodes().size());
     FTopRow = std::clamp(FTopRow, 0, std::max(0, rows - VisibleRowCount()));
     UpdateScrollBar();

@@ -262,6 +262,34 @@ TEST_F(TreeViewTest, TheCheckBoxStyleAdvancesStateImagesUnlessTheClickIsAnswered
     tree->SetStateImages(nullptr);
 }
 
+TEST_F(TreeViewTest, HotTrackingAndHiddenSelection) {
+    const auto colour = [](TColor c) {
+        const COLORREF rgb = ColorToRGB(c);
+        return PixelRGB(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+    };
+    tree->HotTrack = true;
+    win32::MouseMove(tree->Handle(), 22, 24); // over B's label
+    win32::ProcessMessages();
+    EXPECT_EQ(tree->HotNode(), b);
+    EXPECT_EQ(win32::CaptureClient(tree->Handle()).Pixel(22, 24 - 8 + 3), colour(SysColor(COLOR_HOTLIGHT)));
+    win32::MouseMove(tree->Handle(), 150, 24);
+    win32::ProcessMessages();
+    EXPECT_EQ(tree->HotNode(), nullptr);
+    // The selection shows while the view has the focus; without it only when HideSelection is off.
+    ClickAt(22, 8);
+    EXPECT_EQ(win32::CaptureClient(tree->Handle()).Pixel(20, 13), colour(clHighlight));
+    auto* other = new TTreeView(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(220, 10, 50, 50);
+    other->SetFocus();
+    win32::ProcessMessages();
+    EXPECT_EQ(win32::CaptureClient(tree->Handle()).Pixel(20, 13), colour(clWindow));
+    tree->HideSelection = false;
+    tree->Invalidate();
+    win32::ProcessMessages();
+    EXPECT_EQ(win32::CaptureClient(tree->Handle()).Pixel(20, 13), colour(clBtnFace));
+}
+
 // A node class of a view's own, made for every node the collection adds.
 class TTaggedNode : public TTreeNode {
 public:
