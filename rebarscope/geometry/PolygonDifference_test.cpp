@@ -178,11 +178,12 @@ TEST(PolygonDifference, RandomPairsConserveArea) {
         const double areaA = TCSeg2DSet::Area(A);
         const double common = IntersectionArea(Flatten(A, 256), Flatten(B, 256));
         SCOPED_TRACE(testing::Message() << "round " << round << " status " << int(status));
-        EXPECT_NEAR(Total(pieces) + common, areaA, 2e-4 * areaA);
+        // The scan-line reference itself is good to about 1e-5 of A over its 4000 lines.
+        EXPECT_NEAR(Total(pieces) + common, areaA, 3e-5 * areaA);
         ExpectSoundPieces(pieces);
     }
     EXPECT_GT(cut, rounds / 3);
-    EXPECT_LE(failed, rounds / 50);
+    EXPECT_EQ(failed, 0);
 }
 
 // ------------------------------------------------------------------ planar subtraction
@@ -219,14 +220,14 @@ TEST(PlanarCal, RandomSubtractionsMatchTheScanArea) {
         TWXPoly B = RandomPolygon(rng, 1200 * (u(rng) - 0.5), 1200 * (u(rng) - 0.5), 200 + 300 * u(rng));
         TPlanarCal cal(A);
         cal.Subtract(B);
-        if (cal.FailedCount > 0) continue;
+        EXPECT_EQ(cal.FailedCount, 0) << "round " << round;
         double total = 0;
         for (int32_t k = 0; k < cal.Pieces.Count(); ++k) {
             EXPECT_EQ(TCSeg2DSet::SelfIntersection(cal.Pieces.GetPoly(k)), 0);
             total += TCSeg2DSet::Area(cal.Pieces.GetPoly(k));
         }
         const double areaA = TCSeg2DSet::Area(A);
-        EXPECT_NEAR(total + IntersectionArea(Flatten(A, 256), Flatten(B, 256)), areaA, 2e-4 * areaA)
+        EXPECT_NEAR(total + IntersectionArea(Flatten(A, 256), Flatten(B, 256)), areaA, 3e-5 * areaA)
             << "round " << round;
     }
 }

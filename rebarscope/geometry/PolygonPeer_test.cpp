@@ -281,3 +281,77 @@ TEST(DifferenceAgainstPeer, RandomPairsIncludingNearCopies) {
         if (failures > 20) break;
     }
 }
+
+// Seeded random cuts of stars, rectangles and L shapes by one to three lines, some through a vertex or
+// along an edge within the tolerance: the pieces add up to the outline, and there are as many as the peer
+// finds when it takes a strip a micrometre wide round every line out of the outline.
+TEST(CutByLinesAgainstPeer, RandomCutsIncludingLinesThroughVerticesAndAlongEdges) {
+    std::mt19937 rng(424242);
+    std::uniform_real_distribution<double> u(0, 1);
+    int failures = 0;
+    for (int round = 0; round < 1500 && failures <= 20; ++round) {
+        TWXPoly A;
+        switch (round % 3) {
+        case 0:
+            A = Star(rng, 0, 0, 5000, 3 + static_cast<int>(u(rng) * 10));
+            break;
+        case 1:
+            A = Rect(-5000 * u(rng), -5000 * u(rng), 100 + 5000 * u(rng), 100 + 5000 * u(rng));
+            break;
+        default:
+            A = LShape(-5000, -5000, 5000 * (1 + u(rng)), 5000 * (1 + u(rng)), 5000 * (0.2 + 0.5 * u(rng)));
+            break;
+        }
+        // The peer cuts along the edge itself where a line runs along it within the tolerance: the two are
+        // one line.
+        TWXLineArray lines, peerLines;
+        const int n = 1 + round % 3;
+        for (int k = 0; k < n; ++k) {
+            TWPoint p{8000 * (u(rng) - 0.5), 8000 * (u(rng) - 0.5)};
+            double a = Pi * u(rng);
+            const int kind = static_cast<int>(u(rng) * 3);
+            const TWXPoint& v = A[static_cast<size_t>(u(rng) * A.size()) % A.size()];
+            const TWXPoint& w = A[(static_cast<size_t>(&v - A.data()) + 1) % A.size()];
+            TWPoint q = p;
+            if (kind == 1) {
+                p = q = {v.X, v.Y}; // through a vertex
+            } else if (kind == 2) {
+                // along an edge, off it by less than the tolerance
+                a = std::atan2(w.Y - v.Y, w.X - v.X);
+                q = {v.X, v.Y};
+                p = {v.X - 0.0005 * std::sin(a), v.Y + 0.0005 * std::cos(a)};
+            }
+            const auto line = [a](const TWPoint& c) {
+                return WXLine(c.X - 20000 * std::cos(a), c.Y - 20000 * std::sin(a), c.X + 20000 * std::cos(a),
+                              c.Y + 20000 * std::sin(a), 0, ekLine);
+            };
+            lines.push_back(line(p));
+            peerLines.push_back(line(q));
+        }
+        BMulti rest;
+        rest.push_back(ToPeer(A));
+        for (const TWXLine& L : peerLines) {
+            const double dx = L.EndX - L.StartX, dy = L.EndY - L.StartY, len = std::hypot(dx, dy);
+            const double nx = -dy / len * 5e-7, ny = dx / len * 5e-7;
+            const TWXPoly strip = Poly({{L.StartX + nx, L.StartY + ny},
+                                        {L.StartX - nx, L.StartY - ny},
+                                        {L.EndX - nx, L.EndY - ny},
+                                        {L.EndX + nx, L.EndY + ny}});
+            BMulti next;
+            bg::difference(rest, ToPeer(strip), next);
+            rest = next;
+        }
+        size_t peerPieces = 0;
+        for (const BPolygon& p : rest)
+            peerPieces += bg::area(p) > 1;
+        TWXPolyArray pieces;
+        const bool cut = TCSeg2DSet::CutByLines(A, lines, false, pieces, 0.001);
+        bool ok = std::fabs(Total(pieces) - TCSeg2DSet::Area(A)) <= AreaTol(A) &&
+                  cut == (pieces.size() > 1) && pieces.size() == std::max<size_t>(peerPieces, 1);
+        for (const TWXPoly& p : pieces)
+            ok = ok && bg::is_valid(ToPeer(p));
+        failures += !ok;
+        EXPECT_TRUE(ok) << "round " << round << ": " << pieces.size() << " pieces of area " << Total(pieces)
+                        << ", peer " << peerPieces << " pieces, A " << TCSeg2DSet::Area(A);
+    }
+}

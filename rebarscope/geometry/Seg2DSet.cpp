@@ -722,6 +722,19 @@ bool TCSeg2DSet::CutByLines(const TWXPoly& Poly, const TWXLineArray& Lines, bool
         } else {
             LineIntersectionPoints(Poly, line, DefaultTol, true, pts);
         }
+        // A vertex that a straight line (or its carrier) passes within the tolerance is where it meets the
+        // outline, even when the line runs along an edge and misses the next edge by a hair.
+        const double dx = line.EndX - line.StartX, dy = line.EndY - line.StartY, len = std::hypot(dx, dy);
+        if (!IsArcKind(line) && len > 0) {
+            for (size_t i = 0; i < Poly.size(); ++i) {
+                const double px = Poly[i].X - line.StartX, py = Poly[i].Y - line.StartY;
+                const double along = (px * dx + py * dy) / len;
+                if (std::fabs(px * dy - py * dx) / len <= DefaultTol &&
+                    (ExtendLines || (along >= -DefaultTol && along <= len + DefaultTol)))
+                    pts.push_back(VertexPoint(Poly, i));
+            }
+            RemoveDuplicatePoints(pts, DefaultTol);
+        }
         if (!wholeCircle) TCSeg2D::SortPointsAlong(line, pts);
         for (size_t k = 0; k + 1 < pts.size(); ++k) {
             TWXLine sub;
