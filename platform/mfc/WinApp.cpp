@@ -1,5 +1,6 @@
 #include "platform/mfc/WinApp.h"
 
+#include "platform/mfc/DocTemplate.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Responder.h"
 
@@ -13,7 +14,18 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) : m_appName(lpszAppName ? lpszAppName : ""
     state->m_lpszCurrentAppName = m_pszAppName;
 }
 
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) {
+    if (pTemplate) m_templates.emplace_back(pTemplate);
+}
+
+void CWinApp::CloseAllDocuments() {
+    for (auto& t : m_templates)
+        t->CloseAllDocuments();
+}
+
 CWinApp::~CWinApp() {
+    CloseAllDocuments();
+    m_templates.clear();
     for (AFX_MODULE_STATE* state : {AfxGetModuleState(), AfxGetAppModuleState()})
         if (state->m_pCurrentWinApp == this) {
             state->m_pCurrentWinApp = nullptr;

@@ -3,9 +3,14 @@
 // accelerators), then is translated and dispatched; OnIdle runs while the queue is empty.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Module.h"
 #include "platform/mfc/Wnd.h"
+
+class CDocTemplate;
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
@@ -33,8 +38,14 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual CWnd* GetMainWnd();
 
+    // The application owns its templates and frees them (after their documents) with itself.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    const std::vector<std::unique_ptr<CDocTemplate>>& GetDocTemplates() const { return m_templates; }
+    void CloseAllDocuments();
+
 private:
     CString m_appName;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
 CWinApp* AfxGetApp();

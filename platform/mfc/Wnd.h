@@ -20,6 +20,7 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 
 class CDC;
 class CFont;
+class CFrameWnd;
 class CMenu;
 struct CCreateContext;
 
@@ -121,6 +122,8 @@ public:
     CWnd* SetParent(CWnd* pWndNewParent);
     CWnd* GetOwner() const;
     CWnd* GetTopLevelParent() const;
+    // The nearest frame among the window's ancestors; null when there is none.
+    CFrameWnd* GetParentFrame() const;
     CWnd* GetWindow(UINT nCmd) const;
     CWnd* GetDlgItem(int nID) const;
     CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
