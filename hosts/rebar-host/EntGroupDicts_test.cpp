@@ -40,6 +40,7 @@ TEST(EntGroupDicts, TheTypesOfEveryGroupHangUnderOneRootInTheModelsOrder) {
         for (vcl::TTreeNode* n = root->GetFirstChild(); n; n = n->GetNextSibling()) {
             EXPECT_EQ(n->Level(), 1);
             EXPECT_FALSE(n->HasChildren());
+            EXPECT_EQ(n->ImageIndex, TypeOf(n));
             got.emplace_back(TypeOf(n), n->Text);
         }
         EXPECT_EQ(got, expected);

@@ -653,17 +653,19 @@ public:
     }
     HOST_UNKNOWN
     // A root captioned RootText, and under it each group's entity types in the model's order, each node
-    // carrying its type as its data. The fixed arguments choose nothing in this host. Without a tree there
-    // is no root.
+    // carrying its type as its data and its image index. The fixed arguments choose nothing in this host.
+    // Without a tree there is no root.
     void FillEntTypeTree(vcl::TTreeView* Tree, vcl::TTreeNode*& Node, bool, int32_t, int32_t, int32_t,
                          const std::string& RootText) override {
         Node = nullptr;
         if (!Tree) return;
         vcl::TTreeNode* root = Tree->Items().AddChildObject(nullptr, RootText, nullptr);
         for (const TEntGroupData& g : FState->Model.Groups)
-            for (const auto& [type, caption] : g.Types)
-                Tree->Items().AddChildObject(root, caption,
-                                             reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+            for (const auto& [type, caption] : g.Types) {
+                vcl::TTreeNode* n = Tree->Items().AddChildObject(
+                    root, caption, reinterpret_cast<void*>(static_cast<intptr_t>(type)));
+                n->ImageIndex = type;
+            }
         Node = root;
     }
 };

@@ -200,6 +200,60 @@ void TMaterialProp::ApplyRows(bool ForceVisible, const std::string& Folder, int3
     }
 }
 
+namespace {
+
+int32_t TypeOfNode(const vcl::TTreeNode* Node) {
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>(Node->Data));
+}
+
+// The node's tick through its tree's full path; a node of another kind of tree takes the state alone.
+void SetTick(vcl::TTreeNode* Node, bool Checked) {
+    const TRichCheckState s = Checked ? rcChecked : rcUnchecked;
+    if (auto* tree = dynamic_cast<TRichTreeView*>(Node->TreeView()))
+        tree->SetNodeState(Node, s);
+    else if (auto* rich = dynamic_cast<TRichTreeNode*>(Node))
+        rich->SetCheckState(s);
+}
+
+} // namespace
+
+void TMaterialProp::FillTree(TRichTreeView* Tree) {
+    if (!Tree || !EntGroupDicts) return;
+    vcl::TTreeNode* root = nullptr;
+    EntGroupDicts->FillEntTypeTree(Tree, root, true, 0, -1, 0, "所有构件");
+}
+
+void TMaterialProp::SetTreeChecks(TRichTreeView* Tree) {
+    if (!Tree) return;
+    for (int32_t i = 0; i < Tree->Items().Count(); ++i) {
+        vcl::TTreeNode* node = Tree->Items().Item(i);
+        if (node->Level() != 1) continue;
+        bool visible = false;
+        {
+            UnfilterOnExit unfilter{Materials};
+            if (!SelectMaterialRow(Materials, TypeOfNode(node))) continue;
+            visible = Materials.FieldByName("Visible").AsBoolean();
+        }
+        // The table is unfiltered again before the tree's handlers run: they may write rows themselves.
+        Tree->SetNodeState(node, visible ? rcChecked : rcUnchecked);
+    }
+}
+
+void TMaterialProp::LoadNode(vcl::TTreeNode* Node) {
+    if (!Node) return;
+    SetTick(Node, LoadType(TypeOfNode(Node)));
+}
+
+void TMaterialProp::SaveNode(vcl::TTreeNode* Node) {
+    if (!Node || TypeOfNode(Node) == 0) return;
+    bool visible = false;
+    if (auto* tree = dynamic_cast<TRichTreeView*>(Node->TreeView()))
+        visible = tree->IsNodeChecked(Node);
+    else if (auto* rich = dynamic_cast<TRichTreeNode*>(Node))
+        visible = rich->CheckState() == rcChecked;
+    SaveType(TypeOfNode(Node), visible);
+}
+
 bool TMaterialProp::LoadType(int32_t EntType) {
     UnfilterOnExit unfilter{Materials};
     if (!SelectMaterialRow(Materials, EntType)) {

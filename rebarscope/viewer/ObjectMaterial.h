@@ -13,6 +13,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/DBClient.h"
+#include "rebarscope/controls/RichTreeView.h"
 #include "rebarscope/model/Container3D.h"
 #include "rebarscope/model/DataSvr_TLB.h"
 #include "rebarscope/model/EntColorTable.h"
@@ -74,6 +75,19 @@ public:
     // missing. A nil AFloorObjects keeps the floor objects held. OnProgressStart (Total) comes first,
     // OnSetProgress after each top-level object, OnProgressEnd last, also when a step raises.
     void Apply(T3DFloorObjects* AFloorObjects, bool ForceVisible);
+
+    // The host fills the tree with its entity groups under the root "所有构件"; each level-1 node carries
+    // its entity type. Nothing without the group dictionary.
+    void FillTree(TRichTreeView* Tree);
+    // Ticks every level-1 node whose type's row is visible and unticks those whose row is hidden, through
+    // the tree's full path (its query, propagation and OnStateChanged); nodes of types without a row stay.
+    void SetTreeChecks(TRichTreeView* Tree);
+    // The node's type becomes the current one of the four properties, and the node's tick follows its
+    // row's visibility (a type without a row gets the default row first).
+    void LoadNode(vcl::TTreeNode* Node);
+    // The four values and the node's tick (grey is not ticked) go to the host and the table; nothing for
+    // nil or for a node of type 0 (the root).
+    void SaveNode(vcl::TTreeNode* Node);
 
     // The type's row as the current values of the four properties; a type without a row first gets the
     // default row at the host and in the table. Answers the row's visibility.

@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <unistd.h>
 
 #include "hosts/rebar-host/picture/BuildingPicture.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/System.h"
+#include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/model/PropCodes.h"
 #include "rebarscope/model/testing/UserDataHost.h"
 #include "rebarscope/viewer/SupportDir.h"
@@ -243,6 +246,112 @@ TEST(MaterialLoad, AFailingReadEndsTheConstructor) {
     testing::UserDataHost host;
     host.Fault("Get3DEntMaterial", TCallFault::cfFail, "断开");
     EXPECT_ANY_THROW(TMaterialProp(host.Server(), 0, nullptr, nullptr));
+}
+
+// --- the entity-type tree -----------------------------------------------------------------------------
+
+class MaterialTree : public win32::testing::HeadlessTest, public testing::UserDataHost {
+public:
+    vcl::TOwnedPtr<vcl::TForm> Form;
+    TRichTreeView* Tree = nullptr;
+    std::unique_ptr<TMaterialProp> Prop;
+    std::vector<std::string> Changed;
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        Prop = std::make_unique<TMaterialProp>(Server(), 0, Host->EntGroupDicts(), nullptr);
+        Form = vcl::CreateOwned<vcl::TForm>(nullptr);
+        Tree = new TRichTreeView(Form.get());
+        Tree->SetParent(Form.get());
+        Tree->SetBounds(0, 0, 240, 400);
+        Tree->SetAllowGrayed(true);
+        Tree->SetAuto3DCheck(true);
+        Tree->SetCheckboxes(true);
+        Form->Show();
+        Prop->FillTree(Tree);
+        Tree->OnStateChanged = [this](vcl::TObject*, vcl::TTreeNode* n) { Changed.push_back(n->Text); };
+    }
+    void TearDown() override {
+        Form.reset();
+        Prop.reset();
+        HeadlessTest::TearDown();
+    }
+    vcl::TTreeNode* NodeOf(int32_t Type) {
+        for (vcl::TTreeNode* n = Tree->Items().GetFirstNode(); n; n = n->GetNext())
+            if (n->Level() == 1 && reinterpret_cast<intptr_t>(n->Data) == Type) return n;
+        throw std::out_of_range("no node of type " + std::to_string(Type));
+    }
+    bool StoredVisible(int32_t Type) const {
+        vcl::TClientDataSet t;
+        EXPECT_TRUE(testing::FindRow(t, Reread().Materials, "EntId", {Type})) << Type;
+        return t.FieldByName("Visible").AsBoolean();
+    }
+};
+
+TEST_F(MaterialTree, TheHostFillsTheTreeAndTheTicksFollowTheRows) {
+    vcl::TTreeNode* root = Tree->Items().GetFirstNode();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Text, "所有构件");
+    EXPECT_GT(root->Count(), 10);
+    EXPECT_EQ(NodeOf(EntType::Beam)->ImageIndex, EntType::Beam);
+
+    // The sample's user data holds a visible row for columns only; the others keep their state.
+    Prop->LoadType(EntType::Slab);
+    Prop->SetVisible(EntType::Slab, false);
+    Changed.clear();
+    Prop->SetTreeChecks(Tree);
+    EXPECT_EQ(Changed, std::vector<std::string>{"柱"}) << "only a change is told";
+    EXPECT_TRUE(Tree->IsNodeChecked(NodeOf(EntType::Column)));
+    EXPECT_FALSE(Tree->IsNodeChecked(NodeOf(EntType::Slab)));
+    EXPECT_FALSE(Tree->IsNodeChecked(NodeOf(EntType::Beam)));
+    EXPECT_EQ(Tree->GetNodeState(root), rcGrayed);
+    EXPECT_FALSE(Prop->Materials.Filtered());
+}
+
+TEST_F(MaterialTree, ANodeLoadsItsRowAndSavesItsValuesAndTick) {
+    vcl::TTreeNode* beam = NodeOf(EntType::Beam);
+    Prop->LoadNode(beam);
+    EXPECT_EQ(User->Writes(), std::vector<std::string>{"Add3DEntMaterial"});
+    EXPECT_TRUE(Tree->IsNodeChecked(beam)) << "a new row is visible";
+    EXPECT_EQ(Changed, std::vector<std::string>{"梁"});
+    TPropInfo info;
+    Prop->GetPropInfo(3, info);
+    EXPECT_EQ(info.Value, "100");
+
+    // Unticked by the user's click, then saved: the file holds it hidden with the new fineness.
+    Prop->SetValue(3, "80");
+    Tree->SetNodeState(beam, rcUnchecked);
+    Prop->SaveNode(beam);
+    EXPECT_FALSE(StoredVisible(EntType::Beam));
+    Prop->LoadNode(beam);
+    Prop->GetPropInfo(3, info);
+    EXPECT_EQ(info.Value, "80");
+    EXPECT_FALSE(Tree->IsNodeChecked(beam));
+
+    // A grey tick is no tick.
+    Tree->BeginStateUpdate();
+    Tree->SetNodeState(beam, rcGrayed);
+    Tree->EndStateUpdate();
+    Prop->LoadType(EntType::Beam);
+    Prop->SetVisible(EntType::Beam, true);
+    Prop->SaveNode(beam);
+    EXPECT_FALSE(StoredVisible(EntType::Beam));
+
+    // The root and nil send nothing.
+    User->Calls.clear();
+    Prop->SaveNode(Tree->Items().GetFirstNode());
+    Prop->SaveNode(nullptr);
+    Prop->LoadNode(nullptr);
+    EXPECT_EQ(User->Calls, std::vector<std::string>{});
+}
+
+TEST_F(MaterialTree, WithoutTheGroupDictionaryTheTreeStaysEmpty) {
+    TMaterialProp bare(Server(), 0, nullptr, nullptr);
+    Tree->Items().Clear();
+    bare.FillTree(Tree);
+    bare.FillTree(nullptr);
+    bare.SetTreeChecks(nullptr);
+    EXPECT_EQ(Tree->Items().Count(), 0);
 }
 
 // --- the support folder ------------------------------------------------------------------------------
