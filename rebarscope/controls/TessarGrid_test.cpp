@@ -663,6 +663,26 @@ TEST_F(GridTest, PaintingCostsTheVisibleCellsWhateverTheRowCount) {
     EXPECT_LT(g->MergeQueries, 3 * 20000);
 }
 
+TEST_F(GridTest, WindowStylesFollowBorderAndScrollBars) {
+    auto* g = new RecordingGrid(Form.get());
+    g->SetParent(Form.get());
+    const auto style = [&] { return static_cast<DWORD>(GetWindowLong(g->Handle(), GWL_STYLE)); };
+    const auto exStyle = [&] { return static_cast<DWORD>(GetWindowLong(g->Handle(), GWL_EXSTYLE)); };
+    EXPECT_TRUE(style() & WS_TABSTOP);
+    EXPECT_TRUE(style() & WS_VSCROLL);
+    EXPECT_TRUE(style() & WS_HSCROLL);
+    EXPECT_TRUE(exStyle() & WS_EX_CLIENTEDGE);
+    g->SetScrollBars(ssVertical);
+    EXPECT_TRUE(style() & WS_VSCROLL);
+    EXPECT_FALSE(style() & WS_HSCROLL);
+    g->SetBorderStyle(bsNone);
+    EXPECT_FALSE(exStyle() & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(style() & WS_BORDER);
+    g->Ctl3D = false;
+    g->SetBorderStyle(bsSingle);
+    EXPECT_TRUE(style() & WS_BORDER) << "a plain border without three-dimensional faces";
+}
+
 TEST_F(GridTest, KillMessageTakesOneMessageAndKeepsAQuit) {
     const HWND w = Form->Handle();
     const UINT msg = WM_USER + 5;
