@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Names(const fs::path& Folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Folder))
-        names.push_back(e.path().filename().string());
-    return names;
-}
-
 class ReplaceFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +37,7 @@ protected:
 TEST_F(ReplaceFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
     std::string error;
     ASSERT_TRUE(ReplaceFile(FFile, "first", error)) << error;
-    EXPECT_EQ(Contents(FFile), "first");
+    EXPECT_EQ(FileBytes(FFile), "first");
     struct stat st {};
     ASSERT_EQ(::stat(FFile.c_str(), &st), 0);
     const mode_t mask = ::umask(0);
@@ -58,12 +46,12 @@ TEST_F(ReplaceFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) 
 
     fs::permissions(FFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(ReplaceFile(FFile, std::string(100000, 'z'), error)) << error;
-    EXPECT_EQ(Contents(FFile), std::string(100000, 'z'));
+    EXPECT_EQ(FileBytes(FFile), std::string(100000, 'z'));
     ASSERT_EQ(::stat(FFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ASSERT_TRUE(ReplaceFile(FFile, "", error)) << error;
-    EXPECT_EQ(Contents(FFile), "");
-    EXPECT_EQ(Names(FFolder), std::vector<std::string>{"user.json"});
+    EXPECT_EQ(FileBytes(FFile), "");
+    EXPECT_EQ(FolderNames(FFolder.string()), std::vector<std::string>{"user.json"});
 }
 
 TEST_F(ReplaceFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
@@ -83,14 +71,14 @@ TEST_F(ReplaceFileTest, AFailedStepLeavesTheOldFileAndNoTemporary) {
         SetWriteFaultForTesting([&](TWriteStep s) { return s == c.Step ? c.Code : 0; });
         EXPECT_FALSE(ReplaceFile(FFile, "new contents", error));
         EXPECT_EQ(error.rfind(FFile + ": " + c.Says, 0), 0u) << error;
-        EXPECT_EQ(Contents(FFile), "old contents");
-        EXPECT_EQ(Names(FFolder), std::vector<std::string>{"user.json"});
+        EXPECT_EQ(FileBytes(FFile), "old contents");
+        EXPECT_EQ(FolderNames(FFolder.string()), std::vector<std::string>{"user.json"});
     }
     // Once the new contents are in place, a folder that cannot be flushed loses nothing: the file and the
     // caller agree on the new contents.
     SetWriteFaultForTesting([](TWriteStep s) { return s == TWriteStep::SyncFolder ? EIO : 0; });
     EXPECT_TRUE(ReplaceFile(FFile, "new contents", error));
-    EXPECT_EQ(Contents(FFile), "new contents");
+    EXPECT_EQ(FileBytes(FFile), "new contents");
 }
 
 TEST_F(ReplaceFileTest, AFolderThatDoesNotExistIsAFailure) {
@@ -109,16 +97,16 @@ TEST(ReplaceFileOnAFullDisk, SmallAndLargeContentsFailAndTheOldFileStands) {
     // Larger than the whole disk.
     EXPECT_FALSE(ReplaceFile(file, std::string(200 * 1024, 'x'), error));
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
-    EXPECT_EQ(Contents(file), "the user's data");
+    EXPECT_EQ(FileBytes(file), "the user's data");
     EXPECT_EQ(disk.Files(), std::vector<std::string>{"user.json"});
     // A few bytes on a disk with none left: they would sit in a buffer until the file is closed.
     disk.Fill();
     EXPECT_FALSE(ReplaceFile(file, "{}", error));
-    EXPECT_EQ(Contents(file), "the user's data");
+    EXPECT_EQ(FileBytes(file), "the user's data");
     EXPECT_EQ(disk.Files(), std::vector<std::string>{"user.json"});
     disk.Free();
     EXPECT_TRUE(ReplaceFile(file, "{}", error)) << error;
-    EXPECT_EQ(Contents(file), "{}");
+    EXPECT_EQ(FileBytes(file), "{}");
 }
 
 } // namespace

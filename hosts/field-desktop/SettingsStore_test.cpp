@@ -21,19 +21,6 @@ namespace {
 
 const AString kSection(L"Fieldscope\\Default Attributes");
 
-std::string Bytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Names(const fs::path& Folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(Folder))
-        if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +53,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsAnErrorAndIsNeverReplaced) {
     EXPECT_EQ(store.Find(kSection, L"NumLevels"), nullptr);
     EXPECT_TRUE(fs::is_directory(m_file));
     EXPECT_TRUE(fs::exists(inside));
-    EXPECT_EQ(Names(m_dir), std::vector<std::string>{"settings.fdst"});
+    EXPECT_EQ(hostfiles::FolderNames(m_dir.string()), std::vector<std::string>{"settings.fdst"});
 
     // A missing file is an empty store that writes its file.
     fs::remove_all(m_file);
@@ -84,17 +71,17 @@ TEST_F(SettingsStoreTest, EachCorruptFileIsSetAsideUnderANameOfItsOwn) {
         EXPECT_NE(store.LoadError().find("set aside as"), std::string::npos) << store.LoadError();
         EXPECT_TRUE(store.Set(kSection, L"NumLevels", 1));
     }
-    EXPECT_EQ(Bytes(m_file + ".corrupt"), corrupt[0]);
-    EXPECT_EQ(Bytes(m_file + ".corrupt-2"), corrupt[1]);
-    EXPECT_EQ(Bytes(m_file + ".corrupt-3"), corrupt[2]);
+    EXPECT_EQ(hostfiles::FileBytes(m_file + ".corrupt"), corrupt[0]);
+    EXPECT_EQ(hostfiles::FileBytes(m_file + ".corrupt-2"), corrupt[1]);
+    EXPECT_EQ(hostfiles::FileBytes(m_file + ".corrupt-3"), corrupt[2]);
     EXPECT_EQ(CSettingsStore(m_file).size(), 1u);
 }
 
 // Writes that fail leave the file, the folder and the store as they were.
 void ExpectWritesRefused(CSettingsStore& Store, const std::string& File, const char* Reason) {
-    const std::string bytes = Bytes(File);
+    const std::string bytes = hostfiles::FileBytes(File);
     const fs::path folder = fs::path(File).parent_path();
-    const std::vector<std::string> names = Names(folder);
+    const std::vector<std::string> names = hostfiles::FolderNames(folder.string());
     EXPECT_FALSE(Store.Set(kSection, L"NumLevels", 32)); // replaces a value
     EXPECT_NE(Store.WriteError().find(Reason), std::string::npos) << Store.WriteError();
     EXPECT_FALSE(Store.Set(kSection, L"Logo", AString(L"logo.bmp"))); // adds one
@@ -102,8 +89,8 @@ void ExpectWritesRefused(CSettingsStore& Store, const std::string& File, const c
     EXPECT_EQ(std::get<int32_t>(*Store.Find(kSection, L"NumLevels")), 16);
     EXPECT_EQ(Store.Find(kSection, L"Logo"), nullptr);
     EXPECT_EQ(Store.size(), 1u);
-    EXPECT_EQ(Bytes(File), bytes);
-    EXPECT_EQ(Names(folder), names);
+    EXPECT_EQ(hostfiles::FileBytes(File), bytes);
+    EXPECT_EQ(hostfiles::FolderNames(folder.string()), names);
 }
 
 TEST_F(SettingsStoreTest, AWriteThatFailsAtAnyStepChangesNothing) {

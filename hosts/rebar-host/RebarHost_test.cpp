@@ -383,24 +383,12 @@ std::vector<UserChange> UserChanges() {
     };
 }
 
-std::string FileBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& Folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Folder))
-        if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
-    return names;
-}
-
 // Every change fails as a call while the file cannot be written: the file as it was, no temporary beside
 // it, and the server answering what it answered before the call.
 void ExpectEveryChangeRefused(TRebarHost& Host, const std::string& File, const char* Reason) {
-    const std::string bytes = FileBytes(File);
+    const std::string bytes = hostfiles::FileBytes(File);
     const std::filesystem::path folder = std::filesystem::path(File).parent_path();
-    const std::vector<std::string> names = FolderNames(folder);
+    const std::vector<std::string> names = hostfiles::FolderNames(folder.string());
     for (const UserChange& c : UserChanges()) {
         SCOPED_TRACE(c.What);
         const TUserData before = Host.UserData();
@@ -413,8 +401,8 @@ void ExpectEveryChangeRefused(TRebarHost& Host, const std::string& File, const c
         EXPECT_EQ(Host.UserData().Colours, before.Colours);
         EXPECT_EQ(Host.UserData().Materials, before.Materials);
         EXPECT_EQ(Host.UserData().Lights, before.Lights);
-        EXPECT_EQ(FileBytes(File), bytes);
-        EXPECT_EQ(FolderNames(folder), names);
+        EXPECT_EQ(hostfiles::FileBytes(File), bytes);
+        EXPECT_EQ(hostfiles::FolderNames(folder.string()), names);
     }
 }
 

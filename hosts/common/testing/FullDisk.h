@@ -1,19 +1,36 @@
-// A small file system of its own for tests of what the sample hosts do when the disk is full: a tmpfs
-// mounted on a fresh folder (which needs root; Available() is false otherwise) and filled to its last
-// byte on request.
+// For tests of the hosts' files: their bytes, the names beside them, and a small file system of its own
+// for what the sample hosts do when the disk is full: a tmpfs mounted on a fresh folder (which needs root;
+// Available() is false otherwise) and filled to its last byte on request.
 #pragma once
 
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace hostfiles {
+
+// A file's bytes; empty when it cannot be read.
+inline std::string FileBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, sorted, but for the filler of a full disk: what a failed write may have left.
+inline std::vector<std::string> FolderNames(const std::string& Folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Folder))
+        if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class TFullDisk {
 public:
@@ -50,12 +67,7 @@ public:
     // Gives the space back.
     void Free() { std::filesystem::remove(Path(".filler")); }
     // The names in the folder other than the filler: what a failed write may have left behind.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(FFolder))
-            if (e.path().filename() != ".filler") names.push_back(e.path().filename().string());
-        return names;
-    }
+    std::vector<std::string> Files() const { return FolderNames(FFolder); }
 
 private:
     std::string FFolder;

@@ -2,6 +2,7 @@
 // every drawing object whose type has a builder becomes a scene object, the host gets every reference
 // back, and the picture shows the elements where the camera puts them.
 #include "hosts/rebar-host/picture/BuildingPicture.h"
+#include "hosts/rebar-host/picture/testing/PictureProbes.h"
 
 #include <gtest/gtest.h>
 
@@ -184,46 +185,7 @@ TEST_F(SamplePicture, OpeningsAreCutIntoTheirWallsWithTheirFrames) {
     EXPECT_EQ(group(1, 3023, EntType::Window)->Children(0)->Count(), 4);
 }
 
-// Colours of the sample's colour table under the picture's lights.
-bool IsWall(uint32_t c) { // blue
-    return PixelBlue(c) > 120 && PixelRed(c) < 60 && PixelGreen(c) < 60;
-}
-bool IsDoor(uint32_t c) { // yellow
-    return PixelRed(c) > 120 && PixelGreen(c) > 120 && PixelBlue(c) < 60;
-}
-bool IsWindow(uint32_t c) { // cyan
-    return PixelGreen(c) > 120 && PixelBlue(c) > 120 && PixelRed(c) < 60;
-}
-bool IsAxis(uint32_t c) { // lines are not lit: the table's pure red
-    return PixelRed(c) > 200 && PixelGreen(c) < 40 && PixelBlue(c) < 40;
-}
-
-TWorldBox Grown(TWorldBox B, double By) {
-    B.Min = B.Min - TVector3{By, By, By};
-    B.Max = B.Max + TVector3{By, By, By};
-    return B;
-}
-
-struct Probe {
-    const char* What;
-    TVector3 At;
-    bool (*Expect)(uint32_t);
-};
-
-void ExpectProbes(TBuildingPicture& P, const Picture& Pic, std::initializer_list<Probe> Probes) {
-    for (const Probe& p : Probes) {
-        const auto [x, y] = P.PixelOf(p.At);
-        ASSERT_TRUE(Pic.Contains(x, y)) << p.What;
-        EXPECT_TRUE(p.Expect(Pic.Pixel(x, y))) << p.What << ": " << std::hex << Pic.Pixel(x, y);
-    }
-}
-
-bool IsBackground(uint32_t c) {
-    return c == TBuildingPicture::BackgroundPixel;
-}
-bool IsNotWall(uint32_t c) {
-    return !IsWall(c);
-}
+using namespace rebarhost::probes;
 
 TEST_F(SamplePicture, TheCornerWindowShowsTheBackgroundThroughBothItsPieces) {
     // The top storey's corner window turns the south-east corner: 11-12 m along the south face and 0-1 m

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/rebar-host/picture/BuildingPicture.h"
+#include "hosts/rebar-host/picture/testing/PictureProbes.h"
 #include "platform/glscene/GLExtrusion.h"
 #include "rebarscope/model/Edo3DObjectFerrox.h"
 #include "rebarscope/model/Edo3DRelation.h"
@@ -222,30 +223,7 @@ TEST(CornerOpenings, AnOpeningFlushAgainstACornerGoesOnTheSegmentThatHoldsItsPla
     }
 }
 
-// Colours of the sample's colour table under the picture's lights.
-bool IsWall(uint32_t c) { // blue
-    return PixelBlue(c) > 120 && PixelRed(c) < 60 && PixelGreen(c) < 60;
-}
-bool IsWindow(uint32_t c) { // cyan
-    return PixelGreen(c) > 120 && PixelBlue(c) > 120 && PixelRed(c) < 60;
-}
-bool IsBackground(uint32_t c) {
-    return c == TBuildingPicture::BackgroundPixel;
-}
-
-struct Probe {
-    const char* What;
-    TVector3 At;
-    bool (*Expect)(uint32_t);
-};
-
-void ExpectProbes(TBuildingPicture& P, const Picture& Pic, std::initializer_list<Probe> Probes) {
-    for (const Probe& p : Probes) {
-        const auto [x, y] = P.PixelOf(p.At);
-        ASSERT_TRUE(Pic.Contains(x, y)) << p.What;
-        EXPECT_TRUE(p.Expect(Pic.Pixel(x, y))) << p.What << ": " << std::hex << Pic.Pixel(x, y);
-    }
-}
+using namespace rebarhost::probes;
 
 TEST(CornerOpenings, AWindowStartingAtTheCornerShowsInTheEastFaceAndNoWallPanelStandsOutside) {
     // The first storey's window C1 moved to start at the south-east corner and run 1.5 m up the east face,
@@ -256,9 +234,7 @@ TEST(CornerOpenings, AWindowStartingAtTheCornerShowsInTheEastFaceAndNoWallPanelS
     glscene::TGLBaseSceneObject* window =
         rebarscope::ObjRelations->FindObject(Storey, WindowC1, EntType::Window);
     ASSERT_NE(window, nullptr);
-    TWorldBox focus = WorldBoxOf(*window);
-    focus.Min = focus.Min - TVector3{1.5, 1.5, 1.5};
-    focus.Max = focus.Max + TVector3{1.5, 1.5, 1.5};
+    const TWorldBox focus = Grown(WorldBoxOf(*window), 1.5);
     const double mid = 1.65;
 
     // From the south, past the corner column, the east of the building is open sky: a window placed on the
