@@ -100,8 +100,9 @@ void TGLActor::BuildList(TGLRenderContextInfo& rci) {
     const auto& p1 = FMesh.Positions[static_cast<size_t>(next)];
     const auto& n1 = FMesh.Normals[static_cast<size_t>(next)];
     const double f = FDelta;
-    const TVector3 inverse{Scale.X != 0 ? 1 / Scale.X : 0, Scale.Y != 0 ? 1 / Scale.Y : 0,
-                           Scale.Z != 0 ? 1 / Scale.Z : 0};
+    const TVector3& scale = FScale;
+    const TVector3 inverse{scale.X != 0 ? 1 / scale.X : 0, scale.Y != 0 ? 1 / scale.Y : 0,
+                           scale.Z != 0 ? 1 / scale.Z : 0};
     TGLEmitter& e = rci.Emitter;
     e.Begin(GL_TRIANGLES);
     for (const auto& tri : FMesh.Triangles)
@@ -112,7 +113,7 @@ void TGLActor::BuildList(TGLRenderContextInfo& rci) {
             // Normals go with the inverse scale, so that a stretched actor keeps its faces' normals.
             e.Normal(n.X * inverse.X, n.Y * inverse.Y, n.Z * inverse.Z);
             e.TexCoord(c.S, 1 - c.T);
-            e.Vertex(p.X * Scale.X, p.Y * Scale.Y, p.Z * Scale.Z);
+            e.Vertex(p.X * scale.X, p.Y * scale.Y, p.Z * scale.Z);
         }
     e.End();
 }

@@ -35,9 +35,9 @@ public:
     // Milliseconds per frame.
     int32_t Interval = 100;
     // The mesh's units per scene unit on each axis.
-    TVector3 Scale{1, 1, 1};
+    TVector3 Scale() const { return FScale; }
     void SetScale(const TVector3& scale) {
-        Scale = scale;
+        FScale = scale;
         StructureChanged();
     }
 
@@ -63,6 +63,7 @@ public:
 
 private:
     TGLActorMesh FMesh;
+    TVector3 FScale{1, 1, 1};
     int32_t FCurrentFrame = 0, FStartFrame = 0, FEndFrame = 0;
     double FDelta = 0;
     double FElapsedMs = 0;

@@ -23,9 +23,10 @@ target_link_libraries(bmp_fuzz PRIVATE ${glscene_fuzz_libs})
 foreach(reader MD2 MD3)
     string(TOLOWER ${reader} name)
     add_project_fuzzer(${name}_fuzz
-        SOURCES ${glscene_dir}/GLFile${reader}_fuzz.cpp ${glscene_dir}/GLFile${reader}.cpp
+        SOURCES ${glscene_dir}/GLActorMesh_fuzz.cpp ${glscene_dir}/GLFile${reader}.cpp
                 ${glscene_dir}/GLActorFiles.cpp ${glscene_dir}/GLVectorGeometry.cpp
         SEEDS ${glscene_dir}/fuzz-seeds/${name})
+    target_compile_definitions(${name}_fuzz PRIVATE ACTOR_MESH_READER=Read${reader})
 endforeach()
 add_project_fuzzer(actor_animations_fuzz
     SOURCES ${glscene_dir}/GLActorAnimations_fuzz.cpp ${glscene_dir}/GLActorFiles.cpp

@@ -1,5 +1,5 @@
-// Any bytes given to the MD2 reader either make a mesh whose triangles name only its vertices or raise
-// EGLActorError; nothing else may happen.
+// Any bytes given to a mesh reader (ACTOR_MESH_READER: ReadMD2 or ReadMD3) either make a mesh whose
+// triangles name only its vertices or raise EGLActorError; nothing else may happen.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        const glscene::TGLActorMesh mesh = glscene::ReadMD2(data, size);
+        const glscene::TGLActorMesh mesh = glscene::ACTOR_MESH_READER(data, size);
         for (const auto& tri : mesh.Triangles)
             for (const auto& c : tri)
                 if (c.Vertex < 0 || c.Vertex >= mesh.VertexCount) std::abort();
