@@ -316,6 +316,19 @@ TEST_F(EditTest, TheMemoIsItsLines) {
     EXPECT_EQ(memo->LayoutLines().size(), 1u);
     memo->SetBorderStyle(bsNone);
     EXPECT_EQ(memo->ClientWidth(), 120);
+    // Enter makes a line in the memo instead of clicking the form's default button.
+    auto* ok = Put<TButton>(200, 10, 60, 25);
+    ok->Default = true;
+    int clicks = 0;
+    ok->OnClick = [&](TObject*) { ++clicks; };
+    memo->SetFocus();
+    memo->SetText("ab");
+    memo->Perform(EM_SETSEL, 1, 1);
+    win32::KeyPress(VK_RETURN);
+    win32::ProcessMessages();
+    EXPECT_EQ(memo->Text(), "a\r\nb");
+    EXPECT_EQ(clicks, 0);
+    memo->SetText(std::string(40, 'w'));
     memo->ReadOnly = true;
     memo->SetFocus();
     win32::TypeText("q");

@@ -681,6 +681,11 @@ void TCustomEdit::KeyDown(uint16_t& key, TShiftState shift) {
         ReplaceSelection("");
         ScrollCaret();
         break;
+    case VK_RETURN:
+        // A multi-line edit that wants returns keeps Enter from the form's default button; its character
+        // makes the line break.
+        if (!multi || !(EditStyle() & ES_WANTRETURN)) return;
+        break;
     case VK_INSERT:
         if (ctrl)
             CopyToClipboard();
