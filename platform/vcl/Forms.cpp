@@ -91,6 +91,14 @@ void TCustomForm::BeforeDestruction() {
 }
 
 DWORD TCustomForm::FrameStyle() const {
+    DWORD style = BorderStyleFrame();
+    if (!BorderIcons.Contains(biSystemMenu)) style &= ~DWORD{WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX};
+    if (!BorderIcons.Contains(biMinimize)) style &= ~DWORD{WS_MINIMIZEBOX};
+    if (!BorderIcons.Contains(biMaximize)) style &= ~DWORD{WS_MAXIMIZEBOX};
+    return style;
+}
+
+DWORD TCustomForm::BorderStyleFrame() const {
     switch (BorderStyle) {
     case TFormBorderStyle::bsNone:
         return WS_POPUP;

@@ -33,6 +33,12 @@ constexpr auto wsMinimized = TWindowState::wsMinimized;
 constexpr auto wsMaximized = TWindowState::wsMaximized;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// The buttons of the caption: the system menu (with the close box), minimize and maximize.
+enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+using TBorderIcons = TSet<TBorderIcon>;
+constexpr auto biSystemMenu = TBorderIcon::biSystemMenu;
+constexpr auto biMinimize = TBorderIcon::biMinimize;
+constexpr auto biMaximize = TBorderIcon::biMaximize;
 enum class TPosition { poDesigned, poDefault, poScreenCenter, poOwnerFormCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 constexpr auto caNone = TCloseAction::caNone;
@@ -68,6 +74,8 @@ public:
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState state);
     TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+    // A caption button left out is not on the window; without the system menu there is none.
+    TBorderIcons BorderIcons = {biSystemMenu, biMinimize, biMaximize};
     TPosition Position = TPosition::poDesigned;
     TFormState FormState() const { return FFormState; }
     bool Active() const;
@@ -112,6 +120,7 @@ protected:
     virtual void DoClose(TCloseAction& action);
     void CloseModal();
     DWORD FrameStyle() const;
+    DWORD BorderStyleFrame() const;
 
     TWindowState FWindowState = wsNormal;
     TFormState FFormState;

@@ -29,41 +29,47 @@ int32_t FloorIdOf(const vcl::TTreeNode* Node) {
 
 TSelectFloorForm::TSelectFloorForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetCaption("请选择要显示的楼层");
-    SetClientSize(304, 308);
     Position = vcl::TPosition::poScreenCenter;
     BorderStyle = vcl::TFormBorderStyle::bsSingle;
+    BorderIcons = {vcl::biSystemMenu};
+    SetBounds(0, 0, 312, 342);
     Font()->SetName("宋体");
     Font()->SetHeight(-12);
     Font()->SetCharset(GB2312_CHARSET);
 
+    // The buttons and the check box sit along the bottom of the client area; the tree takes the rest.
+    const int32_t w = ClientWidth(), h = ClientHeight();
+    const int32_t buttonsTop = h - 31, lineTop = buttonsTop - 6, boxTop = lineTop - 22,
+                  selectTop = boxTop - 31;
+
     Label1 = Place<vcl::TLabel>(this, 8, 8, 60, 12);
     Label1->SetCaption("楼层：");
 
-    rtvFloor = Place<TRichTreeView>(this, 8, 24, 288, 190);
+    rtvFloor = Place<TRichTreeView>(this, 8, 24, w - 16, selectTop - 30);
     rtvFloor->SetCheckboxes(true);
     rtvFloor->ReadOnly = true;
     rtvFloor->HideSelection = false;
     rtvFloor->SetIndent(19);
     if (IconsForm) rtvFloor->SetImages(IconsForm->ilEntType);
 
-    btnSelectAll = Place<vcl::TButton>(this, 8, 220, 75, 25);
+    btnSelectAll = Place<vcl::TButton>(this, 8, selectTop, 75, 25);
     btnSelectAll->SetCaption("全选");
     btnSelectAll->SetEnabled(false);
-    btnUnSelect = Place<vcl::TButton>(this, 90, 220, 75, 25);
+    btnUnSelect = Place<vcl::TButton>(this, 90, selectTop, 75, 25);
     btnUnSelect->SetCaption("全清");
     btnUnSelect->SetEnabled(false);
 
-    cbCurFloor = Place<vcl::TCheckBox>(this, 8, 252, 288, 17);
+    cbCurFloor = Place<vcl::TCheckBox>(this, 8, boxTop, w - 16, 17);
     cbCurFloor->SetCaption("当前楼层");
     cbCurFloor->SetChecked(true);
 
-    Panel1 = Place<vcl::TPanel>(this, 8, 274, 288, 2);
+    Panel1 = Place<vcl::TPanel>(this, 8, lineTop, w - 16, 2);
     Panel1->BevelOuter = vcl::TPanelBevel::bvLowered;
 
-    btnOk = Place<vcl::TButton>(this, 140, 280, 75, 25);
+    btnOk = Place<vcl::TButton>(this, w - 164, buttonsTop, 75, 25);
     btnOk->SetCaption("确定");
     btnOk->Default = true;
-    Button1 = Place<vcl::TButton>(this, 221, 280, 75, 25);
+    Button1 = Place<vcl::TButton>(this, w - 83, buttonsTop, 75, 25);
     Button1->SetCaption("取消");
     Button1->ModalResult = vcl::mrCancel;
     Button1->Cancel = true;

@@ -86,6 +86,17 @@ TEST_F(FloorDialog, OpensOnTheCurrentFloorWithTheFloorsAndSubFloorsInATree) {
     bool treeEnabled = true, allEnabled = true;
     EXPECT_EQ(Run([&](TSelectFloorForm& F) {
                   caption = F.Caption();
+                  EXPECT_EQ(F.Width(), 312);
+                  EXPECT_EQ(F.Height(), 342);
+                  const LONG style = GetWindowLong(F.Handle(), GWL_STYLE);
+                  EXPECT_TRUE(style & WS_SYSMENU);
+                  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+                  RECT client{};
+                  GetClientRect(F.Handle(), &client);
+                  for (vcl::TControl* c :
+                       {static_cast<vcl::TControl*>(F.rtvFloor), static_cast<vcl::TControl*>(F.btnOk),
+                        static_cast<vcl::TControl*>(F.Button1), static_cast<vcl::TControl*>(F.cbCurFloor)})
+                      EXPECT_LE(c->BoundsRect().Bottom, client.bottom) << "a control below the client area";
                   box = F.cbCurFloor->Caption();
                   treeEnabled = F.rtvFloor->Enabled();
                   allEnabled = F.btnSelectAll->Enabled() || F.btnUnSelect->Enabled();
