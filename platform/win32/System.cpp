@@ -144,8 +144,9 @@ int GetSystemMetrics(int index) {
     case SM_XVIRTUALSCREEN:
     case SM_YVIRTUALSCREEN:
     case SM_SWAPBUTTON:
-    case SM_REMOTESESSION:
         return 0;
+    case SM_REMOTESESSION:
+        return win32::Services().RemoteSession ? 1 : 0;
     default:
         return 0;
     }

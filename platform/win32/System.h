@@ -71,6 +71,8 @@ struct SystemServices {
     std::function<void()> TrimWorkingSet;
     // Receives OutputDebugString texts; the default drops them.
     std::function<void(const std::string&)> DebugOutput;
+    // Whether the program runs in a remote session (GetSystemMetrics(SM_REMOTESESSION)).
+    bool RemoteSession = false;
 };
 
 SystemServices& Services();
