@@ -45,10 +45,6 @@ std::vector<DrawObj> DrawObjects(TBuildingPicture& P) {
     return all;
 }
 
-bool HasBuilder(uint8_t T) {
-    return rebarscope::FactoryTable[T == EntType::LinkBeamAlt ? EntType::LinkBeam : T] != nullptr;
-}
-
 class SamplePicture : public ::testing::Test {
 public:
     TBuildingPicture P{SamplePath()};
@@ -66,19 +62,10 @@ TEST_F(SamplePicture, EveryObjectWithABuilderBuildsAndTheHostGetsEveryReferenceB
     ASSERT_TRUE(P.Built());
     const std::vector<DrawObj> all = DrawObjects(P);
     std::set<uint8_t> types;
-    std::vector<std::string> unexpected;
-    for (const DrawObj& o : all) {
+    for (const DrawObj& o : all)
         types.insert(o.Type);
-        if (!HasBuilder(o.Type)) continue;
-        // Slab openings and sumps cut their hosts and add nothing of their own.
-        if (o.Type == EntType::SlabHole || o.Type == EntType::Sump) continue;
-        if (rebarscope::ObjRelations->FindObject(o.Storey, o.Id, o.Type)) continue;
-        std::ostringstream s;
-        s << "storey " << o.Storey << " type " << int(o.Type) << " id " << o.Id;
-        unexpected.push_back(s.str());
-    }
     // The pile cap of sub-kind 1 has no body.
-    EXPECT_EQ(unexpected, (std::vector<std::string>{"storey 0 type 28 id 1023"}));
+    EXPECT_EQ(P.Scene().LeftOut(), (std::vector<std::string>{"storey 0 type 28 id 1023"}));
     // Every kind of element the sample holds is there, on the storeys of all four host floors.
     for (uint8_t t : {EntType::Axis, EntType::Column, EntType::Slab, EntType::SlabHole, EntType::StripFooting,
                       EntType::IsolatedFooting, EntType::Raft, EntType::Pile, EntType::PileCap, EntType::Sump,

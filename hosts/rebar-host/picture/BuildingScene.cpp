@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/EntColorTable.h"
+#include "rebarscope/model/Factory3D.h"
 #include "rebarscope/model/ModelUnits.h"
+#include "rebarscope/model/PropCodes.h"
 
 namespace rebarhost {
 
@@ -57,6 +60,19 @@ void TBuildingScene::ForEachDrawObj(const TDrawObjVisit& Visit) {
             }
         }
     }
+}
+
+std::vector<std::string> TBuildingScene::LeftOut() {
+    namespace EntType = rebarscope::EntType;
+    std::vector<std::string> left;
+    ForEachDrawObj([&](int32_t Storey, uint8_t Type, const ComPtr<rebarscope::IEntDrawObj>& Edo) {
+        if (!rebarscope::FactoryTable[Type == EntType::LinkBeamAlt ? EntType::LinkBeam : Type]) return;
+        if (Type == EntType::SlabHole || Type == EntType::Sump) return;
+        if (rebarscope::ObjRelations->FindObject(Storey, Edo->GetID(), Type)) return;
+        left.push_back("storey " + std::to_string(Storey) + " type " + std::to_string(Type) + " id " +
+                       std::to_string(Edo->GetID()));
+    });
+    return left;
 }
 
 std::vector<std::string> TBuildingScene::Close() {

@@ -36,6 +36,10 @@ public:
         std::function<void(int32_t Storey, uint8_t Type, const ComPtr<rebarscope::IEntDrawObj>&)>;
     void ForEachDrawObj(const TDrawObjVisit& Visit);
 
+    // The drawing objects of the shown storeys that have a builder and yet gave no scene object (slab
+    // openings and sumps, which only cut their hosts, aside), each as "storey S type T id I".
+    std::vector<std::string> LeftOut();
+
     rebarscope::T3DContainer& Container() { return *FContainer; }
     TRebarHost& Host() { return *FHost; }
     bool Built() const { return FBuilt; }

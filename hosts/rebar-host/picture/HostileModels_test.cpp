@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +129,8 @@ TEST(HostileModels, WhatCannotBeBuiltIsLeftOutAndTheRestIsDrawn) {
         if (c.WallBuilt && Wall() && c.SouthContours >= 0) {
             EXPECT_EQ(SouthContours(), c.SouthContours);
         }
+        const std::vector<std::string> left = P.Scene().LeftOut();
+        EXPECT_EQ(std::count(left.begin(), left.end(), "storey 1 type 60 id 3016"), c.WallBuilt ? 0 : 1);
         // The rest of the building is drawn, the tessellator given only finite outlines.
         const Picture pic = P.Render(160, 120);
         EXPECT_GT(Pixels(pic), 160 * 120 / 10);
@@ -149,6 +152,8 @@ std::pair<int, std::string> RunProgram(const std::string& Arguments) {
 TEST(HostileModels, TheProgramAnswersEachWithItsExitCodeAndAMessage) {
     json huge = Sample();
     Object(huge, WallQ1)["polyline"]["axis"][1][0] = 1e308;
+    json high = Sample();
+    Object(high, WallQ1)["texts"]["6"] = "1e300";
     json nothing = Sample();
     const std::function<void(json&)> clear = [&](json& floors) {
         for (json& floor : floors) {
@@ -177,17 +182,16 @@ TEST(HostileModels, TheProgramAnswersEachWithItsExitCodeAndAMessage) {
          "overflow.json: the number 1e999 is out of range"},
         {"nothing that can be built", Write("nothing", nothing.dump()) + " --out " + out, 1,
          "nothing of the building could be built"},
-        {"the sample", SamplePath() + " --out " + out + " --size 64x48", 0, ""},
+        {"a wall standing 1e300 mm up", Write("high", high.dump()) + " --out " + out, 0,
+         "rebar-host: nothing drawn for storey 1 type 60 id 3016"},
+        {"the sample", SamplePath() + " --out " + out + " --size 64x48", 0,
+         "rebar-host: nothing drawn for storey 0 type 28 id 1023\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         const auto [exit, says] = RunProgram(c.Arguments);
         EXPECT_EQ(exit, c.Exit) << says;
-        if (c.Says.empty()) {
-            EXPECT_EQ(says, "");
-        } else {
-            EXPECT_NE(says.find(c.Says), std::string::npos) << says;
-        }
+        EXPECT_NE(says.find(c.Says), std::string::npos) << says;
     }
     EXPECT_EQ(ReadPng(out).Width, 64);
 }

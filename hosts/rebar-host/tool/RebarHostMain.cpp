@@ -68,6 +68,13 @@ int main(int argc, char** argv) {
     try {
         rebarhost::TBuildingPicture picture(model);
         if (!picture.Built()) std::fprintf(stderr, "rebar-host: some storeys failed to build\n");
+        // Elements that gave nothing to draw (that could not be built, or have no body of their own) are
+        // named, so that a picture with a part missing does not pass for whole.
+        const std::vector<std::string> left = picture.Scene().LeftOut();
+        for (size_t i = 0; i < left.size() && i < 20; ++i)
+            std::fprintf(stderr, "rebar-host: nothing drawn for %s\n", left[i].c_str());
+        if (left.size() > 20)
+            std::fprintf(stderr, "rebar-host: nothing drawn for %zu more\n", left.size() - 20);
         if (picture.Blank()) {
             // A picture of the background alone would pass for a drawing of the building.
             std::fprintf(stderr, "rebar-host: %s: nothing of the building could be built\n", model.c_str());
