@@ -1221,6 +1221,24 @@ void THintWindow::Paint() {
                 DT_LEFT | DT_NOPREFIX | DT_WORDBREAK | (BiDiModeRightToLeft ? DT_RTLREADING : 0u));
 }
 
+TRect THintWindow::CalcHintRect(int32_t maxWidth, const std::string& hint, void*) {
+    // Measured on a memory device context, so it works before the window exists.
+    TCanvas canvas;
+    HDC dc = CreateCompatibleDC(nullptr);
+    canvas.SetHandle(dc);
+    canvas.Font()->Assign(&FFont);
+    // Paint leaves two pixels round the text inside the client area, and the window's border takes one
+    // more on each side.
+    constexpr int32_t margin = 3;
+    TRect r{0, 0, std::max(maxWidth - 2 * margin, 1), 0};
+    canvas.DrawText(r, hint,
+                    DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_WORDBREAK |
+                        (BiDiModeRightToLeft ? DT_RTLREADING : 0u));
+    canvas.SetHandle(nullptr);
+    DeleteDC(dc);
+    return {0, 0, r.Width() + 2 * margin, r.Height() + 2 * margin};
+}
+
 // ---- Shared helpers --------------------------------------------------------------------------------------
 
 int32_t ScrolledRow(HWND hwnd, WPARAM wParam, int32_t top, int32_t page) {

@@ -473,6 +473,9 @@ public:
 
     // Places the window on the screen rectangle and shows the text without taking activation.
     virtual void ActivateHint(const TRect& rect, const std::string& hint);
+    // The rectangle at the origin that shows the hint in the window's font: lines broken at words to fit
+    // maxWidth, with the border and the margin round the text that Paint leaves.
+    virtual TRect CalcHintRect(int32_t maxWidth, const std::string& hint, void* data);
     // Hides the window and frees its handle.
     void ReleaseHandle();
     // Right-to-left reading order, from the control's bidirectional mode.

@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "platform/win32/Clock.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/Resource.h"
 #include "platform/win32/System.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -21,9 +24,16 @@ constexpr uint8_t kToggled = 0x01;
 
 // Cursor handles name their cursor for good; the table is not part of the resettable state because a
 // handle always stands for the same cursor.
+struct CursorImage {
+    int HotX = 0, HotY = 0, Width = 0, Height = 0;
+    std::vector<uint8_t> And, Xor; // rows padded to 16 bits, top row first
+};
+
 struct CursorTable {
     std::map<uintptr_t, std::string> Names;
     std::map<std::string, uintptr_t> Handles;
+    std::map<uintptr_t, CursorImage> Images;
+    std::set<uintptr_t> Created; // made by CreateCursor, so DestroyCursor may free them
     uintptr_t Next = 0x30000;
 };
 
@@ -40,6 +50,41 @@ HCURSOR NamedCursor(const std::string& name) {
     t.Handles[name] = h;
     t.Names[h] = name;
     return reinterpret_cast<HCURSOR>(h);
+}
+
+size_t MaskStride(int width) {
+    return (static_cast<size_t>(width) + 15) / 16 * 2;
+}
+
+// The system arrow: a black-rimmed white arrow pointing up-left, its tip the hot spot.
+const CursorImage& ArrowImage() {
+    static const CursorImage image = [] {
+        std::vector<std::string> rows = {
+            "#",         "##",        "#o#",        "#oo#",        "#ooo#",        "#oooo#",   "#ooooo#",
+            "#oooooo#",  "#ooooooo#", "#oooooooo#", "#ooooooooo#", "#oooooo#####", "#ooo#oo#", "#oo##oo#",
+            "#o#  #oo#", "##   #oo#", "#     #oo#", "       #oo#", "        ##"};
+        rows.resize(32);
+        for (auto& r : rows)
+            r.resize(32, ' ');
+        const win32::CursorMasks m = win32::CursorMasksFromRows(rows);
+        return CursorImage{0, 0, m.Width, m.Height, m.And, m.Xor};
+    }();
+    return image;
+}
+
+// Cursor resources hold four 16-bit words (hot spot, size) and the two masks; anything shorter, longer
+// or of another size is not a cursor.
+bool ParseCursorResource(const uint8_t* bytes, size_t size, CursorImage& image) {
+    if (size < 8) return false;
+    auto word = [&](size_t i) { return static_cast<int>(bytes[i] | (bytes[i + 1] << 8)); };
+    image.HotX = word(0), image.HotY = word(2), image.Width = word(4), image.Height = word(6);
+    if (image.Width < 1 || image.Width > 256 || image.Height < 1 || image.Height > 256) return false;
+    if (image.HotX >= image.Width || image.HotY >= image.Height) return false;
+    const size_t plane = MaskStride(image.Width) * static_cast<size_t>(image.Height);
+    if (size != 8 + 2 * plane) return false;
+    image.And.assign(bytes + 8, bytes + 8 + plane);
+    image.Xor.assign(bytes + 8 + plane, bytes + 8 + 2 * plane);
+    return true;
 }
 
 const char* SystemCursorName(uintptr_t id) {
@@ -399,9 +444,67 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
             const char* sys = SystemCursorName(id);
             return sys ? NamedCursor(sys) : nullptr;
         }
-        return NamedCursor("#" + std::to_string(id));
     }
-    return NamedCursor(name);
+    if (!instance) return NamedCursor(name);
+    HRSRC res = FindResource(instance, name, RT_CURSOR);
+    if (!res) return nullptr;
+    CursorImage image;
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(instance, res)));
+    if (!bytes || !ParseCursorResource(bytes, SizeofResource(instance, res), image)) return nullptr;
+    std::string key =
+        IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<uintptr_t>(name)) : std::string(name);
+    // Resource names match in any letter case, so they share one cursor.
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const HCURSOR cursor = NamedCursor("resource " + key);
+    Cursors().Images[reinterpret_cast<uintptr_t>(cursor)] = std::move(image);
+    return cursor;
+}
+
+HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int width, int height, const void* andPlane,
+                     const void* xorPlane) {
+    if (width < 1 || width > 256 || height < 1 || height > 256 || !andPlane || !xorPlane) return nullptr;
+    const size_t plane = MaskStride(width) * static_cast<size_t>(height);
+    auto& t = Cursors();
+    const uintptr_t h = (t.Next += 2);
+    CursorImage& image = t.Images[h];
+    image.HotX = std::clamp(xHotSpot, 0, width - 1);
+    image.HotY = std::clamp(yHotSpot, 0, height - 1);
+    image.Width = width;
+    image.Height = height;
+    image.And.assign(static_cast<const uint8_t*>(andPlane), static_cast<const uint8_t*>(andPlane) + plane);
+    image.Xor.assign(static_cast<const uint8_t*>(xorPlane), static_cast<const uint8_t*>(xorPlane) + plane);
+    t.Created.insert(h);
+    return reinterpret_cast<HCURSOR>(h);
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+    auto& t = Cursors();
+    const auto h = reinterpret_cast<uintptr_t>(cursor);
+    if (!t.Created.erase(h)) return FALSE;
+    t.Images.erase(h);
+    if (S().Cursor == cursor) S().Cursor = nullptr;
+    return TRUE;
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+    if (!info) return FALSE;
+    auto& t = Cursors();
+    const auto h = reinterpret_cast<uintptr_t>(icon);
+    const CursorImage* image = nullptr;
+    if (auto it = t.Images.find(h); it != t.Images.end())
+        image = &it->second;
+    else if (auto n = t.Names.find(h); n != t.Names.end() && n->second == "IDC_ARROW")
+        image = &ArrowImage();
+    if (!image) return FALSE;
+    std::vector<uint8_t> bits = image->And;
+    bits.insert(bits.end(), image->Xor.begin(), image->Xor.end());
+    info->fIcon = FALSE;
+    info->xHotspot = static_cast<DWORD>(image->HotX);
+    info->yHotspot = static_cast<DWORD>(image->HotY);
+    info->hbmMask = CreateBitmap(image->Width, image->Height * 2, 1, 1, bits.data());
+    info->hbmColor = nullptr;
+    return info->hbmMask != nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/WinUser.h"
 
@@ -43,11 +44,36 @@ UINT MapVirtualKey(UINT code, UINT mapType);
 BOOL GetCursorPos(POINT* point);
 // Moves the cursor like the user would: the window under it gets a WM_MOUSEMOVE.
 BOOL SetCursorPos(int x, int y);
-// System cursors (IDC_*) with a null instance; other names give a cursor of that name.
+// System cursors (IDC_*) with a null instance; other names give a cursor of that name. With a module
+// handle the cursor is the process's cursor resource of that name (RT_CURSOR, see Resource.h), loaded
+// once and shared; null when there is none or its bytes are not a cursor.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
+// A cursor from one-bit masks: rows of width bits, each row padded to 16 bits, top row first; an AND bit
+// of 1 leaves the screen pixel as it is, a XOR bit of 1 then inverts it (AND 0 with XOR 0 is black, AND 0
+// with XOR 1 white). Null for a size outside 1..256 or missing masks.
+HCURSOR CreateCursor(HINSTANCE instance, int xHotSpot, int yHotSpot, int width, int height,
+                     const void* andPlane, const void* xorPlane);
+// Only cursors made by CreateCursor can be destroyed; shared cursors (loaded) stay.
+BOOL DestroyCursor(HCURSOR cursor);
+
+struct ICONINFO {
+    BOOL fIcon = FALSE;
+    DWORD xHotspot = 0;
+    DWORD yHotspot = 0;
+    HBITMAP hbmMask = nullptr;
+    HBITMAP hbmColor = nullptr;
+};
+// A monochrome cursor's information: hbmMask is a new one-bit bitmap of width x (2 x height), the AND
+// mask above the XOR mask, and hbmColor is null; the caller deletes the bitmaps. FALSE for a cursor
+// without an image (the system cursors other than the arrow, names without a resource).
+BOOL GetIconInfo(HICON icon, ICONINFO* info);
+inline BOOL GetIconInfo(HCURSOR cursor, ICONINFO* info) {
+    return GetIconInfo(reinterpret_cast<HICON>(cursor), info);
+}
+
 // TME_LEAVE: WM_MOUSELEAVE is posted when the cursor leaves the window.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* event);
 

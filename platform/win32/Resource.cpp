@@ -203,4 +203,35 @@ void RegisterBitmapResource(LPCSTR name, int width, int height, const std::vecto
     RegisterResource(RT_BITMAP, name, std::move(bytes));
 }
 
+CursorMasks CursorMasksFromRows(const std::vector<std::string>& rows) {
+    CursorMasks m;
+    m.Height = static_cast<int>(rows.size());
+    for (const std::string& r : rows)
+        m.Width = std::max(m.Width, static_cast<int>(r.size()));
+    const size_t stride = (static_cast<size_t>(m.Width) + 15) / 16 * 2;
+    m.And.assign(stride * rows.size(), 0xFF);
+    m.Xor.assign(stride * rows.size(), 0);
+    for (size_t y = 0; y < rows.size(); ++y)
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            const char c = rows[y][x];
+            const bool opaque = c == '#' || c == 'o', inverts = c == 'o' || c == '~';
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+            if (opaque) m.And[y * stride + x / 8] &= static_cast<uint8_t>(~bit);
+            if (inverts) m.Xor[y * stride + x / 8] |= bit;
+        }
+    return m;
+}
+
+void RegisterCursorResource(LPCSTR name, int xHotSpot, int yHotSpot, const std::vector<std::string>& rows) {
+    const CursorMasks m = CursorMasksFromRows(rows);
+    std::vector<uint8_t> bytes;
+    for (int v : {xHotSpot, yHotSpot, m.Width, m.Height}) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    bytes.insert(bytes.end(), m.And.begin(), m.And.end());
+    bytes.insert(bytes.end(), m.Xor.begin(), m.Xor.end());
+    RegisterResource(RT_CURSOR, name, std::move(bytes));
+}
+
 } // namespace win32

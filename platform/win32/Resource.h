@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win32/Gdi.h"
@@ -13,6 +14,7 @@
 DECLARE_HANDLE(HRSRC);
 using HGLOBAL = void*;
 
+inline const LPCSTR RT_CURSOR = MAKEINTRESOURCE(1);
 inline const LPCSTR RT_BITMAP = MAKEINTRESOURCE(2);
 inline const LPCSTR RT_RCDATA = MAKEINTRESOURCE(10);
 
@@ -46,5 +48,17 @@ namespace win32 {
 void RegisterResource(LPCSTR type, LPCSTR name, std::vector<uint8_t> bytes);
 // A 24-bit bitmap resource from pixels 0x00RRGGBB given top row first.
 void RegisterBitmapResource(LPCSTR name, int width, int height, const std::vector<uint32_t>& pixels);
+
+// A cursor resource: hot spot X and Y, width and height (four little-endian 16-bit words), then the AND
+// and the XOR masks as CreateCursor takes them (rows padded to 16 bits, top row first). The masks are
+// given as text rows: '#' black, 'o' white, '~' inverted, anything else transparent.
+void RegisterCursorResource(LPCSTR name, int xHotSpot, int yHotSpot, const std::vector<std::string>& rows);
+
+// The two masks of a picture in the text rows of RegisterCursorResource, rows padded to 16 bits.
+struct CursorMasks {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> And, Xor;
+};
+CursorMasks CursorMasksFromRows(const std::vector<std::string>& rows);
 
 } // namespace win32

@@ -1,0 +1,617 @@
+// The viewports, their smart camera and the mouse modes.
+#include "rebarscope/viewer/Viewers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Paint.h"
+#include "platform/win32/Resource.h"
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/Edo3DRelation.h"
+
+namespace rebarscope {
+
+using glscene::TVector3;
+
+const char* const StandardViewNames[10] = {"俯视图", "仰视图",   "左视图",   "右视图",   "前视图",
+                                           "后视图", "西南视图", "东南视图", "东北视图", "西北视图"};
+
+namespace {
+
+constexpr double ZoomFactor = 1.1;
+const glscene::TColorVector HoverRed{1, 0, 0, 1};
+const glscene::TColorVector SelectionYellow{1, 1, 0, 1};
+
+// The library's own cursors: a magnifier for the free zoom and a circling arrow for the free rotation.
+void RegisterViewerCursors() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        win32::RegisterCursorResource("ZOOMRUNTIME", 6, 6,
+                                      {"   #####", "  #ooooo#", " #ooooooo#", "#ooo#oooo#", "#ooo#oooo#",
+                                       "#o#####oo#", "#ooo#oooo#", "#ooo#oooo#", " #ooooooo#", "  #ooooo##",
+                                       "   #####ooo#", "         #ooo#", "          #ooo#",
+                                       "           #ooo#", "            #oo#", "             ##"});
+        win32::RegisterCursorResource("ROTATEFREE", 7, 7,
+                                      {"    #####", "  ##ooooo##", " #oo#####oo#", " #o#     #o#",
+                                       "#o#       #o#", "#o#       #o#", "#o#   #   #o#", "#o#  #o#  #o#",
+                                       "#o#   #   #o#", "#o#      ###o###", " #o#      #ooo#",
+                                       " #o#       #o#", "  ##o#     #", "    ##"});
+    });
+}
+
+// The single-precision rotations of the scene library's vector geometry.
+void RotateAboutY(float& x, float& z, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const float nx = x * c + z * s, nz = z * c - x * s;
+    x = nx, z = nz;
+}
+void RotateAboutX(float& y, float& z, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const float ny = y * c + z * s, nz = z * c - y * s;
+    y = ny, z = nz;
+}
+
+// Restores emission colours at the end of a scope, so a failing message box leaves no object yellow.
+struct EmissionRestore {
+    std::vector<std::pair<glscene::TGLCustomSceneObject*, glscene::TColorVector>> Kept;
+    void Paint(glscene::TGLCustomSceneObject* obj, const glscene::TColorVector& c) {
+        Kept.emplace_back(obj, obj->Material.FrontProperties.Emission);
+        obj->Material.FrontProperties.Emission = c;
+    }
+    ~EmissionRestore() {
+        for (auto& [obj, c] : Kept)
+            obj->Material.FrontProperties.Emission = c;
+    }
+};
+
+} // namespace
+
+// ---- TSmartCamera -----------------------------------------------------------------------------------------
+
+TSmartCamera::TSmartCamera() {
+    DepthOfView = 1000000;
+    CameraStyle = glscene::csOrthogonal;
+    TargetCube = new glscene::TGLDummyCube();
+    TargetCube->Name = "TargetObject";
+    SetTargetObject(TargetCube);
+    if (KeptObjects) KeptObjects->push_back(TargetCube);
+    // The walker figure comes with roaming; until then the target carries the arrow.
+    Arrow = TargetCube->AddNewChild<glscene::TGLArrowLine>();
+    Arrow->Name = "QuartoArrow";
+    Arrow->Visible = false;
+    HasModel = false;
+}
+
+TSmartCamera::~TSmartCamera() {
+    if (KeptObjects) std::erase(*KeptObjects, static_cast<glscene::TGLBaseSceneObject*>(TargetCube));
+    delete TargetCube;
+}
+
+double TSmartCamera::GetUnitScale() {
+    if (!Viewer || !Viewer->HasBuffer() || Viewer->Width() <= 0) return 1;
+    SceneScale = 1;
+    Viewer->Render();
+    const TVector3 a = Viewer->WorldPoint(0, 0), b = Viewer->WorldPoint(Viewer->Width(), 0);
+    const double d = glscene::Length(b - a);
+    if (d <= 0) return 1;
+    return Viewer->Width() / d / SceneScale;
+}
+
+void TSmartCamera::FitToExtent() {
+    if (!Viewer) return;
+    const TWRect& e = Viewer->Extent;
+    const double cx = (e.MinX + e.MaxX) / 2 / 1000, cy = (e.MinY + e.MaxY) / 2 / 1000;
+    double scale = 0.05;
+    if (Viewer->HasBuffer()) {
+        const double w = std::abs(e.MaxX - e.MinX) / 1000, h = std::abs(e.MaxY - e.MinY) / 1000;
+        // A zero side cannot be fitted: the other decides, and with neither the scale stays.
+        double fit = -1;
+        if (w > 0) fit = Viewer->Width() / w;
+        if (h > 0) fit = fit < 0 ? Viewer->Height() / h : std::min(fit, Viewer->Height() / h);
+        if (fit > 0) scale = fit / GetUnitScale();
+    }
+    SceneScale = scale;
+    const T3DContainer* container = Viewer->Owner ? Viewer->Owner->Container() : nullptr;
+    Position = {cx, cy, DepthOfView};
+    if (TargetCube) TargetCube->Position = {cx, cy, container ? container->GetAverageElevation() : 0.0};
+    Up = {0, 1, 0};
+    Direction = {0, 0, -1};
+}
+
+TVector3 TSmartCamera::ViewOffset(int32_t k) {
+    static const TVector3 axes[6] = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    if (k >= 0 && k < 6) return axes[k];
+    if (k < 6 || k > 9) return {0, 0, 1};
+    constexpr float quarter = static_cast<float>(M_PI / 4), threeQuarters = static_cast<float>(3 * M_PI / 4);
+    float x = 0, y = 0, z = -1;
+    RotateAboutY(x, z, (k == 6 || k == 9) ? quarter : -quarter);
+    RotateAboutX(y, z, (k == 6 || k == 7) ? threeQuarters : -threeQuarters);
+    return {x, y, z};
+}
+
+TVector3 TSmartCamera::ViewUp(int32_t k) {
+    return k <= 1 ? TVector3{0, 1, 0} : TVector3{0, 0, 1};
+}
+
+void TSmartCamera::SetStandardView(int32_t k) {
+    if (k < 0 || k > 9) return;
+    FitToExtent();
+    const TVector3 target = TargetCube ? TargetCube->Position : TVector3{};
+    Position = target + ViewOffset(k) * (DepthOfView / 3000);
+    Up = ViewUp(k);
+    if (Viewer) Viewer->Invalidate();
+}
+
+// ---- TEdo3DViewer -----------------------------------------------------------------------------------------
+
+TEdo3DViewer::TEdo3DViewer(TEdo3DViewers* AOwner)
+    : TGLSceneViewer(AOwner ? AOwner->Form : nullptr), Owner(AOwner) {
+    BeforeRender = [](vcl::TObject*) {};
+    PostRender = [](vcl::TObject*) {};
+    if (Owner && Owner->Form) SetParent(Owner->Form);
+    SetBackgroundColor(static_cast<int32_t>(0xFF000001));
+    SetAlign(vcl::alClient);
+    VSync = true;
+    Camera = std::make_unique<TSmartCamera>();
+    Camera->Viewer = this;
+    SetCamera(Camera.get());
+    TargetObject = Camera->TargetObject();
+    Camera->ShowAxes = true;
+    FOwnLight = std::make_unique<glscene::TGLLightSource>();
+    FOwnLight->Diffuse = {0, 0, 0, 0};
+    FOwnLight->Position = {0, 0, 0};
+    FOwnLight->LightStyle = glscene::lsOmni;
+    FOwnLight->Shining = true;
+    FOwnLight->ConstAttenuation = 1;
+    DefaultLight = FOwnLight.get();
+    Mode = vmSelect;
+    RegisterViewerCursors();
+    vcl::Screen->SetCursors(crZoomRuntime, LoadCursor(vcl::HInstance, "ZOOMRUNTIME"));
+    vcl::Screen->SetCursors(crRotateFree, LoadCursor(vcl::HInstance, "ROTATEFREE"));
+    DoubleBuffered = true;
+    Cadencer = vcl::CreateOwned<glscene::TGLCadencer>(nullptr);
+    Cadencer->TimeReference = glscene::cmRTC;
+    HintManager = std::make_unique<THintManager>(this);
+    BasePitch = 0, BaseRoll = -180, BaseTurn = 0;
+    Walking = false;
+    Movement = nullptr;
+}
+
+TEdo3DViewer::~TEdo3DViewer() {
+    HintManager.reset();
+    Cadencer->SetEnabled(false);
+    if (Movement) {
+        Movement->OnAllPathTravelledOver = nullptr;
+        for (int32_t i = 0; i < Movement->PathCount(); ++i) {
+            Movement->Paths(i)->OnTravellingStart = nullptr;
+            Movement->Paths(i)->OnTravellingStop = nullptr;
+        }
+        Movement->AutoStartNextPath = false;
+    }
+    Cadencer.reset();
+    MaterialProp.reset();
+    LightManager.reset();
+    FOwnLight.reset();
+    if (Owner && Owner->Container() && Owner->Container()->Scene && TargetObject &&
+        TargetObject->Parent() == Owner->Container()->Scene->Objects())
+        Owner->Container()->Scene->Objects()->Remove(TargetObject);
+    SetCamera(nullptr);
+    if (Camera && Camera->Parent()) Camera->Parent()->Remove(Camera.get());
+    Camera.reset();
+}
+
+void TEdo3DViewer::SetMode(uint8_t AMode) {
+    Mode = AMode;
+    vcl::TCursor cursor = vcl::crDefault;
+    switch (AMode) {
+    case vmRoll:
+        cursor = vcl::crSizeWE;
+        break;
+    case vmTurn:
+        cursor = vcl::crSizeNESW;
+        break;
+    case vmPitch:
+        cursor = vcl::crSizeNS;
+        break;
+    case vmPan:
+        cursor = vcl::crHandPoint;
+        break;
+    case vmZoomFree:
+        cursor = crZoomRuntime;
+        break;
+    case vmRotateFree:
+        cursor = crRotateFree;
+        break;
+    default:
+        break;
+    }
+    vcl::Screen->SetCursor(cursor);
+    if (AMode == vmZoomIn || AMode == vmZoomOut) ZoomStep(AMode);
+    if (AMode == vmZoomAll) {
+        Camera->SetStandardView(0);
+        SetMode(vmSelect);
+    }
+    if (AMode == vmRoll)
+        RotationAxis = WorldPoint(0, Height()) - WorldPoint(0, 0);
+    else if (AMode == vmTurn && Camera->TargetObject())
+        RotationAxis = Camera->Position - Camera->TargetObject()->Position;
+    else if (AMode == vmPitch)
+        RotationAxis = WorldPoint(Width(), 0) - WorldPoint(0, 0);
+    // Roaming (mode 11) starts nothing yet.
+    if (HintManager) HintManager->SetActive(Mode == vmShowProp);
+}
+
+void TEdo3DViewer::ZoomStep(uint8_t AMode) {
+    Camera->SceneScale *= AMode == vmZoomIn ? 1 / ZoomFactor : ZoomFactor;
+    Invalidate();
+    Mode = vmSelect;
+    vcl::Screen->SetCursor(vcl::crDefault);
+    SetMode(vmSelect);
+}
+
+void TEdo3DViewer::SetExtent(const TWRect& AExtent) {
+    Extent = AExtent;
+    if (!Camera) return;
+    const double diagonal = std::hypot(Extent.MinX - Extent.MaxX, Extent.MinY - Extent.MaxY);
+    if (diagonal > Camera->DepthOfView) Camera->DepthOfView = diagonal + 100;
+}
+
+void TEdo3DViewer::ResetTarget() {
+    Camera->SetTargetObject(Camera->TargetCube);
+    TargetObject = Camera->TargetObject();
+}
+
+void TEdo3DViewer::SetDefaultLight(glscene::TGLLightSource* Light) {
+    DefaultLight = Light;
+}
+
+TVector3 TEdo3DViewer::WorldPoint(int32_t X, int32_t Y) const {
+    return const_cast<TEdo3DViewer*>(this)->ScreenToWorld(X, Y);
+}
+
+glscene::TGLCustomSceneObject* TEdo3DViewer::ObjectAt(int32_t X, int32_t Y) {
+    const auto picked = GetPickedObjects({X - 1, Y - 1, X + 1, Y + 1}, 64);
+    for (glscene::TGLBaseSceneObject* o : picked)
+        if (auto* c = dynamic_cast<glscene::TGLCustomSceneObject*>(o)) return c;
+    return nullptr;
+}
+
+TVector3 TEdo3DViewer::RotateAboutAxis(const TVector3& P, double Angle, const TVector3& Centre) const {
+    return Centre + glscene::RotateVector(P - Centre, RotationAxis, -Angle);
+}
+
+void TEdo3DViewer::RotateCamera(double Angle) {
+    // About the axis through the target: a building away from the origin stays in view.
+    glscene::TGLBaseSceneObject* target = Camera->TargetObject();
+    const TVector3 centre = target ? target->Position : TVector3{};
+    if (target) target->Position = RotateAboutAxis(target->Position, Angle, centre);
+    Camera->Position = RotateAboutAxis(Camera->Position, Angle, centre);
+    Invalidate();
+}
+
+void TEdo3DViewer::PanTo(int32_t X, int32_t Y) {
+    const TVector3 p0 = WorldPoint(LastX, LastY), p1 = WorldPoint(X, Y);
+    LastX = X, LastY = Y;
+    TVector3 v = p1 - p0;
+    if (Camera->CameraStyle == glscene::csPerspective)
+        v = v * (glscene::Length(Camera->Position) / Camera->FocalLength);
+    if (glscene::TGLBaseSceneObject* target = Camera->TargetObject()) target->Position -= v;
+    Camera->Position -= v;
+    Invalidate();
+}
+
+void TEdo3DViewer::ZoomToRect(const vcl::TRect& R) {
+    const double vw = std::max(Width(), 1), vh = std::max(Height(), 1);
+    const double rx = R.Width() / vw, ry = R.Height() / vh;
+    const TVector3 p = WorldPoint(static_cast<int32_t>(std::nearbyint(R.Left + R.Width() / 2.0)),
+                                  static_cast<int32_t>(std::nearbyint(R.Top + R.Height() / 2.0)));
+    glscene::TGLBaseSceneObject* target = Camera->TargetObject();
+    const TVector3 targetPos = target ? target->Position : TVector3{};
+    TVector3 v = p - Camera->Position;
+    const TVector3 a = glscene::Normalized(Camera->Position - targetPos) * -Camera->FocalLength;
+    v = v - a;
+    if (Camera->CameraStyle == glscene::csPerspective)
+        v = v * (glscene::Length(Camera->Position) / Camera->FocalLength);
+    if (target) target->Position += v;
+    Camera->Position += v;
+    const double m = std::min(rx, ry);
+    if (m <= 0) return;
+    if (Camera->CameraStyle == glscene::csOrthogonal) {
+        Camera->SceneScale /= m;
+    } else {
+        Camera->Direction = glscene::Normalized(a);
+        const double forward = (1 - m) * Camera->DistanceToTarget() - Camera->FocalLength;
+        Camera->Position += Camera->AbsoluteDirection() * forward;
+    }
+    Invalidate();
+}
+
+void TEdo3DViewer::ZoomAt(int32_t Delta, int32_t X, int32_t Y) {
+    const double f = std::pow(ZoomFactor, Delta / 120.0);
+    glscene::TGLBaseSceneObject* target = Camera->TargetObject();
+    const TVector3 targetPos = target ? target->Position : TVector3{};
+    const TVector3 p = WorldPoint(X, Y);
+    TVector3 v = p - Camera->Position;
+    const TVector3 a = glscene::Normalized(Camera->Position - targetPos) * -Camera->FocalLength;
+    // Moving by (1 - 1/f) of the offset keeps the point on its pixel exactly once the scale grows by f.
+    v = (v - a) * (1 - 1 / f);
+    if (Camera->CameraStyle == glscene::csPerspective)
+        v = v * (glscene::Length(Camera->Position) / Camera->FocalLength);
+    if (target) target->Position += v;
+    Camera->Position += v;
+    Camera->SceneScale *= f;
+    Invalidate();
+}
+
+void TEdo3DViewer::DrawRubberBand(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    if (!HandleAllocated()) return;
+    HDC dc = GetDC(Handle());
+    if (!dc) return;
+    HPEN pen = CreatePen(PS_DOT, 1, 0x008000);
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int oldRop = SetROP2(dc, R2_XORPEN);
+    const COLORREF oldBk = SetBkColor(dc, 0);
+    const POINT pts[5] = {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}, {X1, Y1}};
+    Polyline(dc, pts, 5);
+    SetBkColor(dc, oldBk);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(Handle(), dc);
+}
+
+void TEdo3DViewer::ForgetHovered() {
+    Hovered = nullptr;
+}
+
+void TEdo3DViewer::HoverAt(int32_t X, int32_t Y) {
+    glscene::TGLCustomSceneObject* obj = ObjectAt(X, Y);
+    if (obj == Hovered) return;
+    if (Hovered) Hovered->Material.FrontProperties.Emission = HoverColor;
+    if (obj) {
+        HoverColor = obj->Material.FrontProperties.Emission;
+        obj->Material.FrontProperties.Emission = HoverRed;
+    }
+    Hovered = obj;
+    Invalidate();
+}
+
+void TEdo3DViewer::Pick(int32_t X, int32_t Y) {
+    glscene::TGLCustomSceneObject* obj = ObjectAt(X, Y);
+    if (!obj) return;
+    glscene::TGLBaseSceneObject* group = nullptr;
+    if (auto* tag = dynamic_cast<TViewTag*>(obj->TagObject); tag && ObjRelations)
+        group = ObjRelations->FindObject(tag->FloorNo, tag->EdoID, tag->EntType);
+    std::string text;
+    {
+        // Every painted object gets its own colour back afterwards, also when the box fails.
+        EmissionRestore restore;
+        if (group) {
+            for (int32_t i = 0; i < group->Count(); ++i)
+                if (auto* child = dynamic_cast<glscene::TGLCustomSceneObject*>(group->Children(i)))
+                    restore.Paint(child, SelectionYellow);
+        } else {
+            restore.Paint(obj, SelectionYellow);
+        }
+        Render();
+        UpdateHint(X, Y, text);
+        vcl::Application->MessageBox(std::string("构件属性：") + text, "", MB_OK);
+    }
+    Invalidate();
+}
+
+void TEdo3DViewer::UpdateHint(int32_t X, int32_t Y, std::string& Text) {
+    try {
+        glscene::TGLCustomSceneObject* obj = ObjectAt(X, Y);
+        if (!obj) {
+            HintManager->HideHint();
+            // Coming back to the same element shows its hint again.
+            LastHint.clear();
+            return;
+        }
+        glscene::TGLBaseSceneObject* group = nullptr;
+        if (auto* tag = dynamic_cast<TViewTag*>(obj->TagObject); tag && ObjRelations)
+            group = ObjRelations->FindObject(tag->FloorNo, tag->EdoID, tag->EntType);
+        Text = group ? group->Hint : obj->Hint;
+        if (vcl::Trim(Text).empty()) {
+            HintManager->HideHint();
+            LastHint.clear();
+            return;
+        }
+        if (!vcl::SameText(Text, LastHint)) {
+            LastHint = Text;
+            HintManager->SetHintText(Text);
+            HintManager->ShowHint(ClientToScreen({X, Y}));
+        }
+    } catch (...) {
+        // A hint is never worth an error on every mouse move.
+    }
+}
+
+void TEdo3DViewer::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) {
+    if (Busy) return;
+    TGLSceneViewer::MouseDown(Button, Shift, X, Y);
+    if (Mode == vmRoaming && Cadencer->Enabled()) return;
+    if (Button == vcl::mbRight) {
+        if (Mode != vmRoaming && Owner && Owner->Form && Owner->Form->HandleAllocated())
+            SendMessage(Owner->Form->Handle(), WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()), 0);
+        return;
+    }
+    AnchorX = LastX = X;
+    AnchorY = LastY = Y;
+    if (Button == vcl::mbMiddle) {
+        if (Shift.Contains(vcl::ssDouble)) {
+            SetMode(vmZoomAll);
+        } else {
+            SavedMode = Mode;
+            SetMode(vmPan);
+        }
+    } else if (Button == vcl::mbLeft && Mode == vmSelect && !IsRendering()) {
+        Pick(X, Y);
+    }
+}
+
+void TEdo3DViewer::MouseMove(vcl::TShiftState Shift, int32_t X, int32_t Y) {
+    if (Busy) return;
+    TGLSceneViewer::MouseMove(Shift, X, Y);
+    const vcl::TShiftState left{vcl::ssLeft}, middle{vcl::ssMiddle};
+    if (Shift == left || (Shift == middle && Mode == vmPan)) {
+        switch (Mode) {
+        case vmSelect:
+            HoverAt(X, Y);
+            break;
+        case vmRoll: {
+            RotateCamera((LastX - X) / 200.0);
+            Camera->Up = -glscene::Normalized(RotationAxis);
+            LastX = X, LastY = Y;
+            break;
+        }
+        case vmTurn: {
+            Camera->Up = RotateAboutAxis(Camera->Up, (LastY - Y) / 200.0);
+            LastX = X, LastY = Y;
+            Invalidate();
+            break;
+        }
+        case vmPitch: {
+            RotateCamera((LastY - Y) / 200.0);
+            glscene::TGLBaseSceneObject* target = Camera->TargetObject();
+            const TVector3 view = Camera->Position - (target ? target->Position : TVector3{});
+            Camera->Up = -glscene::Normalized(glscene::Cross(RotationAxis, view));
+            LastX = X, LastY = Y;
+            break;
+        }
+        case vmPan:
+            PanTo(X, Y);
+            break;
+        case vmZoomWindow:
+            if (FBandShown) DrawRubberBand(FBand.Left, FBand.Top, FBand.Right, FBand.Bottom);
+            DrawRubberBand(AnchorX, AnchorY, X, Y);
+            FBand = {AnchorX, AnchorY, X, Y};
+            FBandShown = true;
+            LastX = X, LastY = Y;
+            break;
+        case vmZoomFree:
+            Camera->SceneScale *= std::pow(ZoomFactor, (AnchorY - Y) / 2000.0);
+            Invalidate();
+            break;
+        case vmRotateFree:
+            Camera->MoveAroundTarget(AnchorY - Y, AnchorX - X);
+            AnchorX = X, AnchorY = Y;
+            Invalidate();
+            break;
+        default:
+            break;
+        }
+    }
+    if (Shift.Empty() && Mode == vmShowProp && !IsRendering()) {
+        std::string text;
+        UpdateHint(X, Y, text);
+    }
+}
+
+void TEdo3DViewer::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) {
+    if (Busy) return;
+    TGLSceneViewer::MouseUp(Button, Shift, X, Y);
+    if (Mode == vmZoomWindow) {
+        if (FBandShown) DrawRubberBand(FBand.Left, FBand.Top, FBand.Right, FBand.Bottom);
+        FBandShown = false;
+        // The released rectangle decides: one without width or height zooms nowhere.
+        if (X != AnchorX && Y != AnchorY) {
+            ZoomToRect(
+                {std::min(AnchorX, X), std::min(AnchorY, Y), std::max(AnchorX, X), std::max(AnchorY, Y)});
+            Repaint();
+        }
+        AnchorX = LastX = X;
+        AnchorY = LastY = Y;
+    } else if (Mode == vmPan && Button == vcl::mbMiddle) {
+        SetMode(SavedMode);
+    }
+}
+
+bool TEdo3DViewer::DoMouseWheel(vcl::TShiftState Shift, int32_t WheelDelta, vcl::TPoint MousePos) {
+    const bool result = TGLSceneViewer::DoMouseWheel(Shift, WheelDelta, MousePos);
+    if (Busy) return result;
+    // The wheel reports the pointer on the screen; the world point is taken at the viewport's pixel.
+    const vcl::TPoint p = ScreenToClient(MousePos);
+    ZoomAt(WheelDelta, p.X, p.Y);
+    return result;
+}
+
+bool TEdo3DViewer::DoMouseWheelDown(vcl::TShiftState Shift, vcl::TPoint MousePos) {
+    return TGLSceneViewer::DoMouseWheelDown(Shift, MousePos);
+}
+
+bool TEdo3DViewer::DoMouseWheelUp(vcl::TShiftState Shift, vcl::TPoint MousePos) {
+    return TGLSceneViewer::DoMouseWheelUp(Shift, MousePos);
+}
+
+void TEdo3DViewer::WndProc(vcl::TMessage& message) {
+    // The band is drawn over the picture: repainting under it would leave half a band to erase.
+    if (message.Msg == WM_PAINT && Mode == vmZoomWindow && FBandShown) {
+        ValidateRect(Handle(), nullptr);
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_ROAMRUN) {
+        message.Result = 0;
+        return;
+    }
+    TGLSceneViewer::WndProc(message);
+}
+
+// ---- TEdo3DViewers ----------------------------------------------------------------------------------------
+
+TEdo3DViewers::TEdo3DViewers(vcl::TWinControl* AForm) : Form(AForm) {}
+
+TEdo3DViewers::~TEdo3DViewers() {
+    Unhook();
+    while (!Items.empty()) {
+        TEdo3DViewer* v = Items.back();
+        Items.pop_back();
+        v->SetParent(nullptr);
+        v->SetCamera(nullptr);
+        v->Free();
+    }
+}
+
+TEdo3DViewer* TEdo3DViewers::AddViewer() {
+    auto* v = vcl::Create<TEdo3DViewer>(this);
+    Items.push_back(v);
+    return v;
+}
+
+void TEdo3DViewers::SetActiveViewer(TEdo3DViewer* Viewer) {
+    if (Viewer == ActiveViewer) return;
+    ActiveViewer = Viewer;
+    if (Viewer) Viewer->SetParent(Form);
+    for (TEdo3DViewer* v : Items)
+        if (v != Viewer && v->Parent()) v->SetParent(nullptr);
+    if (Viewer) Viewer->IsActive = true;
+}
+
+void TEdo3DViewers::SetContainer(T3DContainer* AContainer) {
+    if (AContainer == FContainer) return;
+    Unhook();
+    FContainer = AContainer;
+    if (!FContainer) return;
+    FChainedBeforeRebuild = FContainer->OnBeforeRebuild;
+    FContainer->OnBeforeRebuild = [this] {
+        for (TEdo3DViewer* v : Items)
+            v->ForgetHovered();
+        if (FChainedBeforeRebuild) FChainedBeforeRebuild();
+    };
+}
+
+void TEdo3DViewers::Unhook() {
+    if (FContainer) FContainer->OnBeforeRebuild = FChainedBeforeRebuild;
+    FChainedBeforeRebuild = nullptr;
+}
+
+} // namespace rebarscope

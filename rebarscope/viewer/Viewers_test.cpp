@@ -1,0 +1,428 @@
+// The viewport on a form: standard views and fitting checked at computed pixels, the mouse modes driven by
+// injected input, the rubber band's exclusive-or pixels, the cursors of the modes and the lifetimes of the
+// camera's target cube and the viewports.
+#include "rebarscope/viewer/Viewers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/glscene/GLGeomObjects.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Capture.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Picture.h"
+#include "platform/win32/testing/HeadlessTest.h"
+#include "rebarscope/model/Common3D.h"
+#include "rebarscope/model/ModelUnits.h"
+
+namespace rebarscope {
+namespace {
+
+using glscene::TColorVector;
+using glscene::TVector3;
+
+constexpr uint32_t Black = PixelRGB(0, 0, 0);
+constexpr uint32_t Red = PixelRGB(255, 0, 0), Green = PixelRGB(0, 255, 0), Blue = PixelRGB(0, 0, 255);
+
+void Pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+// A viewport filling a form of Width x Height client pixels, showing a scene of emission-coloured cubes on
+// black with lighting off; the window's part (camera and target cube in the scene) is done here.
+struct ViewportFixture : win32::testing::HeadlessTest {
+    int32_t Width = 200, Height = 200;
+    glscene::TGLScene Scene;
+    vcl::TOwnedPtr<vcl::TForm> Form;
+    std::unique_ptr<TEdo3DViewers> Viewers;
+    TEdo3DViewer* V = nullptr;
+
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        InitializeModelUnits();
+        Open();
+    }
+    void Open() {
+        Form = vcl::CreateOwned<vcl::TForm>(nullptr);
+        Form->SetClientWidth(Width);
+        Form->SetClientHeight(Height);
+        Viewers = std::make_unique<TEdo3DViewers>(Form.get());
+        V = Viewers->AddViewer();
+        Scene.Cameras()->AddChild(V->Camera.get());
+        Scene.Objects()->AddChild(V->TargetObject);
+        V->SetBackgroundColor(0);
+        V->Buffer().Lighting = false;
+        Form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        Viewers.reset();
+        Form.reset();
+        FinalizeModelUnits();
+        HeadlessTest::TearDown();
+    }
+    glscene::TGLCube* Cube(const TVector3& at, const TColorVector& c, double size = 1) {
+        auto* cube = Scene.Objects()->AddNewChild<glscene::TGLCube>();
+        cube->Position = at;
+        cube->SetSize({size, size, size});
+        cube->Material.FrontProperties.Emission = c;
+        cube->Material.BackProperties.Emission = c;
+        return cube;
+    }
+    // The extent in millimetres.
+    void Extent(double x1, double y1, double x2, double y2) { V->SetExtent(TWRect{x1, y1, x2, y2}); }
+    Picture Draw() {
+        V->Render();
+        return V->Capture();
+    }
+    Picture Screen() {
+        Pump();
+        return win32::CaptureClient(V->Handle());
+    }
+};
+
+// ---- fitting and standard views
+// ----------------------------------------------------------------------------
+
+// Red, green and blue cubes 2 m out on +X, +Y and +Z, the extent 8 m square round the origin: 25 pixels
+// per metre, so each cube's middle lies 50 pixels (or less, seen at a slant) from the view's centre.
+TEST_F(ViewportFixture, TheThreeAxisCubesLandWhereEachStandardViewPutsThem) {
+    Cube({2, 0, 0}, {1, 0, 0, 1});
+    Cube({0, 2, 0}, {0, 1, 0, 1});
+    Cube({0, 0, 2}, {0, 0, 1, 1});
+    Extent(-4000, -4000, 4000, 4000);
+    struct Case {
+        int32_t View;
+        int32_t RedX, RedY, GreenX, GreenY, BlueX, BlueY; // offsets from the centre, Y down
+    };
+    // The diagonals look from (-+sqrt(2)/2, -+1/2, 1/2): right = d x up / |.|, picture up = right x forward.
+    const Case cases[] = {
+        {0, 50, 0, 0, -50, 0, 0},       // top: X right, Y up
+        {1, -50, 0, 0, -50, 0, 0},      // bottom: X left, Y up
+        {2, 0, 0, -50, 0, 0, -50},      // left: Y to the left, Z up
+        {3, 0, 0, 50, 0, 0, -50},       // right: Y to the right
+        {4, 50, 0, 0, 0, 0, -50},       // front: looking along +Y, X right
+        {5, -50, 0, 0, 0, 0, -50},      // back: looking along -Y, X left
+        {6, 29, -20, -41, -14, 0, -43}, // south-west
+        {7, 29, 20, 41, -14, 0, -43},   // south-east
+        {8, -29, 20, 41, 14, 0, -43},   // north-east
+        {9, -29, -20, -41, 14, 0, -43}, // north-west
+    };
+    for (const Case& c : cases) {
+        V->Camera->SetStandardView(c.View);
+        EXPECT_NEAR(V->Camera->SceneScale, 0.5, 1e-9) << "25 pixels per metre at focal length 50";
+        const Picture p = Draw();
+        EXPECT_EQ(p.Pixel(100 + c.RedX, 100 + c.RedY), Red) << StandardViewNames[c.View];
+        EXPECT_EQ(p.Pixel(100 + c.GreenX, 100 + c.GreenY), Green) << StandardViewNames[c.View];
+        EXPECT_EQ(p.Pixel(100 + c.BlueX, 100 + c.BlueY), Blue) << StandardViewNames[c.View];
+        EXPECT_EQ(p.Pixel(3, 3), Black);
+    }
+    // The diagonal directions are the single-precision rotations of the straight-down view.
+    const TVector3 sw = TSmartCamera::ViewOffset(6);
+    EXPECT_NEAR(sw.X, -std::sqrt(0.5), 1e-6);
+    EXPECT_NEAR(sw.Y, -0.5, 1e-6);
+    EXPECT_NEAR(sw.Z, 0.5, 1e-6);
+    EXPECT_NEAR(Length(V->Camera->Position - V->TargetObject->Position), 1000000.0 / 3000, 1e-4);
+}
+
+TEST_F(ViewportFixture, ASlabOfTheExtentsSizeFillsTheViewportAlongItsTighterSide) {
+    auto* slab = Cube({0, 0, 0}, {1, 1, 0, 1});
+    Width = 200, Height = 100;
+    Viewers.reset();
+    Form.reset();
+    Open();
+    struct Case {
+        double W, H; // metres
+        bool Sides;  // touches the left and right edges (else top and bottom)
+    };
+    for (const Case c : {Case{8, 2, true}, Case{2, 8, false}, Case{2, 2, false}, Case{4, 1, true}}) {
+        slab->SetSize({c.W, c.H, 0.1});
+        slab->Position = {10 + c.W / 2, 20 + c.H / 2, 0};
+        Extent(10000, 20000, 10000 + c.W * 1000, 20000 + c.H * 1000);
+        V->Camera->SetStandardView(0);
+        const Picture p = Draw();
+        const uint32_t yellow = PixelRGB(255, 255, 0);
+        if (c.Sides) {
+            EXPECT_EQ(p.Pixel(0, 50), yellow) << c.W << " x " << c.H;
+            EXPECT_EQ(p.Pixel(199, 50), yellow) << c.W << " x " << c.H;
+            EXPECT_EQ(p.Pixel(100, 0), Black) << c.W << " x " << c.H;
+        } else {
+            EXPECT_EQ(p.Pixel(100, 0), yellow) << c.W << " x " << c.H;
+            EXPECT_EQ(p.Pixel(100, 99), yellow) << c.W << " x " << c.H;
+            EXPECT_EQ(p.Pixel(0, 50), Black) << c.W << " x " << c.H;
+        }
+    }
+}
+
+TEST_F(ViewportFixture, AnExtentWithoutWidthOrHeightFitsByTheOtherSideOrKeepsTheDefaultScale) {
+    EXPECT_NEAR(V->Camera->GetUnitScale(), 50, 1e-9) << "pixels per metre at scene scale 1";
+    struct Case {
+        TWRect Extent;
+        double Scale;
+    };
+    for (const Case& c : {Case{{0, 0, 8000, 0}, 200 / 8.0 / 50}, Case{{0, 0, 0, 4000}, 200 / 4.0 / 50},
+                          Case{{5000, 5000, 5000, 5000}, 0.05}}) {
+        V->SetExtent(c.Extent);
+        V->Camera->FitToExtent();
+        EXPECT_NEAR(V->Camera->SceneScale, c.Scale, 1e-12);
+        EXPECT_TRUE(std::isfinite(V->Camera->Position.X));
+    }
+    // Without a window there is no render buffer: the default scale, and a unit scale of 1.
+    TSmartCamera loose;
+    EXPECT_EQ(loose.GetUnitScale(), 1);
+}
+
+TEST_F(ViewportFixture, SetExtentDeepensTheViewForALongDiagonal) {
+    Extent(0, 0, 3000, 4000);
+    EXPECT_EQ(V->Camera->DepthOfView, 1000000) << "a 5 m diagonal changes nothing";
+    Extent(0, 0, 3000000, 4000000);
+    EXPECT_EQ(V->Camera->DepthOfView, 5000000 + 100);
+}
+
+// ---- modes and cursors
+// -------------------------------------------------------------------------------------
+
+TEST_F(ViewportFixture, EachModeSetsItsCursorAndTheHintWindowOnlyLivesInModeTwelve) {
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(6);
+    struct Case {
+        uint8_t Mode;
+        vcl::TCursor Cursor;
+        uint8_t After;
+    };
+    const Case cases[] = {
+        {vmSelect, vcl::crDefault, vmSelect},       {vmZoomIn, vcl::crDefault, vmSelect},
+        {vmZoomOut, vcl::crDefault, vmSelect},      {vmRoll, vcl::crSizeWE, vmRoll},
+        {vmTurn, vcl::crSizeNESW, vmTurn},          {vmPitch, vcl::crSizeNS, vmPitch},
+        {vmPan, vcl::crHandPoint, vmPan},           {vmZoomWindow, vcl::crDefault, vmZoomWindow},
+        {vmZoomFree, crZoomRuntime, vmZoomFree},    {vmZoomAll, vcl::crDefault, vmSelect},
+        {vmRotateFree, crRotateFree, vmRotateFree}, {vmRoaming, vcl::crDefault, vmRoaming},
+        {vmShowProp, vcl::crDefault, vmShowProp}};
+    for (const Case& c : cases) {
+        V->SetMode(c.Mode);
+        EXPECT_EQ(V->Mode, c.After) << int(c.Mode);
+        EXPECT_EQ(vcl::Screen->Cursor(), c.Cursor) << int(c.Mode);
+        EXPECT_EQ(V->HintManager->Active(), c.Mode == vmShowProp) << int(c.Mode);
+        EXPECT_EQ(V->HintManager->HintWindow != nullptr, c.Mode == vmShowProp) << int(c.Mode);
+    }
+    // The two cursors of their own come from the library's resources.
+    EXPECT_EQ(win32::CursorName(vcl::Screen->Cursors(crZoomRuntime)), "resource ZOOMRUNTIME");
+    EXPECT_EQ(win32::CursorName(vcl::Screen->Cursors(crRotateFree)), "resource ROTATEFREE");
+    ICONINFO info;
+    ASSERT_TRUE(GetIconInfo(vcl::Screen->Cursors(crZoomRuntime), &info));
+    DeleteObject(info.hbmMask);
+    V->SetMode(vmSelect);
+}
+
+TEST_F(ViewportFixture, ZoomInThenOutReturnsTheScaleAndTheRotationAxesFollowTheView) {
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    const double scale = V->Camera->SceneScale;
+    V->SetMode(vmZoomIn);
+    EXPECT_NEAR(V->Camera->SceneScale, scale / 1.1, 1e-12);
+    V->SetMode(vmZoomOut);
+    EXPECT_NEAR(V->Camera->SceneScale, scale, 1e-12);
+
+    // Top view: the screen's vertical axis runs down the picture (-Y), the horizontal one along +X, the
+    // viewing axis up +Z.
+    V->SetMode(vmRoll);
+    EXPECT_NEAR(Normalized(V->RotationAxis).Y, -1, 1e-9);
+    V->SetMode(vmPitch);
+    EXPECT_NEAR(Normalized(V->RotationAxis).X, 1, 1e-9);
+    V->SetMode(vmTurn);
+    EXPECT_NEAR(Normalized(V->RotationAxis).Z, 1, 1e-9);
+    // A point on the axis stays; a quarter turn by the right-hand rule's minus takes +X to -Y.
+    const TVector3 r = V->RotateAboutAxis({1, 0, 0}, M_PI / 2);
+    EXPECT_NEAR(r.X, 0, 1e-12);
+    EXPECT_NEAR(r.Y, -1, 1e-12);
+    const TVector3 on = V->RotateAboutAxis({0, 0, 7}, 1.3);
+    EXPECT_NEAR(on.Z, 7, 1e-12);
+    EXPECT_NEAR(Length(on - TVector3{0, 0, 7}), 0, 1e-12);
+}
+
+// ---- injected mouse
+// -----------------------------------------------------------------------------------------
+
+TEST_F(ViewportFixture, TheWheelKeepsTheWorldPointUnderAnOffCentrePointerOnItsPixel) {
+    Cube({1, 1, 0}, {1, 0, 0, 1}, 0.2);
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    // World (1, 1) is at pixel (125, 75); the pointer stands 2 pixels into the cube's corner.
+    V->SetFocus();
+    const TVector3 before = V->WorldPoint(125, 75);
+    for (int delta : {WHEEL_DELTA, WHEEL_DELTA * 3, -WHEEL_DELTA * 2}) {
+        const double scale = V->Camera->SceneScale;
+        win32::MouseWheel(V->Handle(), delta, 125, 75);
+        Pump();
+        EXPECT_NEAR(V->Camera->SceneScale, scale * std::pow(1.1, delta / 120.0), 1e-12);
+        const TVector3 after = V->WorldPoint(125, 75);
+        EXPECT_NEAR(after.X, before.X, 1e-9);
+        EXPECT_NEAR(after.Y, before.Y, 1e-9);
+        EXPECT_EQ(Screen().Pixel(125, 75), Red);
+    }
+    EXPECT_GT(V->Camera->SceneScale, 0.5 * 1.1 * 1.1) << "the notches add up";
+}
+
+TEST_F(ViewportFixture, AZoomWindowRoundOneCubeMakesItFillTheViewThroughAGreenDottedBand) {
+    Cube({2, 0, 0}, {1, 0, 0, 1});
+    Cube({0, 2, 0}, {0, 1, 0, 1});
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    V->SetMode(vmZoomWindow);
+    const Picture clean = Screen();
+    // The red cube covers pixels 138..162 both ways (round (150, 100)).
+    const HWND h = V->Handle();
+    win32::MouseDown(h, win32::MouseButton::Left, 137, 87);
+    win32::MouseMove(h, 150, 95);
+    win32::MouseMove(h, 163, 113);
+    Pump();
+    ASSERT_TRUE(V->RubberBandShown());
+    const Picture band = Screen();
+    int green = 0, untouched = 0;
+    for (int x = 137; x <= 163; ++x) {
+        const uint32_t p = band.Pixel(x, 87); // the top edge runs over black
+        if (p == PixelRGB(0, 128, 0)) ++green;
+        if (p == clean.Pixel(x, 87)) ++untouched;
+    }
+    EXPECT_GT(green, 5) << "dots";
+    EXPECT_GT(untouched, 5) << "and gaps";
+    EXPECT_EQ(green + untouched, 27);
+    // A paint while the band shows is skipped, so the band stays whole.
+    V->Invalidate();
+    EXPECT_EQ(Screen().Pixel(137, 87), band.Pixel(137, 87));
+    // Drawing the same band again takes it away exactly.
+    V->DrawRubberBand(137, 87, 163, 113);
+    const Picture erased = win32::CaptureClient(h);
+    EXPECT_EQ(erased.Pixels, clean.Pixels);
+    V->DrawRubberBand(137, 87, 163, 113);
+    // Over the cube the dots are the exclusive-or of red and green.
+    V->DrawRubberBand(140, 90, 160, 110);
+    const Picture overCube = win32::CaptureClient(h);
+    int mixed = 0;
+    for (int x = 140; x <= 160; ++x) {
+        const uint32_t p = overCube.Pixel(x, 90);
+        EXPECT_TRUE(p == Red || p == (Red ^ PixelRGB(0, 128, 0))) << x;
+        mixed += p != Red;
+    }
+    EXPECT_GT(mixed, 5);
+    V->DrawRubberBand(140, 90, 160, 110);
+
+    win32::MouseUp(h, win32::MouseButton::Left, 163, 113);
+    Pump();
+    EXPECT_FALSE(V->RubberBandShown());
+    EXPECT_NEAR(V->Camera->SceneScale, 0.5 / (26 / 200.0), 1e-9);
+    const Picture zoomed = Screen();
+    for (auto [x, y] : {std::pair{4, 100}, {195, 100}, {100, 4}, {100, 195}, {100, 100}})
+        EXPECT_EQ(zoomed.Pixel(x, y), Red) << x << "," << y;
+}
+
+TEST_F(ViewportFixture, AZoomWindowWithoutWidthOrHeightChangesNothing) {
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    V->SetMode(vmZoomWindow);
+    const TVector3 pos = V->Camera->Position;
+    const HWND h = V->Handle();
+    // Dragged away and back to the press column: the final rectangle has no width.
+    win32::MouseDown(h, win32::MouseButton::Left, 50, 50);
+    win32::MouseMove(h, 90, 80);
+    win32::MouseMove(h, 50, 120);
+    win32::MouseUp(h, win32::MouseButton::Left, 50, 120);
+    win32::MouseDown(h, win32::MouseButton::Left, 60, 70);
+    win32::MouseUp(h, win32::MouseButton::Left, 140, 70);
+    Pump();
+    EXPECT_EQ(V->Camera->SceneScale, 0.5);
+    EXPECT_EQ(V->Camera->Position, pos);
+    EXPECT_FALSE(V->RubberBandShown());
+}
+
+TEST_F(ViewportFixture, AMiddlePressPansAndItsReleaseRestoresTheModeAndAMiddleDoubleClickFitsTheTopView) {
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    V->SetMode(vmRoll);
+    const HWND h = V->Handle();
+    const TVector3 cam = V->Camera->Position, target = V->TargetObject->Position;
+    win32::MouseDown(h, win32::MouseButton::Middle, 100, 100);
+    Pump();
+    EXPECT_EQ(V->Mode, vmPan);
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crHandPoint);
+    win32::MouseMove(h, 120, 90);
+    Pump();
+    // 20 pixels right and 10 up are 0.8 m and 0.4 m at 25 pixels per metre: the view follows the pointer.
+    EXPECT_NEAR(V->Camera->Position.X, cam.X - 0.8, 1e-9);
+    EXPECT_NEAR(V->Camera->Position.Y, cam.Y - 0.4, 1e-9);
+    EXPECT_NEAR(V->TargetObject->Position.X, target.X - 0.8, 1e-9);
+    win32::MouseUp(h, win32::MouseButton::Middle, 120, 90);
+    Pump();
+    EXPECT_EQ(V->Mode, vmRoll);
+
+    V->Camera->SetStandardView(4);
+    win32::Click(h, win32::MouseButton::Middle, 30, 30);
+    win32::DoubleClick(h, win32::MouseButton::Middle, 30, 30);
+    Pump();
+    EXPECT_EQ(V->Mode, vmSelect);
+    EXPECT_EQ(V->Camera->Up, (TVector3{0, 1, 0}));
+    EXPECT_NEAR(V->Camera->Position.Z - V->TargetObject->Position.Z, 1000000.0 / 3000, 1e-6);
+    EXPECT_NEAR(V->Camera->Position.X, 0, 1e-9);
+}
+
+// A building 1 km from the origin stays in the middle of the view while it is rolled, pitched and orbited.
+TEST_F(ViewportFixture, RotationsOfABuildingFarFromTheOriginKeepItInView) {
+    Cube({1000, 500, 0}, {1, 0, 0, 1}, 4);
+    Extent(998000, 498000, 1002000, 502000);
+    const HWND h = V->Handle();
+    for (uint8_t mode : {vmRoll, vmPitch, vmTurn, vmRotateFree}) {
+        V->Camera->SetStandardView(6);
+        V->SetMode(mode);
+        win32::MouseDown(h, win32::MouseButton::Left, 100, 100);
+        for (int i = 1; i <= 6; ++i)
+            win32::MouseMove(h, 100 + 10 * i, 100 - 7 * i);
+        win32::MouseUp(h, win32::MouseButton::Left, 160, 58);
+        const Picture p = Screen();
+        EXPECT_EQ(p.Pixel(100, 100), Red) << int(mode);
+        EXPECT_GT(Length(V->Camera->Position - (TVector3{1000, 500, 0})), 300) << int(mode);
+        EXPECT_NEAR(V->Camera->DistanceToTarget(), 1000000.0 / 3000, 1e-4) << int(mode);
+    }
+    V->SetMode(vmSelect);
+}
+
+// ---- lifetimes
+// -------------------------------------------------------------------------------------------------
+
+TEST_F(ViewportFixture, TheTargetCubeIsKeptWhileTheCameraLivesAndTheCollectionSwitchesViewports) {
+    ASSERT_NE(KeptObjects, nullptr);
+    EXPECT_EQ(*KeptObjects, (TKeptObjects{V->TargetObject}));
+    EXPECT_EQ(V->TargetObject->Name, "TargetObject");
+    ASSERT_EQ(V->TargetObject->Count(), 1);
+    EXPECT_EQ(V->TargetObject->Children(0)->Name, "QuartoArrow");
+    EXPECT_FALSE(V->TargetObject->Children(0)->Visible);
+    EXPECT_EQ(V->Camera->CameraStyle, glscene::csOrthogonal);
+    EXPECT_EQ(V->DefaultLight->LightStyle, glscene::lsOmni);
+
+    glscene::TGLLightSource other;
+    V->SetDefaultLight(&other);
+    EXPECT_EQ(V->DefaultLight, &other);
+
+    TEdo3DViewer* second = Viewers->AddViewer();
+    EXPECT_EQ(KeptObjects->size(), 2u);
+    Viewers->SetActiveViewer(second);
+    EXPECT_EQ(second->Parent(), Form.get());
+    EXPECT_EQ(V->Parent(), nullptr);
+    EXPECT_TRUE(second->IsActive);
+    Viewers->SetActiveViewer(V);
+    EXPECT_EQ(second->Parent(), nullptr);
+    EXPECT_EQ(V->Parent(), Form.get());
+
+    Viewers.reset();
+    EXPECT_TRUE(KeptObjects->empty());
+    EXPECT_EQ(Scene.Objects()->Count(), 0) << "the target cube left the scene with its camera";
+    EXPECT_EQ(Scene.Cameras()->Count(), 0);
+}
+
+} // namespace
+} // namespace rebarscope
