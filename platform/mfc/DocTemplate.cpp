@@ -8,11 +8,6 @@
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CMultiDocTemplate, CDocTemplate)
 
-namespace afx {
-POSITION ToPosition(size_t index);
-size_t FromPosition(POSITION pos);
-} // namespace afx
-
 CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                            CRuntimeClass* pViewClass)
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass),
@@ -31,13 +26,8 @@ void CDocTemplate::LoadTemplate() {
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-    if (!m_pDocClass) return nullptr;
-    CObject* object = m_pDocClass->CreateObject();
-    auto* doc = dynamic_cast<CDocument*>(object);
-    if (!doc) {
-        delete object;
-        return nullptr;
-    }
+    auto* doc = afx::CreateObjectAs<CDocument>(m_pDocClass);
+    if (!doc) return nullptr;
     AddDocument(doc);
     return doc;
 }
@@ -50,12 +40,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
     context.m_pLastView = pOther ? pOther->GetActiveView() : nullptr;
-    CObject* object = m_pFrameClass->CreateObject();
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (!frame) {
-        delete object;
-        return nullptr;
-    }
+    auto* frame = afx::CreateObjectAs<CFrameWnd>(m_pFrameClass);
+    if (!frame) return nullptr;
     // A frame that fails to load has deleted itself (its PostNcDestroy) unless no window was ever made.
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, AfxGetMainWnd(), &context)) {
         if (!frame->m_hWnd) delete frame;
@@ -131,16 +117,9 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
 }
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const {
-    return m_docList.empty() ? nullptr : afx::ToPosition(0);
+    return afx::FirstOf(m_docList);
 }
 
 CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const {
-    if (!rPos) return nullptr;
-    const size_t i = afx::FromPosition(rPos);
-    if (i >= m_docList.size()) {
-        rPos = nullptr;
-        return nullptr;
-    }
-    rPos = i + 1 < m_docList.size() ? afx::ToPosition(i + 1) : nullptr;
-    return m_docList[i];
+    return afx::NextAt(m_docList, rPos);
 }

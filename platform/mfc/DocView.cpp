@@ -7,15 +7,6 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
 
-namespace afx {
-POSITION ToPosition(size_t index) {
-    return reinterpret_cast<POSITION>(index + 1);
-}
-size_t FromPosition(POSITION pos) {
-    return reinterpret_cast<uintptr_t>(pos) - 1;
-}
-} // namespace afx
-
 // ---- CDocument -------------------------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -63,18 +54,11 @@ void CDocument::OnChangedViewList() {
 }
 
 POSITION CDocument::GetFirstViewPosition() const {
-    return m_viewList.empty() ? nullptr : afx::ToPosition(0);
+    return afx::FirstOf(m_viewList);
 }
 
 CView* CDocument::GetNextView(POSITION& rPosition) const {
-    if (!rPosition) return nullptr;
-    const size_t i = afx::FromPosition(rPosition);
-    if (i >= m_viewList.size()) {
-        rPosition = nullptr;
-        return nullptr;
-    }
-    rPosition = i + 1 < m_viewList.size() ? afx::ToPosition(i + 1) : nullptr;
-    return m_viewList[i];
+    return afx::NextAt(m_viewList, rPosition);
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {

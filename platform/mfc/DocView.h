@@ -27,6 +27,23 @@ struct CCreateContext {
 
 using POSITION = struct AfxPosition*;
 
+namespace afx {
+// The element at rPosition of a list walked by POSITION, moving rPosition on (null after the last).
+template <class T> T* NextAt(const std::vector<T*>& list, POSITION& rPosition) {
+    if (!rPosition) return nullptr;
+    const size_t i = reinterpret_cast<uintptr_t>(rPosition) - 1;
+    if (i >= list.size()) {
+        rPosition = nullptr;
+        return nullptr;
+    }
+    rPosition = i + 1 < list.size() ? reinterpret_cast<POSITION>(i + 2) : nullptr;
+    return list[i];
+}
+template <class T> POSITION FirstOf(const std::vector<T*>& list) {
+    return list.empty() ? nullptr : reinterpret_cast<POSITION>(uintptr_t{1});
+}
+} // namespace afx
+
 // The message a frame sends every descendant once its first view and document are in place.
 constexpr UINT WM_INITIALUPDATE = 0x0364;
 

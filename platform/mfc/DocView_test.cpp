@@ -8,6 +8,8 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/Capture.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/ModuleResources.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 using ::testing::ElementsAre;
@@ -222,6 +224,28 @@ TEST_F(MfcDocViewTest, NewWindowGivesTwoViewsOfOneDocumentAndClosingFreesEveryth
     EXPECT_EQ(g_framesFreed, 3);
     MSG quit;
     EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(MfcDocViewTest, TheTemplatesAcceleratorsAndMenuServeItsWindowsUnderThePump) {
+    win32::ModuleResources& res = win32::Resources(AfxGetInstanceHandle());
+    res.Accelerators[1] = {{FVIRTKEY | FCONTROL, 'D', ID_VIEW_CMD}};
+    res.Menus[1] = {{MF_STRING, 0, L"&View", {{MF_STRING, ID_VIEW_CMD, L"Fit", {}}}}};
+    CDocTemplate* t = AddTemplate(RUNTIME_CLASS(CChildFrame));
+    res.Accelerators.erase(1);
+    res.Menus.erase(1);
+    ASSERT_NE(t->m_hAccelTable, nullptr);
+    ASSERT_NE(t->m_hMenuShared, nullptr);
+
+    Open(t, "A");
+    EXPECT_EQ(::GetMenu(main->m_hWnd), t->m_hMenuShared);
+    main->MDIGetActive()->GetActiveView()->SetFocus();
+    Log().clear();
+    win32::KeyDown(VK_CONTROL);
+    win32::KeyPress('D');
+    win32::KeyUp(VK_CONTROL);
+    PostQuitMessage(0);
+    app.Run();
+    EXPECT_THAT(Log(), ElementsAre("view A#0"));
 }
 
 TEST_F(MfcDocViewTest, ASplitterFrameSplitTwoByTwoShowsFourViewsOfOneDocumentInTheirOwnColours) {

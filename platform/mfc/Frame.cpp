@@ -88,12 +88,8 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     if (!pContext || !pContext->m_pNewViewClass) return nullptr;
-    CObject* object = pContext->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(object);
-    if (!view) {
-        delete object;
-        return nullptr;
-    }
+    auto* view = afx::CreateObjectAs<CWnd>(pContext->m_pNewViewClass);
+    if (!view) return nullptr;
     CRect client;
     if (m_hWnd) GetClientRect(&client);
     // A view that fails to create has deleted itself (its PostNcDestroy).

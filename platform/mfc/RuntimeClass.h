@@ -58,6 +58,15 @@ struct AFX_CLASSINIT {
 namespace afx {
 // The classes registered under a module key, in the order of registration.
 std::vector<CRuntimeClass*> ClassesOfModule(const std::string& moduleKey);
+
+// A new object of the class as a T; null (and nothing left over) when the class is missing, not creatable
+// or makes something that is not a T.
+template <class T> T* CreateObjectAs(const CRuntimeClass* pClass) {
+    CObject* object = pClass ? pClass->CreateObject() : nullptr;
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed) delete object;
+    return typed;
+}
 } // namespace afx
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)

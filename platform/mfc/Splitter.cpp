@@ -33,18 +33,8 @@ BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE siz
         return FALSE;
     m_nRows = m_nCols = 1;
     CCreateContext first = *pContext;
-    CWnd* pane = nullptr;
-    {
-        CObject* object = first.m_pNewViewClass->CreateObject();
-        pane = dynamic_cast<CWnd*>(object);
-        if (!pane) {
-            delete object;
-            return FALSE;
-        }
-        if (!pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                          IdFromRowCol(0, 0), &first))
-            return FALSE;
-    }
+    CWnd* pane = MakePane(0, 0, first);
+    if (!pane) return FALSE;
     if (CFrameWnd* frame = GetParentFrame())
         if (!frame->GetActiveView())
             if (auto* view = dynamic_cast<CView*>(pane)) frame->SetActiveView(view, FALSE);
@@ -57,6 +47,16 @@ CWnd* CSplitterWnd::GetPane(int row, int col) const {
     return FromHandlePermanent(::GetDlgItem(m_hWnd, IdFromRowCol(row, col)));
 }
 
+CWnd* CSplitterWnd::MakePane(int row, int col, CCreateContext& context) {
+    auto* pane = afx::CreateObjectAs<CWnd>(context.m_pNewViewClass);
+    if (!pane) return nullptr;
+    // A pane that fails to create has deleted itself (its PostNcDestroy).
+    if (!pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
+                      IdFromRowCol(row, col), &context))
+        return nullptr;
+    return pane;
+}
+
 CWnd* CSplitterWnd::CreatePane(int row, int col) {
     auto* model = dynamic_cast<CView*>(GetPane(0, 0));
     CCreateContext context;
@@ -64,51 +64,38 @@ CWnd* CSplitterWnd::CreatePane(int row, int col) {
     context.m_pCurrentDoc = model ? model->GetDocument() : nullptr;
     context.m_pLastView = model;
     context.m_pCurrentFrame = GetParentFrame();
-    CObject* object = m_pDynamicViewClass ? m_pDynamicViewClass->CreateObject() : nullptr;
-    auto* pane = dynamic_cast<CWnd*>(object);
-    if (!pane) {
-        delete object;
-        return nullptr;
-    }
-    if (!pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                      IdFromRowCol(row, col), &context))
-        return nullptr;
+    CWnd* pane = MakePane(row, col, context);
+    if (!pane) return nullptr;
     pane->SendMessage(WM_INITIALUPDATE);
     return pane;
 }
 
-BOOL CSplitterWnd::SplitRow(int cyBefore) {
+BOOL CSplitterWnd::Split(bool bRow, int before) {
     CRect client;
     GetClientRect(&client);
-    if (m_nRows >= m_nMaxRows || cyBefore < m_sizeMin.cy ||
-        client.Height() - cyBefore - kBarSize < m_sizeMin.cy)
-        return FALSE;
-    m_splitY = cyBefore;
-    m_nRows = 2;
-    for (int col = 0; col < m_nCols; ++col)
-        if (!CreatePane(1, col)) {
-            m_nRows = 1;
+    int& count = bRow ? m_nRows : m_nCols;
+    const int maxCount = bRow ? m_nMaxRows : m_nMaxCols;
+    const int minimum = bRow ? m_sizeMin.cy : m_sizeMin.cx;
+    const int extent = bRow ? client.Height() : client.Width();
+    if (count >= maxCount || before < minimum || extent - before - kBarSize < minimum) return FALSE;
+    (bRow ? m_splitY : m_splitX) = before;
+    count = 2;
+    const int across = bRow ? m_nCols : m_nRows;
+    for (int i = 0; i < across; ++i)
+        if (!(bRow ? CreatePane(1, i) : CreatePane(i, 1))) {
+            count = 1;
             return FALSE;
         }
     RecalcLayout();
     return TRUE;
 }
 
+BOOL CSplitterWnd::SplitRow(int cyBefore) {
+    return Split(true, cyBefore);
+}
+
 BOOL CSplitterWnd::SplitColumn(int cxBefore) {
-    CRect client;
-    GetClientRect(&client);
-    if (m_nCols >= m_nMaxCols || cxBefore < m_sizeMin.cx ||
-        client.Width() - cxBefore - kBarSize < m_sizeMin.cx)
-        return FALSE;
-    m_splitX = cxBefore;
-    m_nCols = 2;
-    for (int row = 0; row < m_nRows; ++row)
-        if (!CreatePane(row, 1)) {
-            m_nCols = 1;
-            return FALSE;
-        }
-    RecalcLayout();
-    return TRUE;
+    return Split(false, cxBefore);
 }
 
 void CSplitterWnd::RecalcLayout() {

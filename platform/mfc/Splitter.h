@@ -38,7 +38,11 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // A pane of the context's view class at (row, col).
+    CWnd* MakePane(int row, int col, CCreateContext& context);
+    // A new pane showing the first pane's document, given its initial update.
     CWnd* CreatePane(int row, int col);
+    BOOL Split(bool bRow, int before);
 
     int m_nMaxRows = 1;
     int m_nMaxCols = 1;

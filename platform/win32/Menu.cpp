@@ -9,6 +9,7 @@
 #include "platform/win32/Errors.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/ModuleResources.h"
 #include "platform/win32/Responder.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Window.h"
@@ -281,12 +282,7 @@ int GetMenuStringW(HMENU menu, UINT id, LPWSTR buffer, int maxCount, UINT flags)
         if (buffer && maxCount > 0) buffer[0] = 0;
         return 0;
     }
-    const std::wstring& text = at.Menu->Items[at.Index].Text;
-    if (!buffer || maxCount <= 0) return static_cast<int>(text.size());
-    const size_t n = std::min(text.size(), static_cast<size_t>(maxCount - 1));
-    std::copy_n(text.begin(), n, buffer);
-    buffer[n] = 0;
-    return static_cast<int>(n);
+    return win32::CopyText(at.Menu->Items[at.Index].Text, buffer, maxCount);
 }
 
 int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int maxCount, UINT flags) {
@@ -295,20 +291,7 @@ int GetMenuString(HMENU menu, UINT id, LPSTR buffer, int maxCount, UINT flags) {
         if (buffer && maxCount > 0) buffer[0] = 0;
         return 0;
     }
-    const std::string text = win32::FromWide(at.Menu->Items[at.Index].Text);
-    if (!buffer || maxCount <= 0) return static_cast<int>(text.size());
-    size_t n = std::min(text.size(), static_cast<size_t>(maxCount - 1));
-    // Never cut a double-byte character in half.
-    size_t keep = 0;
-    for (size_t i = 0; i < n;) {
-        const size_t len = IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
-        if (i + len > n) break;
-        i += len;
-        keep = i;
-    }
-    std::copy_n(text.begin(), keep, buffer);
-    buffer[keep] = 0;
-    return static_cast<int>(keep);
+    return win32::CopyText(win32::FromWide(at.Menu->Items[at.Index].Text), buffer, maxCount);
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {

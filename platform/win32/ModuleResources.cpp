@@ -102,27 +102,21 @@ HBITMAP LoadModuleBitmap(HINSTANCE module, LPCSTR name) {
 
 } // namespace win32
 
-int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxCount) {
-    if (!buffer || maxCount <= 0) return 0;
-    buffer[0] = 0;
+namespace {
+
+const std::wstring* FindString(HINSTANCE module, UINT id) {
     const win32::ModuleResources* res = win32::FindResources(module);
-    if (!res) return 0;
+    if (!res) return nullptr;
     auto it = res->Strings.find(id);
-    if (it == res->Strings.end()) return 0;
-    const size_t n = std::min(it->second.size(), static_cast<size_t>(maxCount - 1));
-    std::copy_n(it->second.begin(), n, buffer);
-    buffer[n] = 0;
-    return static_cast<int>(n);
+    return it == res->Strings.end() ? nullptr : &it->second;
 }
 
-int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int maxCount) {
-    if (!buffer || maxCount <= 0) return 0;
-    buffer[0] = 0;
-    const win32::ModuleResources* res = win32::FindResources(module);
-    if (!res) return 0;
-    auto it = res->Strings.find(id);
-    if (it == res->Strings.end()) return 0;
-    const std::string text = win32::FromWide(it->second);
+} // namespace
+
+namespace win32 {
+
+int CopyText(const std::string& text, LPSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return static_cast<int>(text.size());
     size_t keep = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t len = IsDBCSLeadByte(static_cast<BYTE>(text[i])) ? 2 : 1;
@@ -133,6 +127,28 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int maxCount) {
     std::copy_n(text.begin(), keep, buffer);
     buffer[keep] = 0;
     return static_cast<int>(keep);
+}
+
+int CopyText(const std::wstring& text, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return static_cast<int>(text.size());
+    const size_t n = std::min(text.size(), static_cast<size_t>(maxCount - 1));
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+} // namespace win32
+
+int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return 0;
+    const std::wstring* text = FindString(module, id);
+    return win32::CopyText(text ? *text : std::wstring(), buffer, maxCount);
+}
+
+int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return 0;
+    const std::wstring* text = FindString(module, id);
+    return win32::CopyText(text ? win32::FromWide(*text) : std::string(), buffer, maxCount);
 }
 
 HMENU LoadMenu(HINSTANCE module, LPCSTR name) {

@@ -56,6 +56,10 @@ const ModuleResources* FindResources(HINSTANCE module);
 // Whether the module's own tables hold a resource of a numeric name and one of the RT_ types (strings by
 // their own id).
 bool FindModuleResource(HINSTANCE module, LPCSTR name, LPCSTR type);
+// Copies text into a buffer of maxCount units with a terminator and answers the units copied; the narrow
+// form never cuts a double-byte character in half. A null buffer answers the length the text has.
+int CopyText(const std::string& text, LPSTR buffer, int maxCount);
+int CopyText(const std::wstring& text, LPWSTR buffer, int maxCount);
 // A new bitmap of the module's bitmap resource; null when the module's tables have none of that id.
 HBITMAP LoadModuleBitmap(HINSTANCE module, LPCSTR name);
 
