@@ -280,7 +280,11 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     if (pass.Selection) {
         pass.Picked.push_back(o);
         glLoadName(static_cast<GLuint>(pass.Picked.size()));
-        glCallList(o->FListHandle);
+        // The driver replays a display list in selection mode through a loopback that crashes on the
+        // merged primitives of large lists, so selection sends the geometry afresh.
+        TGLImmediateEmitter emitter;
+        TGLRenderContextInfo rci{emitter};
+        o->BuildList(rci);
         return;
     }
     if (auto* lines = dynamic_cast<TGLLines*>(o)) {

@@ -71,6 +71,12 @@ struct EmissionRestore {
     }
 };
 
+// The relation store's object of the element a scene object was built for, or null.
+glscene::TGLBaseSceneObject* ElementOf(const glscene::TGLBaseSceneObject* obj) {
+    auto* tag = dynamic_cast<TViewTag*>(obj->TagObject);
+    return tag && ObjRelations ? ObjRelations->FindObject(tag->FloorNo, tag->EdoID, tag->EntType) : nullptr;
+}
+
 } // namespace
 
 // ---- TSmartCamera -----------------------------------------------------------------------------------------
@@ -386,9 +392,7 @@ void TEdo3DViewer::HoverAt(int32_t X, int32_t Y) {
 void TEdo3DViewer::Pick(int32_t X, int32_t Y) {
     glscene::TGLCustomSceneObject* obj = ObjectAt(X, Y);
     if (!obj) return;
-    glscene::TGLBaseSceneObject* group = nullptr;
-    if (auto* tag = dynamic_cast<TViewTag*>(obj->TagObject); tag && ObjRelations)
-        group = ObjRelations->FindObject(tag->FloorNo, tag->EdoID, tag->EntType);
+    glscene::TGLBaseSceneObject* group = ElementOf(obj);
     std::string text;
     {
         // Every painted object gets its own colour back afterwards, also when the box fails.
@@ -416,9 +420,7 @@ void TEdo3DViewer::UpdateHint(int32_t X, int32_t Y, std::string& Text) {
             LastHint.clear();
             return;
         }
-        glscene::TGLBaseSceneObject* group = nullptr;
-        if (auto* tag = dynamic_cast<TViewTag*>(obj->TagObject); tag && ObjRelations)
-            group = ObjRelations->FindObject(tag->FloorNo, tag->EdoID, tag->EntType);
+        glscene::TGLBaseSceneObject* group = ElementOf(obj);
         Text = group ? group->Hint : obj->Hint;
         if (vcl::Trim(Text).empty()) {
             HintManager->HideHint();
