@@ -23,6 +23,7 @@
 
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
+#include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/PropCodes.h"
 
@@ -182,12 +183,22 @@ const std::vector<int32_t>& CodesOf(uint8_t Type) {
 }
 
 // Reads what a builder reads of one drawing object: its entity, texts, typed values and geometry.
-double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
+double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IEDOContainer>& Edos) {
     double sum = Edo->GetID() + Edo->GetDispType();
     ComPtr<IEntity> entity;
     Edo->GetEntity(entity);
-    sum += entity->GetSubKind();
+    sum += entity->GetSubKind() + entity->GetEntTypeID();
     std::string text;
+    // The hint, the parent and its type: every builder asks for them.
+    Edos->GetHintText(Edo->GetID(), text);
+    sum += double(text.size());
+    ComPtr<IEntDrawObj> parent;
+    Edo->GetParent(parent);
+    if (parent) {
+        ComPtr<IEntity> parentEntity;
+        parent->GetEntity(parentEntity);
+        sum += parentEntity->GetEntTypeID();
+    }
     for (int32_t code : CodesOf(Type)) {
         Edo->GetPropText(code, text);
         sum += double(text.size());
@@ -260,7 +271,10 @@ void HostRead(benchmark::State& State) {
         double sum = 0;
         read = 0;
         scene.ForEachDrawObj([&](int32_t, uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
-            sum += ReadElement(Type, Edo);
+            // The floor being visited is the selected one: its container answers the hints.
+            ComPtr<IEDOContainer> edos;
+            GlobalAppInfo->GetEDOContainer(edos);
+            sum += ReadElement(Type, Edo, edos);
             ++read;
         });
         benchmark::DoNotOptimize(sum);

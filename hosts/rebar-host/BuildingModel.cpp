@@ -802,6 +802,44 @@ const TFloorData* TBuildingModel::FindFloor(int32_t id) const {
     return hit == FFloorIndex.end() ? nullptr : FloorAt(hit->second);
 }
 
+const TFloorData* TBuildingModel::ParentOf(const TFloorData* floor) const {
+    if (!floor || FindFloor(floor->ID) != floor) return nullptr;
+    std::vector<uint32_t> path = FFloorIndex.at(floor->ID);
+    path.pop_back();
+    return path.empty() ? nullptr : FloorAt(path);
+}
+
+namespace {
+
+// The item with this id in a list whose ids are unique, through an index of positions by id. A position
+// is checked against the list before it is trusted; anything else scans the list, and the index is made
+// again when the scan shows it out of date (the list grew, shrank or an id changed in place).
+template <typename T>
+const T* FindById(const std::vector<T>& list, std::unordered_map<int32_t, uint32_t>& index, int32_t id) {
+    auto hit = index.find(id);
+    if (hit != index.end() && hit->second < list.size() && list[hit->second].ID == id)
+        return &list[hit->second];
+    const T* found = nullptr;
+    for (const T& item : list)
+        if (item.ID == id) found = &item;
+    if (found || hit != index.end() || index.size() != list.size()) {
+        index.clear();
+        for (uint32_t i = 0; i < list.size(); ++i)
+            index.emplace(list[i].ID, i);
+    }
+    return found;
+}
+
+} // namespace
+
+const TDrawObjData* TFloorData::FindObject(int32_t id) const {
+    return FindById(Objects, FObjectIndex, id);
+}
+
+const TEntityData* TFloorData::FindEntity(int32_t id) const {
+    return FindById(Entities, FEntityIndex, id);
+}
+
 namespace {
 
 TBuildingModel ParseModelDocument(const json& doc, const std::string& sourceName) {

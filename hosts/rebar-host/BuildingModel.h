@@ -148,6 +148,14 @@ struct TFloorData {
     std::vector<TDrawObjData> Objects;
     std::vector<TFloorData> SubFloors;
     TObjectFaults Faults;
+
+    // The drawing object or entity with this id, found through an index by id that is made again when
+    // a look-up finds the lists changed since; nullptr when there is none.
+    const TDrawObjData* FindObject(int32_t id) const;
+    const TEntityData* FindEntity(int32_t id) const;
+
+private:
+    mutable std::unordered_map<int32_t, uint32_t> FObjectIndex, FEntityIndex;
 };
 
 // One entity group of the host's dictionary: a caption and the entity types under it.
@@ -188,6 +196,8 @@ struct TBuildingModel {
     // The floor with this id, found through an index of the floors by id (made again when the floor
     // lists have changed since).
     const TFloorData* FindFloor(int32_t id) const;
+    // The floor that holds this one among its sub-floors; nullptr for a top floor or one not in the model.
+    const TFloorData* ParentOf(const TFloorData* floor) const;
 
 private:
     // The floor at this place: an index into Floors, then into each SubFloors on the way down; nullptr

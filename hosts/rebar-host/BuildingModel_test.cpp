@@ -258,5 +258,32 @@ TEST(BuildingModel, FloorsAreFoundByIdAndAfterTheFloorListChanges) {
     EXPECT_EQ(copy.FindFloor(1), &copy.Floors[1]);
 }
 
+TEST(BuildingModel, ObjectsEntitiesAndParentFloorsAreFoundAfterTheListsChange) {
+    TBuildingModel m = ParseBuildingModel(MinimalModel, "m.json");
+    TFloorData& f = m.Floors[0];
+    EXPECT_EQ(f.FindObject(11), &f.Objects[1]);
+    EXPECT_EQ(f.FindEntity(2), &f.Entities[1]);
+    EXPECT_EQ(f.FindObject(12), nullptr);
+    // An id changed in place, an object added and one removed after the first look-ups.
+    f.Objects[0].ID = 30;
+    EXPECT_EQ(f.FindObject(30), &f.Objects[0]);
+    EXPECT_EQ(f.FindObject(10), nullptr);
+    f.Objects.push_back(f.Objects[1]);
+    f.Objects.back().ID = 12;
+    EXPECT_EQ(f.FindObject(12), &f.Objects[2]);
+    f.Objects.erase(f.Objects.begin());
+    EXPECT_EQ(f.FindObject(11), &f.Objects[0]);
+    EXPECT_EQ(f.FindObject(30), nullptr);
+    f.Entities.erase(f.Entities.begin());
+    EXPECT_EQ(f.FindEntity(2), &f.Entities[0]);
+    EXPECT_EQ(f.FindEntity(1), nullptr);
+
+    EXPECT_EQ(m.ParentOf(m.FindFloor(2)), &m.Floors[0]);
+    EXPECT_EQ(m.ParentOf(&m.Floors[0]), nullptr);
+    EXPECT_EQ(m.ParentOf(nullptr), nullptr);
+    const TFloorData stranger = m.Floors[0].SubFloors[0];
+    EXPECT_EQ(m.ParentOf(&stranger), nullptr);
+}
+
 } // namespace
 } // namespace rebarhost

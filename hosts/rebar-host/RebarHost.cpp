@@ -279,14 +279,13 @@ public:
     void GetParent(ComPtr<IEntDrawObj>& Parent) override {
         Parent = nullptr;
         if (Nil(Obj->Faults, "GetParent") || Obj->ParentID == -1) return;
-        for (const TDrawObjData& o : Floor->Objects)
-            if (o.ID == Obj->ParentID) Parent = MakeDrawObj(FState, Floor, &o);
+        if (const TDrawObjData* o = Floor->FindObject(Obj->ParentID)) Parent = MakeDrawObj(FState, Floor, o);
     }
     void GetEntity(ComPtr<IEntity>& Entity) override {
         Entity = nullptr;
         if (Nil(Obj->Faults, "GetEntity")) return;
-        for (const TEntityData& e : Floor->Entities)
-            if (e.ID == Obj->EntityID) Entity = Hold<IEntity>(new TEntityObj(FState, &e));
+        if (const TEntityData* e = Floor->FindEntity(Obj->EntityID))
+            Entity = Hold<IEntity>(new TEntityObj(FState, e));
     }
     void GetPropValues(ComPtr<IPropValues>& Values) override {
         Values = nullptr;
@@ -404,9 +403,7 @@ ComPtr<IEntDrawObj> MakeDrawObj(const State& s, const TFloorData* floor, const T
 }
 
 const TEntityData* EntityOf(const TFloorData& f, const TDrawObjData& o) {
-    for (const TEntityData& e : f.Entities)
-        if (e.ID == o.EntityID) return &e;
-    return nullptr;
+    return f.FindEntity(o.EntityID);
 }
 
 class TEDOListObj final : public TCounted, public IEDOList {
@@ -505,8 +502,7 @@ public:
     void FindDrawObj(int32_t ID, ComPtr<IEntDrawObj>& Edo) override {
         Edo = nullptr;
         if (const TFloorData* f = Floor())
-            for (const TDrawObjData& o : f->Objects)
-                if (o.ID == ID) Edo = MakeDrawObj(FState, f, &o);
+            if (const TDrawObjData* o = f->FindObject(ID)) Edo = MakeDrawObj(FState, f, o);
     }
     void GetExtent(TCoordTrans& Trans, int32_t Mode, TWRect& Box) override {
         FState->ExtentCalls.push_back({Mode, Trans.Scale, Trans.WorldCenter});
@@ -536,12 +532,11 @@ public:
     void GetHintText(int32_t ID, std::string& Text) override {
         Text.clear();
         if (const TFloorData* f = Floor())
-            for (const TDrawObjData& o : f->Objects)
-                if (o.ID == ID) {
-                    const TEntityData* e = EntityOf(*f, o);
-                    Text =
-                        o.Hint ? *o.Hint : (e ? e->Name : std::string()) + " (" + std::to_string(o.ID) + ")";
-                }
+            if (const TDrawObjData* o = f->FindObject(ID)) {
+                const TEntityData* e = EntityOf(*f, *o);
+                Text =
+                    o->Hint ? *o->Hint : (e ? e->Name : std::string()) + " (" + std::to_string(o->ID) + ")";
+            }
     }
 
 private:
@@ -587,11 +582,7 @@ public:
     void GetParent(ComPtr<IFloorInfo>& Parent) override {
         Parent = nullptr;
         if (!FParent || Nil(FFloor->Faults, "GetParent")) return;
-        const TFloorData* grand = nullptr;
-        for (const TFloorData* f : FState->Model.AllFloors())
-            for (const TFloorData& s : f->SubFloors)
-                if (&s == FParent) grand = f;
-        Parent = Hold<IFloorInfo>(new TFloorInfoObj(FState, FParent, grand));
+        Parent = Hold<IFloorInfo>(new TFloorInfoObj(FState, FParent, FState->Model.ParentOf(FParent)));
     }
     void GetNumberText(std::string& Text) override { Text = FFloor->NumberText; }
     void GetName(std::string& Text) override { Text = FFloor->Name; }
@@ -633,13 +624,8 @@ public:
     void GetCurrentFloor(ComPtr<IFloorInfo>& Floor) override {
         Floor = nullptr;
         if (Nil(FState->Model.Faults, "GetCurrentFloor")) return;
-        const TFloorData* parent = nullptr;
-        for (const TFloorData* f : FState->Model.AllFloors()) {
-            for (const TFloorData& s : f->SubFloors)
-                if (s.ID == FState->Model.CurrentFloorID) parent = f;
-        }
-        Floor = Hold<IFloorInfo>(
-            new TFloorInfoObj(FState, FState->Model.FindFloor(FState->Model.CurrentFloorID), parent));
+        const TFloorData* current = FState->Model.FindFloor(FState->Model.CurrentFloorID);
+        Floor = Hold<IFloorInfo>(new TFloorInfoObj(FState, current, FState->Model.ParentOf(current)));
     }
 };
 

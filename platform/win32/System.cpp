@@ -4,10 +4,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "platform/win32/Window.h"
@@ -71,9 +73,24 @@ std::string DefaultProgramPath() {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
+// The memory guard asks for the figures once per object it builds; opening and parsing the kernel's file
+// each time cost more than the build itself. A reading is reused for a short while: the figures move far
+// slower than a build adds objects.
+constexpr std::chrono::milliseconds kMemoryReadingLife{50};
+
 win32::MemoryFigures DefaultMemory() {
+    static std::mutex lock;
+    static win32::MemoryFigures last;
+    static std::chrono::steady_clock::time_point taken;
+    static bool have = false;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (have && now - taken < kMemoryReadingLife) return last;
     win32::MemoryFigures f;
     win32::ParseMemInfo(ReadFile("/proc/meminfo"), f);
+    last = f;
+    taken = now;
+    have = true;
     return f;
 }
 

@@ -64,7 +64,7 @@ struct MemoryFigures {
 };
 
 // What the services above read from the machine. Empty members use the defaults: /proc/self/exe,
-// /proc/meminfo and malloc_trim.
+// /proc/meminfo (a reading is reused for up to 50 ms) and malloc_trim.
 struct SystemServices {
     std::function<std::string()> ProgramPath;
     std::function<MemoryFigures()> Memory;
