@@ -817,6 +817,14 @@ HDC GetWindowDC(HWND hwnd) {
     return NewWindowDC(hwnd, true, std::nullopt);
 }
 
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+    if ((hwnd && !Find(hwnd)) || clip) {
+        SetLastError(clip ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return NewWindowDC(hwnd, (flags & DCX_WINDOW) != 0, std::nullopt);
+}
+
 int ReleaseDC(HWND, HDC hdc) {
     DeviceContext* dc = FindDC(hdc);
     if (!dc || dc->Kind == DcKind::Memory) return 0;

@@ -215,6 +215,14 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
 HDC GetDC(HWND hwnd);
 // The whole window, frame included.
 HDC GetWindowDC(HWND hwnd);
+constexpr DWORD DCX_WINDOW = 0x0001;
+constexpr DWORD DCX_CACHE = 0x0002;
+constexpr DWORD DCX_CLIPCHILDREN = 0x0008;
+constexpr DWORD DCX_CLIPSIBLINGS = 0x0010;
+// A DC of the client area (of the whole window with DCX_WINDOW), never cut to a pending update region: a
+// DC taken while a paint runs still reaches every pixel of the area. A clip region is not supported: one
+// given is refused with null.
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);

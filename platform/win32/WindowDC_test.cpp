@@ -251,3 +251,26 @@ TEST_F(WindowDCTest, PictureOfAWindowWithShapesAndText) {
 }
 
 } // namespace
+
+TEST_F(WindowDCTest, GetDCExTakenDuringAPaintReachesTheWholeClientArea) {
+    HWND w = Top(WS_POPUP, 40, 30);
+    UpdateWindow(w);
+    HDC exDc = nullptr;
+    OnPaint = [&](HWND h, HDC, const PAINTSTRUCT&) {
+        exDc = GetDCEx(h, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
+        const RECT all{0, 0, 40, 30};
+        FillRect(exDc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(h, exDc);
+    };
+    const RECT corner{0, 0, 5, 5}; // only this corner needs painting
+    InvalidateRect(w, &corner, FALSE);
+    UpdateWindow(w);
+    ASSERT_NE(exDc, nullptr);
+    const Picture shot = win32::CaptureWindow(w);
+    EXPECT_EQ(shot.Pixel(2, 2), Black);
+    EXPECT_EQ(shot.Pixel(30, 20), Black); // outside the update region all the same
+
+    HRGN clip = CreateRectRgn(0, 0, 5, 5);
+    EXPECT_EQ(GetDCEx(w, clip, DCX_CACHE), nullptr);
+    DeleteObject(clip);
+}
