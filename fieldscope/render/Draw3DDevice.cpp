@@ -56,6 +56,19 @@ CDC* CDraw3DDevice::SelectDC(CDC* dc) {
     return previous;
 }
 
+bool CDraw3DDevice::DrawFunViewport(int& x, int& y, int& width, int& height) const {
+    int32_t v[4] = {0, 0, 0, 0};
+    if (m_pDrawFun) m_pDrawFun->GetInteger(VGL_VIEWPORT, v);
+    x = v[0], y = v[2], width = v[1] - v[0], height = v[3] - v[2];
+    return m_pDrawFun != nullptr;
+}
+
+void CDraw3DDevice::DrawFunWindowSize(int& width, int& height) const {
+    int32_t size[2] = {0, 0};
+    if (m_pDrawFun) m_pDrawFun->GetInteger(VGL_WINDOWSIZE, size);
+    width = size[0], height = size[1];
+}
+
 void CDraw3DDevice::InitDevice() {
     vgl_DrawFun* df = GetDrawFun();
     CORE_ASSERT_IN("Draw3DDevice", df);

@@ -59,8 +59,8 @@ public:
     virtual void* GetInterface(int id) = 0;
 };
 
-// The text, colour-key and axes operations draw decorations of their own units; they stay with the
-// concrete devices until those units exist.
+// The text, colour-key and axes operations draw decorations of their own units; until those exist they
+// draw nothing and answer false.
 class CDraw3DDevice : public IDraw3DDevice {
 public:
     CDraw3DDevice() = default;
@@ -76,6 +76,12 @@ public:
     bool SetProgressMessage(const AString&) override { return false; }
     bool SetProgressValue(double) override { return false; }
     bool RefreshDList(vgl_DList* dlist, int checkInterval) override;
+    bool DrawColorkey(const AString&, vis_Levels*, vis_ColorMap*, bool) override { return false; }
+    bool DrawCoordSys(CoordSysType) override { return false; }
+    bool DrawText2D(float&, float&, const AString&, int, int, int, TextAlignType, bool, bool, bool) override {
+        return false;
+    }
+    bool DrawText2D(const AString&, int, int, int, TextAlignType) override { return false; }
     void DrawRasterText(const AString& text, const CPos3D_T<double>& point, TextAlignType align) override;
     void DrawFixedLengthArrow(const CPos3D_T<double>& start, const CUnitVector3D_T<double>& direction,
                               int style, float length, float size1, float size2, bool b1, bool b2,
@@ -105,6 +111,10 @@ protected:
     void InitDevice();
     vgl_DrawFun* SelectDrawFun(vgl_DrawFun* df);
     CDC* SelectDC(CDC* dc);
+    // The drawing function's viewport as origin and size; false without a drawing function.
+    bool DrawFunViewport(int& x, int& y, int& width, int& height) const;
+    // The drawing function's window size (0, 0 without one).
+    void DrawFunWindowSize(int& width, int& height) const;
 
 private:
     static void InterruptRefresh(vgl_DList* dlist, void* device);
