@@ -7,6 +7,8 @@
 
 namespace {
 const char* const kSource = "VKIRenderContext";
+// Saved in place of a polygon mode that could not be set back.
+constexpr int kNoPolygonMode = -1;
 } // namespace
 
 VKIRenderContext::VKIRenderContext(vgl_DrawFun* df) : m_pDf(df) {}
@@ -18,7 +20,7 @@ VKIRenderContext::~VKIRenderContext() {
         m_pDf->SetMode(mode, value);
     if (m_transparencySaved) m_pDf->Trans(m_savedTransparency);
     if (m_depthRangeSaved) m_pDf->DepthRange(m_savedDepthRange[0], m_savedDepthRange[1]);
-    if (m_polygonModeSaved) m_pDf->PolygonMode(m_savedPolygonMode);
+    if (m_polygonModeSaved && m_savedPolygonMode != kNoPolygonMode) m_pDf->PolygonMode(m_savedPolygonMode);
 }
 
 void VKIRenderContext::SetColor(const float rgb[3]) {
@@ -82,11 +84,9 @@ void VKIRenderContext::SetPolygonMode(int mode) {
     if (!m_polygonModeSaved) {
         int32_t current = 0;
         m_pDf->GetInteger(VGL_POLYGONMODE, &current);
-        // A mode the kit does not know could not be set back.
-        if (current >= 0 && current < 4) {
-            m_savedPolygonMode = current;
-            m_polygonModeSaved = true;
-        }
+        // Only the mode found at the first call counts; one the kit does not know is never set back.
+        m_savedPolygonMode = current >= 0 && current < 4 ? current : kNoPolygonMode;
+        m_polygonModeSaved = true;
     }
     m_pDf->PolygonMode(mode);
 }
