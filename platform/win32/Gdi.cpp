@@ -220,6 +220,14 @@ HDC NewWindowDC(HWND hwnd, bool wholeWindow, std::optional<Region> paintClip) {
     return AddDC(std::move(dc));
 }
 
+HDC NewPrinterDC(std::shared_ptr<PrintJob> job) {
+    auto dc = std::make_unique<DeviceContext>();
+    dc->Kind = DcKind::Printer;
+    dc->Job = std::move(job);
+    InitState(dc->St, false);
+    return AddDC(std::move(dc));
+}
+
 void FreeDC(HDC hdc) {
     auto it = T().DCs.find(Key(hdc));
     if (it == T().DCs.end()) return;
@@ -248,6 +256,14 @@ bool OpenCanvas(DeviceContext& dc, Canvas& canvas, bool withClipRegion) {
         canvas.Clip = Region(RECT{0, 0, b.Width, b.Height});
     } else if (dc.Kind == DcKind::Window) {
         if (!WindowSurface(dc, canvas)) return false;
+    } else if (dc.Kind == DcKind::Printer) {
+        BitmapData* page = PrinterPage(dc);
+        if (!page) return false;
+        canvas.Top = page->Top;
+        canvas.Stride = page->Stride;
+        canvas.Width = page->Width;
+        canvas.Height = page->Height;
+        canvas.Clip = Region(RECT{0, 0, page->Width, page->Height});
     } else {
         return false;
     }
@@ -827,7 +843,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
 
 int ReleaseDC(HWND, HDC hdc) {
     DeviceContext* dc = FindDC(hdc);
-    if (!dc || dc->Kind == DcKind::Memory) return 0;
+    if (!dc || dc->Kind == DcKind::Memory || dc->Kind == DcKind::Printer) return 0;
     FreeDC(hdc);
     return 1;
 }
@@ -882,6 +898,7 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
 int GetDeviceCaps(HDC hdc, int index) {
     DeviceContext* dc = FindDC(hdc);
     if (!dc) return 0;
+    if (dc->Kind == DcKind::Printer) return PrinterCaps(*dc, index);
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     const bool mono = dc->Kind == DcKind::Memory && dc->St.Bitmap && dc->St.Bitmap->Bitmap->BitsPixel == 1;
     switch (index) {

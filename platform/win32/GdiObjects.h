@@ -94,7 +94,9 @@ struct DcState {
     std::optional<Region> Clip; // device units
 };
 
-enum class DcKind { Memory, Window, Screen };
+struct PrintJob; // Printer.cpp
+
+enum class DcKind { Memory, Window, Screen, Printer };
 
 struct DeviceContext {
     HDC Handle = nullptr;
@@ -104,11 +106,16 @@ struct DeviceContext {
     std::optional<Region> PaintClip; // client coordinates: what a paint DC may touch
     DcState St;
     std::vector<DcState> Saved;
+    std::shared_ptr<PrintJob> Job; // printer DCs
 };
 
 DeviceContext* FindDC(HDC hdc);
 HDC NewWindowDC(HWND hwnd, bool wholeWindow, std::optional<Region> paintClip);
 void FreeDC(HDC hdc);
+HDC NewPrinterDC(std::shared_ptr<PrintJob> job);
+// The page a printer DC draws on: null outside a page and for printers that keep no pixels.
+BitmapData* PrinterPage(const DeviceContext& dc);
+int PrinterCaps(const DeviceContext& dc, int index);
 
 // Where a DC's pixels are for one drawing call: device (0, 0) is at Origin, and nothing outside Clip (pixel
 // coordinates of the surface) may change.

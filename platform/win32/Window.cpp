@@ -1330,6 +1330,7 @@ void ResetWindowSystem() {
     detail::ResetClock();
     detail::ResetResponder();
     detail::ResetSystemServices();
+    detail::ResetPrinters();
     SetLastError(ERROR_SUCCESS);
 }
 

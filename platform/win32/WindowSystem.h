@@ -184,6 +184,7 @@ void SetDesktop(int width, int height);
 void ResetClock();
 void ResetResponder();
 void ResetSystemServices();
+void ResetPrinters();
 // The key state of an input message that was read from the queue.
 void KeyStateRead(const std::array<uint8_t, 256>& keys);
 

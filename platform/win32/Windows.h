@@ -11,6 +11,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Paint.h"
+#include "platform/win32/Printer.h"
 #include "platform/win32/Region.h"
 #include "platform/win32/Responder.h"
 #include "platform/win32/ScrollBar.h"
