@@ -10,6 +10,7 @@
 #include "platform/mfc/RuntimeClass.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Paint.h"
+#include "platform/win32/Printer.h"
 #include "platform/win32/Text.h"
 
 class CWnd;
@@ -171,6 +172,20 @@ public:
     int SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }
     UINT SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
     int GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hAttribDC, nIndex); }
+
+    // ---- Printing (a printer DC, or a preview's image DC that answers like its printer)
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
+    int StartDoc(LPCTSTR lpszDocName) {
+        DOCINFO info;
+        info.lpszDocName = lpszDocName;
+        return ::StartDoc(m_hDC, &info);
+    }
+    int StartDoc(const DOCINFO* lpDocInfo) { return ::StartDoc(m_hDC, lpDocInfo); }
+    int StartPage() { return ::StartPage(m_hDC); }
+    int EndPage() { return ::EndPage(m_hDC); }
+    int EndDoc() { return ::EndDoc(m_hDC); }
+    int AbortDoc() { return ::AbortDoc(m_hDC); }
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const;
     CPoint SetWindowOrg(int x, int y);

@@ -14,6 +14,7 @@ class CDocTemplate;
 class CDocument;
 class CFrameWnd;
 class CView;
+struct CPrintInfo;
 
 // What a frame needs to make its view: the view's class, the document it shows, the template, and for a
 // new window the view and frame it copies.
@@ -103,7 +104,23 @@ public:
     // Repaints by default.
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnPrepareDC(CDC*) {}
+    // Before every paint and every printed or previewed page (pInfo is null for a paint).
+    virtual void OnPrepareDC(CDC*, CPrintInfo* = nullptr) {}
+
+    // ---- Printing and preview (Print.cpp). The print loop runs OnPreparePrinting (which asks for the
+    // printer through DoPreparePrinting), OnBeginPrinting, then for each page OnPrepareDC, OnPrint, and
+    // OnEndPrinting once the document is out.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    // Draws the view onto the page by default.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    // The print dialog, or the default printer for a direct print or a preview; FALSE when cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Print (ID_FILE_PRINT) and direct print (ID_FILE_PRINT_DIRECT) commands, for views that map them.
+    afx_msg void OnFilePrint();
+    // Opens the print preview of the view (ID_FILE_PRINT_PREVIEW).
+    afx_msg void OnFilePrintPreview();
     // The frame tells the view losing activation and the view gaining it.
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT, CFrameWnd*) {}

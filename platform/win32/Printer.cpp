@@ -23,6 +23,7 @@ namespace {
 struct PrinterTable {
     std::vector<PrinterSetup> List;
     std::string Default;
+    std::optional<DEVMODE> Chosen;
 };
 
 PrinterTable& P() {
@@ -234,6 +235,7 @@ void StoreChoice(HGLOBAL& devMode, HGLOBAL& devNames, const DEVMODE& mode) {
     }
     if (devNames) GlobalFree(devNames);
     devNames = NewDevNamesBlock(name, name == DefaultPrinterName());
+    P().Chosen = mode;
 }
 
 std::optional<PrinterSetup> ChosenPrinter(const Answer& answer, const std::string& start,
@@ -311,6 +313,13 @@ bool SetDefaultPrinter(const std::string& name) {
 
 std::string DefaultPrinterName() {
     return P().Default;
+}
+
+std::optional<DEVMODE> LastChosenMode() {
+    const std::optional<DEVMODE>& m = P().Chosen;
+    if (!m || !FindPrinter(std::string(m->dmDeviceName, strnlen(m->dmDeviceName, CCHDEVICENAME))))
+        return std::nullopt;
+    return m;
 }
 
 DEVMODE DevModeOf(const PrinterSetup& printer) {

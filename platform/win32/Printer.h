@@ -202,6 +202,10 @@ struct PrintChoice {
     std::optional<WORD> FromPage, ToPage; // set PD_PAGENUMS
 };
 
+// The mode of the printer chosen last in a print or page-setup dialog while it is still set up; gone with
+// ResetWindowSystem. Later dialogs and direct prints of the class library start from it.
+std::optional<DEVMODE> LastChosenMode();
+
 // The DEVMODE of a printer (its name, paper, orientation and dpi), and one in a new global block.
 DEVMODE DevModeOf(const PrinterSetup& printer);
 HGLOBAL NewDevModeBlock(const DEVMODE& mode);
