@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/vcl/SysUtils.h"
+#include "rebarscope/model/EntTypeMemo.h"
 
 namespace rebarscope {
 
@@ -61,9 +62,11 @@ TViewTag::TViewTag(const ComPtr<IEntDrawObj>& Edo, int32_t AFloorNo) {
 
 void TViewTag::Assign(const ComPtr<IEntDrawObj>& Edo, int32_t AFloorNo) {
     EdoID = Edo->GetID();
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    EntType = entity->GetEntTypeID();
+    EntType = TEntTypeMemo::Of(Edo.get(), [&] {
+        ComPtr<IEntity> entity;
+        Edo->GetEntity(entity);
+        return entity->GetEntTypeID();
+    });
     FloorNo = AFloorNo;
     DispType = Edo->GetDispType();
 }

@@ -14,6 +14,7 @@
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/EntColorTable.h"
+#include "rebarscope/model/EntTypeMemo.h"
 
 namespace rebarscope {
 
@@ -173,15 +174,19 @@ bool T3DContainer::BuildScene() {
     ClearFloorObjects();
     if (OnProgressStart) OnProgressStart(static_cast<int32_t>(ShowFloors.size()) * 100);
     bool result = true;
+    FColourMemo = TColourMemo{};
+    FColourMemo.Active = true;
     try {
         for (size_t i = 0; i < ShowFloors.size(); ++i) {
             if (!BuildFloor(ShowFloors[i])) result = false;
             if (OnSetProgress) OnSetProgress(static_cast<int32_t>(i + 1) * 100);
         }
     } catch (...) {
+        EndColourMemo();
         if (OnProgressEnd) OnProgressEnd();
         throw;
     }
+    EndColourMemo();
     if (OnProgressEnd) OnProgressEnd();
     Scene->BUpdateProgress = true;
     return result;
@@ -208,6 +213,7 @@ bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
             for (int32_t k = 0; k < count; ++k) {
                 ComPtr<IEntDrawObj> edo;
                 list->GetItem(k, edo);
+                const TEntTypeMemo knownType(edo.get());
                 SceneObjectPtr obj = CreateObjectFor(edo, Floor);
                 try {
                     const int32_t colour = GetEntColor(EntTypeOf(edo), edo->GetDispType());
@@ -296,8 +302,32 @@ void T3DContainer::Rebuild(const T3DFloorArray& NewFloors) {
     if (OnAfterRebuild) OnAfterRebuild();
 }
 
+void T3DContainer::EndColourMemo() {
+    const TColourMemo memo = std::move(FColourMemo);
+    FColourMemo = TColourMemo{};
+    // The table is left filtered on the last pair asked for, as it is without the memo.
+    if (Colors && memo.LastAsked != memo.LastLookedUp && memo.LastAsked != -1)
+        rebarscope::GetEntColor(*Colors, static_cast<int32_t>(memo.LastAsked >> 32),
+                                static_cast<int32_t>(static_cast<uint32_t>(memo.LastAsked)));
+}
+
 int32_t T3DContainer::GetEntColor(int32_t EntType, int32_t DispType) {
-    return Colors ? rebarscope::GetEntColor(*Colors, EntType, DispType) : -1;
+    if (!Colors) return -1;
+    if (!FColourMemo.Active) return rebarscope::GetEntColor(*Colors, EntType, DispType);
+    const int64_t key = (static_cast<int64_t>(EntType) << 32) | static_cast<uint32_t>(DispType);
+    FColourMemo.LastAsked = key;
+    auto [it, added] = FColourMemo.Colours.try_emplace(key, -1);
+    if (added) {
+        FColourMemo.LastLookedUp = key;
+        try {
+            it->second = rebarscope::GetEntColor(*Colors, EntType, DispType);
+        } catch (...) {
+            FColourMemo.Colours.erase(it);
+            FColourMemo.LastAsked = FColourMemo.LastLookedUp = -1;
+            throw;
+        }
+    }
+    return it->second;
 }
 
 void T3DContainer::GetExtent(int32_t Width, int32_t Height, TWRect& Box) {

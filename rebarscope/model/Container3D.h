@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/glscene/GLScene.h"
@@ -112,6 +113,17 @@ public:
     std::function<void(int32_t)> OnSetProgress;
     std::function<void()> OnBeforeRebuild;
     std::function<void()> OnAfterRebuild;
+
+private:
+    // While a build runs, the colour of each pair is looked up in the table once: filtering the table
+    // costs far more than building most objects, and the table does not change during a build.
+    struct TColourMemo {
+        bool Active = false;
+        std::unordered_map<int64_t, int32_t> Colours;
+        int64_t LastAsked = -1, LastLookedUp = -1;
+    };
+    TColourMemo FColourMemo;
+    void EndColourMemo();
 };
 
 // The text of the memory guard's exception.

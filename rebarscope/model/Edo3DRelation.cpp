@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "rebarscope/model/EntTypeMemo.h"
+
 namespace rebarscope {
 
 std::unique_ptr<TObjRelations> ObjRelations;
@@ -19,9 +21,11 @@ void TObjRelations::SetFloors(const T3DFloorArray& Floors) {
 namespace {
 
 uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetEntTypeID();
+    return TEntTypeMemo::Of(Edo.get(), [&] {
+        ComPtr<IEntity> entity;
+        Edo->GetEntity(entity);
+        return entity->GetEntTypeID();
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "rebarscope/geometry/TextUtils.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
+#include "rebarscope/model/EntTypeMemo.h"
 #include "rebarscope/model/PropCodes.h"
 #include "rebarscope/model/StandardFloor.h"
 
@@ -79,9 +80,11 @@ double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
 }
 
 uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetEntTypeID();
+    return TEntTypeMemo::Of(Edo.get(), [&] {
+        ComPtr<IEntity> entity;
+        Edo->GetEntity(entity);
+        return entity->GetEntTypeID();
+    });
 }
 
 uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo) {

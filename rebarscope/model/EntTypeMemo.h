@@ -1,0 +1,40 @@
+// The entity type of the drawing object being built, asked of the host once. Making one object asks for
+// its type from the container, the builder, the relation store and the view tag; each answer costs a call
+// into the host that makes and frees an entity object. While a TEntTypeMemo lives, the first answer for its
+// drawing object is kept and handed to every later asker on this thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "rebarscope/model/EntDrawObjIntf.h"
+
+namespace rebarscope {
+
+class TEntTypeMemo {
+public:
+    explicit TEntTypeMemo(const IEntDrawObj* AEdo) : FEdo(AEdo), FOuter(Current()) { Current() = this; }
+    ~TEntTypeMemo() { Current() = FOuter; }
+    TEntTypeMemo(const TEntTypeMemo&) = delete;
+    TEntTypeMemo& operator=(const TEntTypeMemo&) = delete;
+
+    // The entity type of Edo: the kept answer when Edo is the memo's object and was asked before,
+    // otherwise Ask() (kept for the memo's object). A failing Ask keeps nothing.
+    template <typename TAsk> static uint8_t Of(const IEntDrawObj* Edo, TAsk&& Ask) {
+        TEntTypeMemo* memo = Current();
+        if (!memo || memo->FEdo != Edo) return Ask();
+        if (!memo->FType) memo->FType = Ask();
+        return *memo->FType;
+    }
+
+private:
+    static TEntTypeMemo*& Current() {
+        static thread_local TEntTypeMemo* current = nullptr;
+        return current;
+    }
+    const IEntDrawObj* FEdo;
+    TEntTypeMemo* FOuter;
+    std::optional<uint8_t> FType;
+};
+
+} // namespace rebarscope
