@@ -14,6 +14,11 @@ std::vector<uint32_t>& ReleasedLists() {
     return lists;
 }
 
+std::vector<uint32_t>& ReleasedBuffers() {
+    static std::vector<uint32_t> buffers;
+    return buffers;
+}
+
 // An orthonormal frame from a direction and an up hint: D kept, R = U x D, U = D x R.
 void OrthonormalFrame(const TVector3& direction, const TVector3& up, TVector3& r, TVector3& u, TVector3& d) {
     d = Normalized(direction);
@@ -34,6 +39,16 @@ void ReleaseDisplayList(uint32_t handle) {
 std::vector<uint32_t> TakeReleasedDisplayLists() {
     std::vector<uint32_t> out;
     out.swap(ReleasedLists());
+    return out;
+}
+
+void ReleaseBufferObject(uint32_t handle) {
+    if (handle != 0) ReleasedBuffers().push_back(handle);
+}
+
+std::vector<uint32_t> TakeReleasedBufferObjects() {
+    std::vector<uint32_t> out;
+    out.swap(ReleasedBuffers());
     return out;
 }
 

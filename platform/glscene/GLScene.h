@@ -372,6 +372,9 @@ private:
 // its share group current, and an object may be freed with none).
 void ReleaseDisplayList(uint32_t handle);
 std::vector<uint32_t> TakeReleasedDisplayLists();
+// Buffer objects of freed render buffers, deleted by the next render the same way.
+void ReleaseBufferObject(uint32_t handle);
+std::vector<uint32_t> TakeReleasedBufferObjects();
 
 // The process-wide switch that makes rendering ignore OpenGL errors; when it is off, an error reported by
 // OpenGL after a render raises EOpenGLError.

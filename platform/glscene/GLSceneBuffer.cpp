@@ -1,4 +1,6 @@
 // The rendering core: scene traversal, materials and lights, display lists, selection and read-back.
+// Buffer objects are core since GL 1.5; the library exports them, the header declares them on request.
+#define GL_GLEXT_PROTOTYPES 1
 #include "platform/glscene/GLSceneBuffer.h"
 
 #include <algorithm>
@@ -330,9 +332,16 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     glCallList(o->FListHandle);
 }
 
+TGLSceneBuffer::~TGLSceneBuffer() {
+    for (const BatchGroup& g : FBatchGroups)
+        ReleaseBufferObject(g.Buffer);
+}
+
 void TGLSceneBuffer::RebuildBatch(const std::vector<BatchEntry>& entries) {
     FBatched.clear();
-    FBatchGroups.clear();
+    FBatchedAt.clear();
+    std::vector<BatchGroup> groups;
+    std::vector<std::vector<float>> vertices, normals;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
     for (const BatchEntry& e : entries) {
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
@@ -340,30 +349,70 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<BatchEntry>& entries) {
             unbatched.insert(e.Object);
             continue;
         }
-        auto group = std::find_if(FBatchGroups.begin(), FBatchGroups.end(),
+        auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const BatchGroup& g) { return g.Material == e.Material; });
-        if (group == FBatchGroups.end()) {
-            FBatchGroups.push_back({e.Material, {}, {}});
-            group = FBatchGroups.end() - 1;
+        if (group == groups.end()) {
+            groups.push_back({e.Material, 0, 0});
+            vertices.emplace_back();
+            normals.emplace_back();
+            group = groups.end() - 1;
         }
+        const size_t g = static_cast<size_t>(group - groups.begin());
+        std::vector<float>& v = vertices[g];
+        std::vector<float>& n = normals[g];
+        const size_t first = v.size() / 3;
         for (size_t i = 0; i + 2 < geometry->Positions.size(); i += 3) {
             const TVector3 p = e.Absolute.TransformPoint(
                 {geometry->Positions[i], geometry->Positions[i + 1], geometry->Positions[i + 2]});
-            const TVector3 n = e.Absolute.TransformVector(
+            const TVector3 q = e.Absolute.TransformVector(
                 {geometry->Normals[i], geometry->Normals[i + 1], geometry->Normals[i + 2]});
-            group->Vertices.insert(group->Vertices.end(), {static_cast<float>(p.X), static_cast<float>(p.Y),
-                                                           static_cast<float>(p.Z)});
-            group->Normals.insert(group->Normals.end(), {static_cast<float>(n.X), static_cast<float>(n.Y),
-                                                         static_cast<float>(n.Z)});
+            v.insert(v.end(), {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
+            n.insert(n.end(), {static_cast<float>(q.X), static_cast<float>(q.Y), static_cast<float>(q.Z)});
         }
         FBatched.emplace(e.Object, e);
+        FBatchedAt[e.Object] = {g, first, v.size() / 3 - first};
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
+    // The buffer objects of the old groups are used again; what is left over is deleted.
+    for (size_t g = 0; g < groups.size(); ++g) {
+        GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0;
+        if (buffer == 0) glGenBuffers(1, &buffer);
+        groups[g].Buffer = buffer;
+        groups[g].VertexCount = vertices[g].size() / 3;
+        const size_t bytes = vertices[g].size() * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * bytes), nullptr, GL_STATIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices[g].data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(bytes),
+                        normals[g].data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (size_t g = groups.size(); g < FBatchGroups.size(); ++g) {
+        const GLuint buffer = FBatchGroups[g].Buffer;
+        if (buffer != 0) glDeleteBuffers(1, &buffer);
+    }
+    FBatchGroups = std::move(groups);
+}
+
+void TGLSceneBuffer::TakeOutOfBatch(TGLBaseSceneObject* object) {
+    const auto at = FBatchedAt.find(object);
+    if (at != FBatchedAt.end() && at->second.Count > 0) {
+        // Every vertex of its triangles at the origin: they cover no pixel.
+        const std::vector<float> folded(at->second.Count * 3, 0.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, FBatchGroups[at->second.Group].Buffer);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at->second.First * 3 * sizeof(float)),
+                        static_cast<GLsizeiptr>(folded.size() * sizeof(float)), folded.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (at != FBatchedAt.end()) FBatchedAt.erase(at);
+    FBatched.erase(object);
+    FUnbatched.insert(object);
 }
 
 void TGLSceneBuffer::DrawBatch(Pass& pass) {
     size_t matched = 0;
     bool changed = false;
+    std::vector<TGLBaseSceneObject*> recoloured;
     for (const BatchEntry& e : pass.Batch) {
         if (FUnbatched.count(e.Object) != 0) continue;
         const auto it = FBatched.find(e.Object);
@@ -371,11 +420,23 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             ++matched;
             continue;
         }
+        if (it != FBatched.end() && it->second.Revision == e.Revision && it->second.Absolute == e.Absolute) {
+            ++matched; // only its material changed
+            recoloured.push_back(e.Object);
+            continue;
+        }
         if (it != FBatched.end() && it->second.Revision == e.Revision && !(it->second.Absolute == e.Absolute))
             FUnbatched.insert(e.Object); // it moves: draw it on its own from now on
         changed = true;
     }
-    if (changed || matched != FBatched.size()) RebuildBatch(pass.Batch);
+    if (changed || matched != FBatched.size()) {
+        for (TGLBaseSceneObject* o : recoloured)
+            FUnbatched.insert(o);
+        RebuildBatch(pass.Batch);
+    } else {
+        for (TGLBaseSceneObject* o : recoloured)
+            TakeOutOfBatch(o);
+    }
     auto apply = [&](const TGLMaterial& m) {
         if (!pass.Applied || !(*pass.Applied == m)) {
             ApplyFace(GL_FRONT, m.FrontProperties);
@@ -395,10 +456,12 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     glEnableClientState(GL_NORMAL_ARRAY);
     for (const BatchGroup& g : FBatchGroups) {
         apply(g.Material);
-        glVertexPointer(3, GL_FLOAT, 0, g.Vertices.data());
-        glNormalPointer(GL_FLOAT, 0, g.Normals.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.Vertices.size() / 3));
+        glBindBuffer(GL_ARRAY_BUFFER, g.Buffer);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(g.VertexCount * 3 * sizeof(float)));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.VertexCount));
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
@@ -443,6 +506,8 @@ void TGLSceneBuffer::DrawDecorations(TGLBaseSceneObject* o, const TMatrix4& pare
 void TGLSceneBuffer::DrawScene(Pass& pass) {
     for (uint32_t list : TakeReleasedDisplayLists())
         glDeleteLists(list, 1);
+    for (uint32_t buffer : TakeReleasedBufferObjects())
+        glDeleteBuffers(1, &buffer);
     PurgeTextures();
     glViewport(0, 0, FWidth, FHeight);
     glEnable(GL_DEPTH_TEST);

@@ -49,6 +49,12 @@ struct TGLRect {
 
 class TGLSceneBuffer {
 public:
+    TGLSceneBuffer() = default;
+    // Hands its buffer objects to the next render for deletion.
+    ~TGLSceneBuffer();
+    TGLSceneBuffer(const TGLSceneBuffer&) = delete;
+    TGLSceneBuffer& operator=(const TGLSceneBuffer&) = delete;
+
     // The camera whose scene is drawn; not owned.
     TGLCamera* Camera = nullptr;
     TColorVector BackgroundColor{0, 0, 0, 1};
@@ -112,15 +118,24 @@ private:
         TGLMaterial Material;
         bool operator==(const BatchEntry&) const = default;
     };
+    // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each.
     struct BatchGroup {
         TGLMaterial Material;
-        std::vector<float> Vertices, Normals;
+        uint32_t Buffer = 0;
+        size_t VertexCount = 0;
+    };
+    // Where an object's triangles sit in the groups. An object whose colour changes (hover, pick) has its
+    // triangles there folded to a point and is drawn on its own, instead of every array being built again.
+    struct BatchRange {
+        size_t Group = 0, First = 0, Count = 0;
     };
     void DrawBatch(Pass& pass);
     void RebuildBatch(const std::vector<BatchEntry>& entries);
+    void TakeOutOfBatch(TGLBaseSceneObject* object);
 
     std::unordered_map<TGLBaseSceneObject*, BatchEntry> FBatched; // what FBatchGroups hold
-    std::unordered_set<TGLBaseSceneObject*> FUnbatched;           // moved or not mergeable
+    std::unordered_map<TGLBaseSceneObject*, BatchRange> FBatchedAt;
+    std::unordered_set<TGLBaseSceneObject*> FUnbatched; // moved, recoloured or not mergeable
     std::vector<BatchGroup> FBatchGroups;
 
     TMatrix4 FView;
