@@ -55,6 +55,33 @@ void BM_SceneViewerExtrudedBoxes(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(state.range(0));
 }
 
+// A frame after one box changed its colour (as hovering does), alternating between two colours.
+void BM_FrameAfterOneColourChange(benchmark::State& state) {
+    BoxScene scene(static_cast<int32_t>(state.range(0)));
+    auto* box = dynamic_cast<TGLExtrusionSolid*>(scene.Scene.Objects()->Children(0));
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        box->Material.FrontProperties.Emission =
+            lit ? TColorVector{1, 0, 0, 1} : TColorVector{0.3f, 0.3f, 0.3f, 1};
+        scene.Viewer.Render();
+        scene.Viewer.Context().MakeCurrent();
+        glFinish();
+    }
+    state.counters["objects"] = static_cast<double>(state.range(0));
+}
+
+// Picking the object under one pixel in the middle of the view.
+void BM_PickOnePixel(benchmark::State& state) {
+    BoxScene scene(static_cast<int32_t>(state.range(0)));
+    scene.Viewer.Context().MakeCurrent();
+    size_t found = 0;
+    for (auto _ : state)
+        found += scene.Viewer.GetPickedObject(Width / 2, Height / 2) != nullptr;
+    if (found == 0) state.SkipWithError("nothing was picked");
+    state.counters["objects"] = static_cast<double>(state.range(0));
+}
+
 void BM_PlainVertexArraySameTriangles(benchmark::State& state) {
     BoxScene scene(static_cast<int32_t>(state.range(0)));
     // The boxes' triangles in world coordinates, as one array.
@@ -94,6 +121,8 @@ void BM_PlainVertexArraySameTriangles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SceneViewerExtrudedBoxes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterOneColourChange)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickOnePixel)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVertexArraySameTriangles)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -190,8 +190,34 @@ struct TGLSceneBuffer::Pass {
     // Progress of geometry building over the top-level objects.
     TGLSceneRootObject* ProgressRoot = nullptr;
     // Opaque material objects of this frame, drawn together once the traversal is done.
-    std::vector<BatchEntry> Batch;
+    std::vector<FrameEntry> Batch;
+    // Selection: projection times view of the pick, to pass over objects whose box lies outside it.
+    std::optional<TMatrix4> PickClip;
 };
+
+namespace {
+
+// Whether the box, placed by the matrix into clip space, lies wholly beyond one side of the clip volume
+// (then none of it can be picked).
+bool OutsideClip(const TMatrix4& clip, const TVector3& lo, const TVector3& hi) {
+    bool left = true, right = true, below = true, above = true, near = true, far = true;
+    for (int i = 0; i < 8; ++i) {
+        const double p[3] = {(i & 1) ? hi.X : lo.X, (i & 2) ? hi.Y : lo.Y, (i & 4) ? hi.Z : lo.Z};
+        double c[4];
+        for (int r = 0; r < 4; ++r)
+            c[r] = clip.M[static_cast<size_t>(r)] * p[0] + clip.M[static_cast<size_t>(4 + r)] * p[1] +
+                   clip.M[static_cast<size_t>(8 + r)] * p[2] + clip.M[static_cast<size_t>(12 + r)];
+        left = left && c[0] < -c[3];
+        right = right && c[0] > c[3];
+        below = below && c[1] < -c[3];
+        above = above && c[1] > c[3];
+        near = near && c[2] < -c[3];
+        far = far && c[2] > c[3];
+    }
+    return left || right || below || above || near || far;
+}
+
+} // namespace
 
 void TGLSceneBuffer::SetSize(int32_t width, int32_t height) {
     FWidth = std::max(width, 1);
@@ -280,6 +306,8 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     Compile(o);
     glLoadMatrixd((pass.View * absolute).M.data());
     if (pass.Selection) {
+        if (pass.PickClip && o->FHasBox && OutsideClip(*pass.PickClip * absolute, o->FBoxMin, o->FBoxMax))
+            return;
         pass.Picked.push_back(o);
         glLoadName(static_cast<GLuint>(pass.Picked.size()));
         // The driver replays a display list in selection mode through a loopback that crashes on the
@@ -314,7 +342,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
         const bool textured = m.Texture.Shows();
         if (!pass.DrawingDeferred && !textured && !o->DrawnAlone()) {
-            pass.Batch.push_back({o, o->FGeometryRevision, absolute, m});
+            pass.Batch.push_back({o, o->FGeometryRevision, absolute, &m});
             return;
         }
         if (!pass.Applied || !(*pass.Applied == m)) {
@@ -337,22 +365,22 @@ TGLSceneBuffer::~TGLSceneBuffer() {
         ReleaseBufferObject(g.Buffer);
 }
 
-void TGLSceneBuffer::RebuildBatch(const std::vector<BatchEntry>& entries) {
+void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatched.clear();
     FBatchedAt.clear();
     std::vector<BatchGroup> groups;
     std::vector<std::vector<float>> vertices, normals;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
-    for (const BatchEntry& e : entries) {
+    for (const FrameEntry& e : entries) {
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
         if (FUnbatched.count(e.Object) != 0 || geometry == nullptr || !geometry->Mergeable) {
             unbatched.insert(e.Object);
             continue;
         }
         auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const BatchGroup& g) { return g.Material == e.Material; });
+                                  [&](const BatchGroup& g) { return g.Material == *e.Material; });
         if (group == groups.end()) {
-            groups.push_back({e.Material, 0, 0});
+            groups.push_back({*e.Material, 0, 0});
             vertices.emplace_back();
             normals.emplace_back();
             group = groups.end() - 1;
@@ -369,7 +397,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<BatchEntry>& entries) {
             v.insert(v.end(), {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
             n.insert(n.end(), {static_cast<float>(q.X), static_cast<float>(q.Y), static_cast<float>(q.Z)});
         }
-        FBatched.emplace(e.Object, e);
+        FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
         FBatchedAt[e.Object] = {g, first, v.size() / 3 - first};
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
@@ -413,14 +441,16 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     size_t matched = 0;
     bool changed = false;
     std::vector<TGLBaseSceneObject*> recoloured;
-    for (const BatchEntry& e : pass.Batch) {
+    for (const FrameEntry& e : pass.Batch) {
         if (FUnbatched.count(e.Object) != 0) continue;
         const auto it = FBatched.find(e.Object);
-        if (it != FBatched.end() && it->second == e) {
+        const bool same =
+            it != FBatched.end() && it->second.Revision == e.Revision && it->second.Absolute == e.Absolute;
+        if (same && it->second.Material == *e.Material) {
             ++matched;
             continue;
         }
-        if (it != FBatched.end() && it->second.Revision == e.Revision && it->second.Absolute == e.Absolute) {
+        if (same) {
             ++matched; // only its material changed
             recoloured.push_back(e.Object);
             continue;
@@ -444,9 +474,9 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             pass.Applied = m;
         }
     };
-    for (const BatchEntry& e : pass.Batch) {
+    for (const FrameEntry& e : pass.Batch) {
         if (FUnbatched.count(e.Object) == 0) continue;
-        apply(e.Material);
+        apply(*e.Material);
         glLoadMatrixd((pass.View * e.Absolute).M.data());
         glCallList(e.Object->FListHandle);
     }
@@ -666,9 +696,18 @@ void TGLSceneBuffer::Render() {
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Pass pass;
+    // The frame's list of merged objects keeps its storage from one frame to the next.
+    pass.Batch.swap(FFrameBatch);
+    pass.Batch.clear();
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixd(FitProjection().M.data());
-    DrawScene(pass);
+    try {
+        DrawScene(pass);
+    } catch (...) {
+        pass.Batch.swap(FFrameBatch);
+        throw;
+    }
+    pass.Batch.swap(FFrameBatch);
     glFlush();
     if (PostRender) PostRender();
     CheckErrors();
@@ -729,6 +768,9 @@ std::vector<TGLBaseSceneObject*> TGLSceneBuffer::GetPickedObjects(const TGLRect&
         GLint viewport[4] = {0, 0, FWidth, FHeight};
         gluPickMatrix(cx, cy, w, h, viewport);
         glMultMatrixd(FitProjection().M.data());
+        TMatrix4 projection;
+        glGetDoublev(GL_PROJECTION_MATRIX, projection.M.data());
+        pass.PickClip = projection * FView;
         DrawScene(pass);
         const GLint hits = glRenderMode(GL_RENDER);
         if (hits < 0) { // the buffer overflowed: try again with a larger one

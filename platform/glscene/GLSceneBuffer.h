@@ -118,6 +118,13 @@ private:
         TGLMaterial Material;
         bool operator==(const BatchEntry&) const = default;
     };
+    // What a frame collects of each merged object: its material is read where it lives.
+    struct FrameEntry {
+        TGLBaseSceneObject* Object = nullptr;
+        uint64_t Revision = 0;
+        TMatrix4 Absolute;
+        const TGLMaterial* Material = nullptr;
+    };
     // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each.
     struct BatchGroup {
         TGLMaterial Material;
@@ -130,13 +137,14 @@ private:
         size_t Group = 0, First = 0, Count = 0;
     };
     void DrawBatch(Pass& pass);
-    void RebuildBatch(const std::vector<BatchEntry>& entries);
+    void RebuildBatch(const std::vector<FrameEntry>& entries);
     void TakeOutOfBatch(TGLBaseSceneObject* object);
 
     std::unordered_map<TGLBaseSceneObject*, BatchEntry> FBatched; // what FBatchGroups hold
     std::unordered_map<TGLBaseSceneObject*, BatchRange> FBatchedAt;
     std::unordered_set<TGLBaseSceneObject*> FUnbatched; // moved, recoloured or not mergeable
     std::vector<BatchGroup> FBatchGroups;
+    std::vector<FrameEntry> FFrameBatch; // storage of the frame's list, kept between frames
 
     TMatrix4 FView;
     int32_t FWidth = 1, FHeight = 1;
