@@ -369,49 +369,6 @@ void TTessarCustomGrid::SetDefaultRowHeight(int32_t Value) {
     InvalidateGrid();
 }
 
-void TTessarCustomGrid::SetColCount(int32_t Value) {
-    if (Value == FColCount) return;
-    if (Value < 1) Value = 1;
-    if (FFixedCols >= Value) FFixedCols = Value - 1;
-    FFixedEditCols = std::min(FFixedEditCols, FFixedCols);
-    ChangeSize(Value, FRowCount);
-}
-
-void TTessarCustomGrid::SetRowCount(int32_t Value) {
-    if (Value == FRowCount) return;
-    if (Value < 1) Value = 1;
-    if (FFixedRows > Value) FFixedRows = Value;
-    FFixedEditRows = std::min(FFixedEditRows, FFixedRows);
-    ChangeSize(FColCount, Value);
-}
-
-void TTessarCustomGrid::ChangeSize(int32_t NewColCount, int32_t NewRowCount) {
-    const int32_t oldCols = FColCount, oldRows = FRowCount;
-    const TExtents oldWidths = FColWidths, oldHeights = FRowHeights;
-    try {
-        FColCount = NewColCount;
-        FRowCount = NewRowCount;
-        CountsChanged(oldCols, NewColCount, oldRows, NewRowCount);
-        if (!FColWidths.empty()) UpdateExtents(FColWidths, NewColCount, FDefaultColWidth);
-        if (!FRowHeights.empty()) UpdateExtents(FRowHeights, NewRowCount, FDefaultRowHeight);
-    } catch (...) {
-        FColCount = oldCols;
-        FRowCount = oldRows;
-        FColWidths = oldWidths;
-        FRowHeights = oldHeights;
-        throw;
-    }
-    TopLeft.X = std::clamp(TopLeft.X, FFixedCols, std::max(FFixedCols, FColCount - 1));
-    TopLeft.Y = std::clamp(TopLeft.Y, FFixedRows, std::max(FFixedRows, FRowCount - 1));
-    Current.X = std::clamp(Current.X, 0, FColCount - 1);
-    Current.Y = std::clamp(Current.Y, 0, FRowCount - 1);
-    Anchor.X = std::clamp(Anchor.X, 0, FColCount - 1);
-    Anchor.Y = std::clamp(Anchor.Y, 0, FRowCount - 1);
-    FSelections->Add(std::make_unique<TRangeSelection>(GetSelection()), true);
-    SizeChanged(oldCols, oldRows);
-    InvalidateGrid();
-}
-
 int32_t TTessarCustomGrid::VisibleColCount() {
     TGridDrawInfo d;
     CalcDrawInfo(d);
@@ -550,21 +507,6 @@ bool TTessarCustomGrid::QueryRowChange() {
 
 void TTessarCustomGrid::EditorModeChanged() {
     if (OnEditorModeChanged) OnEditorModeChanged(this);
-}
-
-void TTessarCustomGrid::ClampInView(const TGridCoord& Coord) {
-    TGridDrawInfo d;
-    CalcDrawInfo(d);
-    TGridCoord topLeft = TopLeft;
-    const TGridCoord maxTopLeft = CalcMaxTopLeft(Coord, d);
-    if (Coord.X >= FFixedCols && Coord.X < topLeft.X) topLeft.X = Coord.X;
-    if (Coord.X >= FFixedCols && Coord.X > d.Horz.LastFullVisibleCell) topLeft.X = maxTopLeft.X;
-    if (Coord.Y >= FFixedRows && Coord.Y < topLeft.Y) topLeft.Y = Coord.Y;
-    if (Coord.Y >= FFixedRows && Coord.Y > d.Vert.LastFullVisibleCell) topLeft.Y = maxTopLeft.Y;
-    if (topLeft == TopLeft) return;
-    TopLeft = topLeft;
-    TopLeftChanged();
-    InvalidateGrid();
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------------

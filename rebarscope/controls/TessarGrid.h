@@ -275,6 +275,20 @@ using TQueryDragEvent = std::function<void(TObject* Sender, int32_t& AOrigin, in
                                            TPoint AMousePt, bool& ACanDrag)>;
 using TQuerySizingEvent =
     std::function<void(TObject* Sender, int32_t AIndex, TPoint AMousePt, bool& ACanSizing)>;
+using TQueryExtentChangeEvent = std::function<void(TObject* Sender, int32_t AIndex, int32_t AOldSize,
+                                                   int32_t ANewSize, bool& ACanChange)>;
+using TSizingLineEvent = std::function<void(TObject* Sender, int32_t APos)>;
+
+// The grid's own messages for stepping through rows (the grid never sends them itself).
+constexpr UINT GM_ROWUP = 2024;
+constexpr UINT GM_ROWDOWN = 2025;
+constexpr UINT GM_FIRSTROW = 2026;
+constexpr UINT GM_LASTROW = 2027;
+// Directions of TimedScroll.
+constexpr unsigned sdLeft = 1, sdRight = 2, sdUp = 4, sdDown = 8;
+// The identifier and period of the timer that drives drags past the edges.
+constexpr UINT_PTR GridDragTimer = 1;
+constexpr UINT GridDragTimerPeriod = 60;
 
 // ---- The grid ---------------------------------------------------------------------------------------------
 class TTessarCustomGrid : public vcl::TCustomControl {
@@ -463,7 +477,7 @@ public:
     virtual void TopLeftChanged() {}
     virtual bool BeginColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
     virtual bool BeginRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
-    virtual bool CheckColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
+    virtual bool CheckColumnDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt);
     virtual bool CheckRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
     virtual bool EndColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
     virtual bool EndRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
@@ -472,8 +486,36 @@ public:
     virtual bool QueryRowSizing(int32_t, const TPoint&) { return true; }
     virtual bool QueryColSizing(int32_t, const TPoint&) { return true; }
     virtual void CancelEditor() {}
-    // Brings the cell into view by moving TopLeft (the scrolling code refines how).
+    // Brings the cell into view by scrolling as little as needed.
     virtual void ClampInView(const TGridCoord& Coord);
+
+    // ---- Scrolling, sizing and moving ---------------------------------------------------------------------
+    void MoveTopLeft(int32_t ALeft, int32_t ATop);
+    void TopLeftMoved(const TGridCoord& OldTopLeft);
+    void ScrollData(int32_t DX, int32_t DY);
+    void ModifyScrollBar(UINT ScrollBar, UINT ScrollCode, UINT Pos, bool UseRightToLeft);
+    void UpdateScrollPos();
+    void UpdateScrollRange();
+    virtual void AdjustSize(int32_t Index, int32_t Amount, bool Rows);
+    virtual void CalcSizingState(int32_t X, int32_t Y, TGridState& State, int32_t& Index, int32_t& ASizingPos,
+                                 int32_t& ASizingOfs, TGridDrawInfo& DrawInfo);
+    void DrawSizingLine(const TGridDrawInfo& DrawInfo);
+    void DrawMove();
+    virtual void MoveColumn(int32_t FromIndex, int32_t ToIndex);
+    virtual void MoveRow(int32_t FromIndex, int32_t ToIndex);
+    virtual void DeleteColumn(int32_t ACol);
+    virtual void DeleteRow(int32_t ARow);
+    virtual void InsertRow(int32_t ARow);
+    virtual void TimedScroll(unsigned Direction);
+    // Ends any mouse operation.
+    void CancelMode();
+    virtual void ColBorderDblClick(int32_t, int32_t) {}
+    // Ends a drag of the control: erases a move line, stops the timer, back to normal.
+    virtual void DoEndDrag();
+    void WndProc(vcl::TMessage& Message) override;
+    // The row message 2026 would choose (or -1 when every row is hidden), and 2027's.
+    int32_t FirstVisibleEditableRow();
+    int32_t LastVisibleEditableRow();
 
     // ---- Lifecycle ----------------------------------------------------------------------------------------
     void Initialize();
@@ -496,8 +538,21 @@ public:
     TQueryReadOnlyEvent OnQueryReadOnly;
     TQueryCellSizeEvent OnQueryVectorGraphCellHeight;
     TQueryCellSizeEvent OnQueryVectorGraphCellWidth;
+    TQueryExtentChangeEvent OnQueryColWidthsChanged;
+    TQueryExtentChangeEvent OnQueryRowHeightsChanged;
+    TSizingLineEvent OnDrawColSizingLine;
+    TSizingLineEvent OnDrawRowSizingLine;
 
 protected:
+    void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(vcl::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
+    bool DoMouseWheelDown(vcl::TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(vcl::TShiftState Shift, TPoint MousePos) override;
+    void DoExit() override;
+
     void CreateParams(vcl::TCreateParams& Params) override;
     void Paint() override;
     // The canvas the paint in progress draws on.
@@ -523,6 +578,28 @@ private:
     bool PaintsBlock(int32_t ACol, int32_t ARow, int32_t AreaCol, int32_t AreaRow, const TGridRect& Block);
     void DrawRaisedFrame(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect,
                          const TGridDrawInfo& DrawInfo);
+    // Input helpers.
+    void ChangeStep(int32_t OldTopLeftX, int32_t OldTopLeftY, const TGridDrawInfo* OldInfo);
+    void PixelScroll(UINT ScrollCode, UINT Pos);
+    void UpdateHorzRange(int32_t Width, int32_t Height);
+    void UpdateVertRange(int32_t Width, int32_t Height);
+    void SizingDrop(const TPoint& MousePt);
+    void MoveStep(int32_t X, int32_t Y);
+    void MoveDrop(const TPoint& MousePt);
+    void BeginMove(const TGridCoord& Cell, const TPoint& MousePt);
+    bool HeaderSelection(vcl::TShiftState Shift, const TGridCoord& Cell);
+    void DragTimerTick();
+    void StartDragTimer();
+    void StopDragTimer();
+    // Runs a drawing on a canvas over the window (outside a paint); nothing without a window.
+    void WithWindowCanvas(const std::function<void(TCanvas*)>& Draw);
+    // Whether a cell is passed over by key and wheel moves, down a column or along a row.
+    bool SkippableInColumn(int32_t ACol, int32_t ARow);
+    bool SkippableInRow(int32_t ACol, int32_t ARow);
+    void LimitKeyTarget(uint16_t Key, vcl::TShiftState Shift, TGridCoord& NewCurrent);
+    void TabStep(vcl::TShiftState Shift, TGridCoord& NewCurrent);
+    bool FTimerRunning = false;
+    bool FScrollRangePending = true;
 
     vcl::TBorderStyle FBorderStyle = vcl::bsSingle;
     int32_t FColCount = 5;
