@@ -1,0 +1,144 @@
+// Cost of the base grid's everyday work on a short and a very long table: a full repaint, a one-line
+// scroll, a thumb jump to the middle, and the keys Down, PgDn, Ctrl+End and Ctrl+Home, each with the paint
+// that follows it. A grid of 10 columns whose cells show their row number, in an 800 x 600 client, with
+// 100 rows and with 1,000,000 rows: the long table is to cost no more than 1.2 times the short one, since
+// only what shows is painted and scrolling never walks the rows it passes.
+//
+// Run from the repository root after building the default preset:
+//   build/default/bench/grid_bench
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/ScrollBar.h"
+#include "platform/win32/Window.h"
+#include "rebarscope/controls/TessarGrid.h"
+
+namespace {
+
+using namespace vcl;
+using rebarscope::TGridDrawState;
+using rebarscope::TTessarDrawGrid;
+
+// A shown form with the grid filling it, on a fresh window system.
+struct GridWindow {
+    explicit GridWindow(int32_t Rows) {
+        win32::ResetWindowSystem();
+        win32::UseVirtualClock();
+        Form = CreateOwned<TForm>(nullptr);
+        Form->SetBounds(0, 0, 840, 660);
+        Grid = new TTessarDrawGrid(Form.get());
+        Grid->SetBorderStyle(bsNone);
+        Grid->SetParent(Form.get());
+        Grid->SetColCount(10);
+        Grid->SetRowCount(Rows);
+        Grid->SetBounds(0, 0, 800, 600);
+        Grid->OnDrawCell = [](TObject*, TCanvas* C, int32_t, int32_t R, TRect Rect, TGridDrawState,
+                              bool& Handled) {
+            C->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, std::to_string(R));
+            Handled = true;
+        };
+        Form->Show();
+        Grid->SetFocus();
+        win32::ProcessMessages();
+        // The client without the bars, so that both tables show the same cells.
+        Grid->SetClientSize(800, 600);
+        win32::ProcessMessages();
+    }
+    ~GridWindow() {
+        Form.reset();
+        win32::ResetWindowSystem();
+    }
+    void Scroll(WORD Code, WORD Pos = 0) {
+        Grid->Perform(WM_VSCROLL, MAKEWPARAM(Code, Pos));
+        win32::ProcessMessages();
+    }
+    void Key(int Vk, bool Ctrl) {
+        win32::SetKeyState(VK_CONTROL, Ctrl);
+        Grid->Perform(WM_KEYDOWN, static_cast<WPARAM>(Vk));
+        win32::SetKeyState(VK_CONTROL, false);
+        win32::ProcessMessages();
+    }
+    void Home() {
+        Grid->SetRow(1);
+        Scroll(SB_TOP);
+    }
+    TOwnedPtr<TForm> Form;
+    TTessarDrawGrid* Grid = nullptr;
+};
+
+void Args(benchmark::internal::Benchmark* B) {
+    B->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
+
+void BM_FullRepaint(benchmark::State& State) {
+    GridWindow W(static_cast<int32_t>(State.range(0)));
+    for (auto _ : State) {
+        W.Grid->Invalidate();
+        win32::ProcessMessages();
+    }
+}
+BENCHMARK(BM_FullRepaint)->Apply(Args);
+
+// Each case starts from its own position, set outside the timed region.
+template <typename Prepare, typename Act> void Timed(benchmark::State& State, Prepare P, Act A) {
+    GridWindow W(static_cast<int32_t>(State.range(0)));
+    for (auto _ : State) {
+        State.PauseTiming();
+        P(W);
+        State.ResumeTiming();
+        A(W);
+    }
+}
+
+void BM_LineScroll(benchmark::State& State) {
+    Timed(
+        State, [](GridWindow& W) { W.Home(); }, [](GridWindow& W) { W.Scroll(SB_LINEDOWN); });
+}
+BENCHMARK(BM_LineScroll)->Apply(Args);
+
+void BM_ThumbToMiddle(benchmark::State& State) {
+    Timed(
+        State, [](GridWindow& W) { W.Home(); }, [](GridWindow& W) { W.Scroll(SB_THUMBPOSITION, 64); });
+}
+BENCHMARK(BM_ThumbToMiddle)->Apply(Args);
+
+void BM_KeyDown(benchmark::State& State) {
+    // From the last fully shown row, so that the key scrolls by one line.
+    Timed(
+        State,
+        [](GridWindow& W) {
+            W.Home();
+            W.Grid->SetRow(W.Grid->VisibleRowCount());
+            win32::ProcessMessages();
+        },
+        [](GridWindow& W) { W.Key(VK_DOWN, false); });
+}
+BENCHMARK(BM_KeyDown)->Apply(Args);
+
+void BM_KeyPgDn(benchmark::State& State) {
+    Timed(
+        State, [](GridWindow& W) { W.Home(); }, [](GridWindow& W) { W.Key(VK_NEXT, false); });
+}
+BENCHMARK(BM_KeyPgDn)->Apply(Args);
+
+void BM_KeyCtrlEnd(benchmark::State& State) {
+    Timed(
+        State, [](GridWindow& W) { W.Home(); }, [](GridWindow& W) { W.Key(VK_END, true); });
+}
+BENCHMARK(BM_KeyCtrlEnd)->Apply(Args);
+
+void BM_KeyCtrlHome(benchmark::State& State) {
+    Timed(
+        State, [](GridWindow& W) { W.Key(VK_END, true); }, [](GridWindow& W) { W.Key(VK_HOME, true); });
+}
+BENCHMARK(BM_KeyCtrlHome)->Apply(Args);
+
+} // namespace
+
+BENCHMARK_MAIN();
