@@ -12,10 +12,12 @@ build: setup
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-# The sample building built and drawn from the south-west.
+# The sample building drawn offscreen from the south-west, then the viewer opened on it through the library
+# by the sample host, playing samples/demo.script.
 demo: build
-	@build/default/hosts/rebar-host/rebar-host samples/building.json --out out/building.png >/dev/null
+	@build/default/hosts/rebar-host/rebar-picture samples/building.json --out out/building.png >/dev/null
 	@echo "The sample building's picture is out/building.png"
+	@build/default/hosts/rebar-host/rebar-host samples/building.json --script samples/demo.script --out out
 
 test-default: build
 	ctest --preset default -j $(JOBS)

@@ -1,9 +1,11 @@
 # One function makes a folder into a target: its *.cpp files (tests excepted) become a static library
 # named NAME, its *_test.cpp files one test program NAME_tests registered with CTest.
 #
-#   add_project_library(NAME [GBK] [DEPS target...] [TEST_DEPS target...])
+#   add_project_library(NAME [GBK] [SHARED] [DEPS target...] [TEST_DEPS target...])
 #
 # GBK: the folder's 8-bit literals are GBK bytes in the program (Rebarscope's text encoding).
+# SHARED: a shared library instead, for the layers a host program and a library it loads must share (one
+# window system, one class library); everything else is static and position-independent.
 #
 # Fuzz targets (libFuzzer, clang only) live beside the code as NAME_fuzz.cpp and are declared in the
 # folder's fuzz.cmake with add_project_fuzzer; they are built only by the `fuzz` preset, which builds
@@ -19,13 +21,17 @@ function(project_warnings target)
 endfunction()
 
 function(add_project_library name)
-    cmake_parse_arguments(ARG "GBK" "" "DEPS;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GBK;SHARED" "" "DEPS;TEST_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "_(test|fuzz)\\.cpp$")
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
 
     if(sources)
-        add_library(${name} STATIC ${sources})
+        if(ARG_SHARED)
+            add_library(${name} SHARED ${sources})
+        else()
+            add_library(${name} STATIC ${sources})
+        endif()
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         project_warnings(${name})

@@ -171,7 +171,7 @@ TEST(HostileModels, TheProgramAnswersEachWithItsExitCodeAndAMessage) {
         std::string Says;
     };
     const Case cases[] = {
-        {"no model", "", 2, "usage: rebar-host MODEL.json"},
+        {"no model", "", 2, "usage: rebar-picture MODEL.json"},
         {"an unknown option", SamplePath() + " --fast", 2, "unknown option --fast"},
         {"a bad size", SamplePath() + " --size 10", 2, "bad size \"10\""},
         {"a missing model", (Folder() / "missing.json").string(), 1, "missing.json: cannot be opened"},
@@ -183,9 +183,9 @@ TEST(HostileModels, TheProgramAnswersEachWithItsExitCodeAndAMessage) {
         {"nothing that can be built", Write("nothing", nothing.dump()) + " --out " + out, 1,
          "nothing of the building could be built"},
         {"a wall standing 1e300 mm up", Write("high", high.dump()) + " --out " + out, 0,
-         "rebar-host: nothing drawn for storey 1 type 60 id 3016"},
+         "rebar-picture: nothing drawn for storey 1 type 60 id 3016"},
         {"the sample", SamplePath() + " --out " + out + " --size 64x48", 0,
-         "rebar-host: nothing drawn for storey 0 type 28 id 1023\n"},
+         "rebar-picture: nothing drawn for storey 0 type 28 id 1023\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);

@@ -1,4 +1,4 @@
-// The sample host's command-line program: builds a building model file into a 3D scene and writes its
+// The sample host's picture program: builds a building model file into a 3D scene and writes its
 // picture from the south-west as a PNG. Exit codes: 0 the picture is written, 1 the model cannot be read,
 // nothing of it could be built, the picture cannot be written or the host kept references, 2 a bad command
 // line.
@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const Usage = "usage: rebar-host MODEL.json [--out PICTURE.png] [--size WIDTHxHEIGHT]\n"
+const char* const Usage = "usage: rebar-picture MODEL.json [--out PICTURE.png] [--size WIDTHxHEIGHT]\n"
                           "  Builds the building of MODEL.json and writes its picture from the south-west\n"
                           "  (default out/building.png, 1280x960).\n";
 
@@ -38,26 +38,26 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--out" || a == "--size") && i + 1 >= argc) {
-            std::fprintf(stderr, "rebar-host: %s needs a value\n%s", a.c_str(), Usage);
+            std::fprintf(stderr, "rebar-picture: %s needs a value\n%s", a.c_str(), Usage);
             return 2;
         }
         if (a == "--out") {
             out = argv[++i];
         } else if (a == "--size") {
             if (!ParseSize(argv[++i], width, height)) {
-                std::fprintf(stderr, "rebar-host: bad size \"%s\" (want WIDTHxHEIGHT)\n", argv[i]);
+                std::fprintf(stderr, "rebar-picture: bad size \"%s\" (want WIDTHxHEIGHT)\n", argv[i]);
                 return 2;
             }
         } else if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
             return 0;
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "rebar-host: unknown option %s\n%s", a.c_str(), Usage);
+            std::fprintf(stderr, "rebar-picture: unknown option %s\n%s", a.c_str(), Usage);
             return 2;
         } else if (model.empty()) {
             model = a;
         } else {
-            std::fprintf(stderr, "rebar-host: one model file only\n%s", Usage);
+            std::fprintf(stderr, "rebar-picture: one model file only\n%s", Usage);
             return 2;
         }
     }
@@ -67,17 +67,18 @@ int main(int argc, char** argv) {
     }
     try {
         rebarhost::TBuildingPicture picture(model);
-        if (!picture.Built()) std::fprintf(stderr, "rebar-host: some storeys failed to build\n");
+        if (!picture.Built()) std::fprintf(stderr, "rebar-picture: some storeys failed to build\n");
         // Elements that gave nothing to draw (that could not be built, or have no body of their own) are
         // named, so that a picture with a part missing does not pass for whole.
         const std::vector<std::string> left = picture.Scene().LeftOut();
         for (size_t i = 0; i < left.size() && i < 20; ++i)
-            std::fprintf(stderr, "rebar-host: nothing drawn for %s\n", left[i].c_str());
+            std::fprintf(stderr, "rebar-picture: nothing drawn for %s\n", left[i].c_str());
         if (left.size() > 20)
-            std::fprintf(stderr, "rebar-host: nothing drawn for %zu more\n", left.size() - 20);
+            std::fprintf(stderr, "rebar-picture: nothing drawn for %zu more\n", left.size() - 20);
         if (picture.Blank()) {
             // A picture of the background alone would pass for a drawing of the building.
-            std::fprintf(stderr, "rebar-host: %s: nothing of the building could be built\n", model.c_str());
+            std::fprintf(stderr, "rebar-picture: %s: nothing of the building could be built\n",
+                         model.c_str());
             picture.Close();
             return 1;
         }
@@ -87,11 +88,11 @@ int main(int argc, char** argv) {
         WritePng(out, image);
         const std::vector<std::string> audit = picture.Close();
         for (const std::string& line : audit)
-            std::fprintf(stderr, "rebar-host: still referenced: %s\n", line.c_str());
+            std::fprintf(stderr, "rebar-picture: still referenced: %s\n", line.c_str());
         std::printf("%s\n", out.c_str());
         return audit.empty() ? 0 : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "rebar-host: %s\n", e.what());
+        std::fprintf(stderr, "rebar-picture: %s\n", e.what());
         return 1;
     }
 }

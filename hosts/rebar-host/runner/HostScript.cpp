@@ -1,0 +1,177 @@
+// Script reading and playing.
+#include "hosts/rebar-host/runner/HostScript.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/win32/Capture.h"
+#include "platform/win32/EventLoop.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Picture.h"
+#include "platform/win32/Responder.h"
+#include "platform/win32/Window.h"
+
+namespace rebarhost {
+
+namespace {
+
+// The number of arguments each verb takes (at least, at most).
+const std::map<std::string, std::pair<size_t, size_t>> Verbs = {
+    {"click", {2, 3}},   // X Y [left|right|middle], client point of the active window
+    {"drag", {4, 5}},    // X1 Y1 X2 Y2 [button]
+    {"wheel", {3, 3}},   // NOTCHES X Y
+    {"key", {1, 1}},     // a virtual-key number or one letter or digit
+    {"box", {1, 2}},     // RESULT [EXPECTED TEXT]: the answer of the next message box
+    {"capture", {1, 1}}, // FILE.png: the active window's picture
+    {"close", {0, 0}},   // the window's close button in its frame
+    {"modal", {0, 1}},   // [CAPTION] ... "end": steps for the modal form the next step opens
+};
+
+int ParseInt(const TScriptStep& S, size_t I) {
+    const std::string& t = S.Args.at(I);
+    size_t used = 0;
+    int v = 0;
+    try {
+        v = std::stoi(t, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != t.size())
+        throw EScriptError("line " + std::to_string(S.Line) + ": \"" + t + "\" is not a whole number");
+    return v;
+}
+
+win32::MouseButton ParseButton(const TScriptStep& S, size_t I) {
+    if (S.Args.size() <= I || S.Args[I] == "left") return win32::MouseButton::Left;
+    if (S.Args[I] == "right") return win32::MouseButton::Right;
+    if (S.Args[I] == "middle") return win32::MouseButton::Middle;
+    throw EScriptError("line " + std::to_string(S.Line) + ": unknown button \"" + S.Args[I] + "\"");
+}
+
+} // namespace
+
+std::vector<TScriptStep> ParseScript(const std::string& Text, const std::string& Name) {
+    std::vector<std::vector<TScriptStep>*> stack;
+    std::vector<TScriptStep> top;
+    stack.push_back(&top);
+    std::istringstream in(Text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        TScriptStep s;
+        s.Line = number;
+        if (!(words >> s.Verb) || s.Verb[0] == '#') continue;
+        const auto fail = [&](const std::string& why) {
+            throw EScriptError(Name + ": line " + std::to_string(number) + ": " + why);
+        };
+        std::string w;
+        while (words >> w)
+            s.Args.push_back(w);
+        if (s.Verb == "end") {
+            if (stack.size() == 1) fail("\"end\" without \"modal\"");
+            stack.pop_back();
+            continue;
+        }
+        const auto verb = Verbs.find(s.Verb);
+        if (verb == Verbs.end()) fail("unknown step \"" + s.Verb + "\"");
+        if (s.Args.size() < verb->second.first || s.Args.size() > verb->second.second)
+            fail("\"" + s.Verb + "\" takes " + std::to_string(verb->second.first) + " to " +
+                 std::to_string(verb->second.second) + " arguments");
+        stack.back()->push_back(std::move(s));
+        if (stack.back()->back().Verb == "modal") stack.push_back(&stack.back()->back().Nested);
+        if (stack.size() > 16) fail("modal forms nested too deep");
+    }
+    if (stack.size() != 1) throw EScriptError(Name + ": \"modal\" without \"end\"");
+    return top;
+}
+
+std::vector<TScriptStep> LoadScript(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    if (!in) throw EScriptError(Path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > (1 << 20)) throw EScriptError(Path + ": larger than 1 MiB");
+    return ParseScript(text.str(), std::filesystem::path(Path).filename().string());
+}
+
+void WaitIdle() {
+    win32::SpinUntil([] {
+        MSG m;
+        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    });
+}
+
+void TScriptRunner::Drive(const std::vector<TScriptStep>& Steps, const std::string& Caption) {
+    win32::GetResponder().DriveModal([this, Steps] { Run(Steps); }, Caption);
+}
+
+void TScriptRunner::Run(const std::vector<TScriptStep>& Steps) {
+    const HWND self = Target();
+    for (const TScriptStep& s : Steps) {
+        if (!FError.empty()) break;
+        WaitIdle();
+        try {
+            Step(s);
+        } catch (const std::exception& e) {
+            FError = e.what();
+        }
+    }
+    WaitIdle();
+    // A script that ends with its window still open (or fails) closes it, so the call always returns.
+    if (self && IsWindow(self) && IsWindowVisible(self)) {
+        PostMessage(self, WM_CLOSE, 0, 0);
+        WaitIdle();
+    }
+}
+
+HWND TScriptRunner::Target() const {
+    return GetActiveWindow();
+}
+
+std::string TScriptRunner::OutPath(const std::string& Name) {
+    const std::filesystem::path p = std::filesystem::path(FOutDir) / Name;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    return p.string();
+}
+
+void TScriptRunner::Step(const TScriptStep& S) {
+    const HWND target = Target();
+    if (!target) throw EScriptError("line " + std::to_string(S.Line) + ": no window is active");
+    if (S.Verb == "click") {
+        win32::Click(target, ParseButton(S, 2), ParseInt(S, 0), ParseInt(S, 1));
+    } else if (S.Verb == "drag") {
+        const win32::MouseButton b = ParseButton(S, 4);
+        const int x1 = ParseInt(S, 0), y1 = ParseInt(S, 1), x2 = ParseInt(S, 2), y2 = ParseInt(S, 3);
+        win32::MouseMove(target, x1, y1);
+        win32::MouseDown(target, b, x1, y1);
+        // In steps, as a hand moves, so that every mode sees the way and not only the end.
+        for (int k = 1; k <= 8; ++k) {
+            WaitIdle();
+            win32::MouseMove(target, x1 + (x2 - x1) * k / 8, y1 + (y2 - y1) * k / 8);
+        }
+        WaitIdle();
+        win32::MouseUp(target, b, x2, y2);
+    } else if (S.Verb == "wheel") {
+        win32::MouseWheel(target, ParseInt(S, 0) * WHEEL_DELTA, ParseInt(S, 1), ParseInt(S, 2));
+    } else if (S.Verb == "key") {
+        const std::string& k = S.Args[0];
+        win32::KeyPress(k.size() == 1 ? static_cast<unsigned char>(std::toupper(k[0])) : ParseInt(S, 0));
+    } else if (S.Verb == "box") {
+        win32::GetResponder().AnswerMessageBox(ParseInt(S, 0), S.Args.size() > 1 ? S.Args[1] : "");
+    } else if (S.Verb == "capture") {
+        const std::string path = OutPath(S.Args[0]);
+        WritePng(path, win32::CaptureWindow(target));
+        FWritten.push_back(path);
+    } else if (S.Verb == "close") {
+        PostMessage(target, WM_CLOSE, 0, 0);
+    } else if (S.Verb == "modal") {
+        Drive(S.Nested, S.Args.empty() ? "" : S.Args[0]);
+    }
+}
+
+} // namespace rebarhost
