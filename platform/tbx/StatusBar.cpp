@@ -1,6 +1,8 @@
 // The status bar and its panels.
 #include "platform/tbx/StatusBar.h"
 
+#include "platform/win32/WindowParts.h"
+
 #include <algorithm>
 
 namespace tbx {
@@ -58,11 +60,28 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner) {
     ControlStyle.Include(csAcceptsControls);
     SetBoundsFields(0, 0, 150, 23);
     SetAlign(alBottom);
+    // The panels are published as NAME.INDEX with their texts.
+    win32::PublishWindowParts(this, {[this]() -> HWND { return HandleAllocated() ? Handle() : nullptr; },
+                                     [this] {
+                                         std::vector<win32::WindowPart> parts;
+                                         for (int32_t k = 0; k < PanelCount(); ++k) {
+                                             win32::WindowPart p;
+                                             p.Name = Name() + "." + std::to_string(k);
+                                             p.Text = FPanels[k]->Caption();
+                                             const TRect r = PanelRect(k);
+                                             p.Rect = RECT{r.Left, r.Top, r.Right, r.Bottom};
+                                             parts.push_back(std::move(p));
+                                         }
+                                         return parts;
+                                     }});
 }
 
-TStatusBar::~TStatusBar() = default;
+TStatusBar::~TStatusBar() {
+    win32::WithdrawWindowParts(this);
+}
 
 void TStatusBar::BeforeDestruction() {
+    win32::WithdrawWindowParts(this);
     for (auto& p : FPanels)
         p->FControl = nullptr;
     TCustomControl::BeforeDestruction();

@@ -1,6 +1,8 @@
 // Docks, toolbars and their items.
 #include "platform/tbx/Toolbars.h"
 
+#include "platform/win32/WindowParts.h"
+
 #include <algorithm>
 
 #include "platform/vcl/Forms.h"
@@ -169,14 +171,37 @@ TToolbar::TToolbar(TComponent* AOwner) : TCustomControl(AOwner) {
     FColor = clBtnFace;
     ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csOpaque};
     SetBoundsFields(0, 0, 23, 22);
+    // The buttons are published by their names, or by their actions' names when they have none.
+    win32::PublishWindowParts(this, {[this]() -> HWND { return HandleAllocated() ? Handle() : nullptr; },
+                                     [this] {
+                                         std::vector<win32::WindowPart> parts;
+                                         for (int32_t k = 0; k < Count(); ++k) {
+                                             TItem* item = FItems[k];
+                                             if (item->IsSeparator()) continue;
+                                             win32::WindowPart p;
+                                             p.Name = !item->Name().empty() ? item->Name()
+                                                      : item->Action()      ? item->Action()->Name()
+                                                                            : "";
+                                             p.Text = item->Caption();
+                                             const TRect r = ItemRect(k);
+                                             p.Rect = RECT{r.Left, r.Top, r.Right, r.Bottom};
+                                             p.Enabled = item->Enabled();
+                                             p.Checked = item->Checked();
+                                             p.Visible = item->Visible();
+                                             if (!p.Name.empty()) parts.push_back(std::move(p));
+                                         }
+                                         return parts;
+                                     }});
 }
 
 TToolbar::~TToolbar() {
+    win32::WithdrawWindowParts(this);
     for (TItem* i : FItems)
         i->FToolbar = nullptr;
 }
 
 void TToolbar::BeforeDestruction() {
+    win32::WithdrawWindowParts(this);
     for (TItem* i : FItems)
         i->FToolbar = nullptr;
     FItems.clear();

@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "platform/win32/Capture.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/EventLoop.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Picture.h"
 #include "platform/win32/Responder.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowParts.h"
 
 namespace rebarhost {
 
@@ -20,13 +22,14 @@ namespace {
 
 // The number of arguments each verb takes (at least, at most).
 const std::map<std::string, std::pair<size_t, size_t>> Verbs = {
-    {"click", {2, 3}},   // X Y [left|right|middle], client point of the active window
+    {"click", {1, 3}},   // X Y [left|right|middle] (client point of the active window), or a part's name
     {"drag", {4, 5}},    // X1 Y1 X2 Y2 [button]
     {"wheel", {3, 3}},   // NOTCHES X Y
     {"key", {1, 1}},     // a virtual-key number or one letter or digit
     {"box", {1, 2}},     // RESULT [EXPECTED TEXT]: the answer of the next message box
     {"capture", {1, 1}}, // FILE.png: the active window's picture
     {"close", {0, 0}},   // the window's close button in its frame
+    {"expect", {1, 64}}, // PART [TEXT...]: the part is shown, and its text is TEXT (words joined by spaces)
     {"modal", {0, 1}},   // [CAPTION] ... "end": steps for the modal form the next step opens
 };
 
@@ -107,7 +110,7 @@ void WaitIdle() {
 }
 
 void TScriptRunner::Drive(const std::vector<TScriptStep>& Steps, const std::string& Caption) {
-    win32::GetResponder().DriveModal([this, Steps] { Run(Steps); }, Caption);
+    win32::GetResponder().DriveModal([this, Steps] { Run(Steps); }, win32::Utf8ToAnsi(Caption));
 }
 
 void TScriptRunner::Run(const std::vector<TScriptStep>& Steps) {
@@ -142,7 +145,18 @@ std::string TScriptRunner::OutPath(const std::string& Name) {
 void TScriptRunner::Step(const TScriptStep& S) {
     const HWND target = Target();
     if (!target) throw EScriptError("line " + std::to_string(S.Line) + ": no window is active");
-    if (S.Verb == "click") {
+    if (S.Verb == "click" && S.Args.size() == 1) {
+        // A named part: a toolbar button, a status panel ... anywhere in the active window.
+        const std::optional<win32::FoundPart> found = win32::FindWindowPart(target, S.Args[0]);
+        if (!found)
+            throw EScriptError("line " + std::to_string(S.Line) + ": no part \"" + S.Args[0] + "\" is shown");
+        if (!found->Part.Enabled)
+            throw EScriptError("line " + std::to_string(S.Line) + ": \"" + S.Args[0] + "\" is disabled");
+        const RECT& r = found->Part.Rect;
+        win32::MouseMove(found->Window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        WaitIdle();
+        win32::Click(found->Window, win32::MouseButton::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    } else if (S.Verb == "click") {
         win32::Click(target, ParseButton(S, 2), ParseInt(S, 0), ParseInt(S, 1));
     } else if (S.Verb == "drag") {
         const win32::MouseButton b = ParseButton(S, 4);
@@ -162,11 +176,24 @@ void TScriptRunner::Step(const TScriptStep& S) {
         const std::string& k = S.Args[0];
         win32::KeyPress(k.size() == 1 ? static_cast<unsigned char>(std::toupper(k[0])) : ParseInt(S, 0));
     } else if (S.Verb == "box") {
-        win32::GetResponder().AnswerMessageBox(ParseInt(S, 0), S.Args.size() > 1 ? S.Args[1] : "");
+        win32::GetResponder().AnswerMessageBox(ParseInt(S, 0),
+                                               S.Args.size() > 1 ? win32::Utf8ToAnsi(S.Args[1]) : "");
     } else if (S.Verb == "capture") {
         const std::string path = OutPath(S.Args[0]);
         WritePng(path, win32::CaptureWindow(target));
         FWritten.push_back(path);
+    } else if (S.Verb == "expect") {
+        const std::optional<win32::FoundPart> found = win32::FindWindowPart(target, S.Args[0]);
+        if (!found)
+            throw EScriptError("line " + std::to_string(S.Line) + ": no part \"" + S.Args[0] + "\" is shown");
+        std::string text;
+        for (size_t i = 1; i < S.Args.size(); ++i)
+            text += (i > 1 ? " " : "") + S.Args[i];
+        // Scripts are UTF-8; the windows show the system code page.
+        const std::string shown = win32::AnsiToUtf8(found->Part.Text);
+        if (S.Args.size() > 1 && shown != text)
+            throw EScriptError("line " + std::to_string(S.Line) + ": \"" + S.Args[0] + "\" shows \"" + shown +
+                               "\", not \"" + text + "\"");
     } else if (S.Verb == "close") {
         PostMessage(target, WM_CLOSE, 0, 0);
     } else if (S.Verb == "modal") {
