@@ -2,6 +2,7 @@
 // the progress display, the memory timer and the teardown.
 #include "rebarscope/viewer/Viewer3DFrm.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/vcl/Classes.h"
@@ -14,6 +15,8 @@
 #include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/model/ModelUnits.h"
 #include "rebarscope/viewer/Icons.h"
+#include "rebarscope/viewer/LightManage.h"
+#include "rebarscope/viewer/ObjectMaterial.h"
 #include "rebarscope/viewer/SelectFloorFrm.h"
 #include "rebarscope/viewer/SupportDir.h"
 
@@ -75,12 +78,9 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acPrint->SetHint("打印预览");
     acClose = MakeAction("acClose", "", "关闭", 32);
 
-    // The commands whose forms or viewport are not part of this window yet stay disabled: a command that
-    // silently did nothing would look broken to the user.
-    for (vcl::TAction* a :
-         {acSelect,   acZoomIn,  acZoomOut,     acRoll,        acTurn,     acPicth,     acPan,    acZoomWin,
-          acZoomFree, acZoomAll, acRotateFree,  acSetCamera,   acShowProp, acPlayPause, acSWView, acSEView,
-          acNEView,   acNWView,  acMaterialSet, acEntColorSet, acLightSet, acPrint})
+    // The settings and roaming commands open forms this window does not have yet; they stay disabled, as a
+    // command that silently did nothing would look broken. Play and pause is designed disabled.
+    for (vcl::TAction* a : {acSetCamera, acPlayPause, acMaterialSet, acEntColorSet, acLightSet})
         a->SetEnabled(false);
 
     tdTop = new tbx::TDock(this);
@@ -142,8 +142,7 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
         item->SetName(views[k].Name);
         item->SetCaption(views[k].Caption);
         item->SetImageIndex(k);
-        // The standard views turn the viewport's camera; without a viewport they stay disabled.
-        item->SetEnabled(false);
+        item->OnClick = [this, k](vcl::TObject*) { ShowStandardView(k); };
         tbViewPort->Add(item);
     }
 
@@ -179,11 +178,47 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acCurFloor->OnExecute = [this](vcl::TObject* s) { acCurFloorExecute(s); };
     acTotalBuilding->OnExecute = [this](vcl::TObject* s) { acTotalBuildingExecute(s); };
     acClose->OnExecute = [this](vcl::TObject* s) { acCloseExecute(s); };
+    acPrint->OnExecute = [this](vcl::TObject* s) { acPrintExecute(s); };
+    const std::pair<vcl::TAction*, uint8_t> modes[] = {{acSelect, vmSelect},
+                                                       {acZoomIn, vmZoomIn},
+                                                       {acZoomOut, vmZoomOut},
+                                                       {acRoll, vmRoll},
+                                                       {acTurn, vmTurn},
+                                                       {acPicth, vmPitch},
+                                                       {acPan, vmPan},
+                                                       {acZoomWin, vmZoomWindow},
+                                                       {acZoomFree, vmZoomFree},
+                                                       {acZoomAll, vmZoomAll},
+                                                       {acRotateFree, vmRotateFree},
+                                                       {acShowProp, vmShowProp}};
+    for (const auto& [action, mode] : modes)
+        action->OnExecute = [this, action = action, mode = mode](vcl::TObject*) {
+            if (!Viewer()) return;
+            Viewer()->SetMode(mode);
+            CheckAction(action);
+        };
+    const std::pair<vcl::TAction*, int32_t> diagonals[] = {
+        {acSWView, 6}, {acSEView, 7}, {acNEView, 8}, {acNWView, 9}};
+    for (const auto& [action, view] : diagonals)
+        action->OnExecute = [this, view = view](vcl::TObject*) { ShowStandardView(view); };
+    for (vcl::TAction* a : {acSelect, acPan, static_cast<vcl::TAction*>(nullptr), acZoomAll,
+                            static_cast<vcl::TAction*>(nullptr), acNEView, acNWView, acSEView, acSWView}) {
+        auto* item = new vcl::TMenuItem(this);
+        if (a)
+            item->SetAction(a);
+        else
+            item->SetCaption("-");
+        pmViewer->Items()->Add(item);
+    }
     OnShow = [this](vcl::TObject* s) { FormShow(s); };
     OnDestroy = [this](vcl::TObject* s) { FormDestroy(s); };
 
-    // FormCreate: the icon form lives as long as the window.
+    // FormCreate: one viewport, the icon form for as long as the window lives, and OpenGL errors that
+    // never end a command.
+    FViewers = std::make_unique<TEdo3DViewers>(this);
+    FViewers->SetActiveViewer(FViewers->AddViewer());
     IconsForm = new TIconsForm(this);
+    glscene::vIgnoreOpenGLErrors = true;
     Viewer3DForm = this;
 }
 
@@ -333,8 +368,78 @@ void TViewer3DForm::FormShow(vcl::TObject*) {
     if (FShown) return;
     FShown = true;
     CreateScene();
+    InitView();
+    TEdo3DViewer* v = Viewer();
+    v->SetBackgroundColor(GetBackgroundColor());
+    v->MaterialProp = std::make_unique<TMaterialProp>(FUserDataSvr, FUserID, FEntGroupDicts,
+                                                      FContainer->FloorObjects.get());
+    v->MaterialProp->Total = SceneObjectCount();
+    v->MaterialProp->OnProgressStart = FContainer->OnProgressStart;
+    v->MaterialProp->OnProgressEnd = FContainer->OnProgressEnd;
+    v->MaterialProp->OnGetProgress = FContainer->OnGetProgress;
+    v->MaterialProp->OnSetProgress = FContainer->OnSetProgress;
+    v->LightManager = std::make_unique<TLightManager>(FUserID, FUserDataSvr, FContainer->Scene.get());
+    v->Camera->SetStandardView(6);
+    v->PopupMenu = pmViewer;
+    RegisterDefaultLight();
     SetWindowState(vcl::TWindowState::wsMaximized);
-    FContainer->OnAfterRebuild = [this] { ShowObjectCount(); };
+    FContainer->OnAfterRebuild = [this] {
+        TEdo3DViewer* viewer = Viewer();
+        if (!viewer || !viewer->MaterialProp) return;
+        viewer->MaterialProp->Total = SceneObjectCount();
+        viewer->MaterialProp->Apply(FContainer->FloorObjects.get(), false);
+    };
+}
+
+TEdo3DViewer* TViewer3DForm::Viewer() const {
+    return FViewers ? FViewers->ActiveViewer : nullptr;
+}
+
+void TViewer3DForm::InitView() {
+    TEdo3DViewer* v = Viewer();
+    glscene::TGLScene& scene = *FContainer->Scene;
+    FViewers->SetContainer(FContainer.get());
+    scene.Cameras()->AddChild(v->Camera.get());
+    if (v->DefaultLight) scene.Objects()->AddChild(v->DefaultLight);
+    scene.Objects()->AddChild(v->TargetObject);
+    v->OnRoamStart = [this](vcl::TObject*) {
+        acPlayPause->SetImageIndex(34);
+        tbxiPause->SetImageIndex(34);
+        acShowProp->SetEnabled(false);
+    };
+    TWRect box;
+    FContainer->GetExtent(v->Width(), v->Height(), box);
+    v->SetExtent(box);
+    v->Camera->Viewer = v;
+    v->SetCamera(v->Camera.get());
+    v->Camera->SetStandardView(6);
+    v->BeforeRender = [this](vcl::TObject*) { FBusy = true; };
+    v->PostRender = [this](vcl::TObject*) { FBusy = false; };
+    v->Invalidate();
+    CheckAction(acSelect);
+}
+
+void TViewer3DForm::RegisterDefaultLight() {
+    TEdo3DViewer* v = Viewer();
+    TLightManager& lights = *v->LightManager;
+    if (glscene::TGLLightSource* light = v->DefaultLight) {
+        const std::string name = vcl::Trim(light->Name).empty() ? std::string("LightOrigin") : light->Name;
+        if (!lights.LightExists(name)) {
+            const auto point = [](const glscene::TVector3& p) {
+                return PointToText(
+                    {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
+            };
+            const auto byte = [](float c) {
+                return static_cast<int32_t>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f);
+            };
+            const glscene::TColorVector& d = light->Diffuse;
+            lights.AddLight(name, "原始光源", point(light->Position), point(light->SpotDirection),
+                            static_cast<uint8_t>(light->LightStyle),
+                            byte(d.R) | byte(d.G) << 8 | byte(d.B) << 16);
+        }
+    }
+    lights.Apply();
+    lights.BuildingHeight = GetBuildingHeight();
 }
 
 void TViewer3DForm::CreateScene() {
@@ -364,6 +469,7 @@ void TViewer3DForm::ShowObjectCount() {
 }
 
 void TViewer3DForm::FormDestroy(vcl::TObject*) {
+    FViewers.reset();
     FContainer.reset();
     if (GlobalAppInfo == FAppInfo.get()) GlobalAppInfo = nullptr;
     FAppInfo.reset();
@@ -386,16 +492,95 @@ void TViewer3DForm::CheckAction(vcl::TBasicAction* Action) {
 }
 
 void TViewer3DForm::RebuildScene() {
+    // Busy until the next completed render; the viewport ignores the mouse meanwhile.
     FBusy = true;
+    TEdo3DViewer* v = Viewer();
+    v->Busy = true;
     try {
+        v->Camera->Viewer = nullptr;
+        v->SetCamera(nullptr);
         FContainer->Rebuild(FShowFloors);
+        TWRect box;
+        FContainer->GetExtent(v->Width(), v->Height(), box);
+        v->SetExtent(box);
+        v->Camera->Viewer = v;
+        v->SetCamera(v->Camera.get());
+        v->ResetTarget();
     } catch (...) {
-        FBusy = false;
+        v->Busy = false;
         throw;
     }
-    // Nothing renders the scene in this window yet, so the build's end is the end of the busy time.
-    FBusy = false;
+    v->Busy = false;
+    v->Invalidate();
+    v->Camera->SetStandardView(6);
     ShowObjectCount();
+}
+
+void TViewer3DForm::ShowStandardView(int32_t k) {
+    if (TEdo3DViewer* v = Viewer()) v->Camera->SetStandardView(k);
+}
+
+std::vector<std::pair<glscene::TGLBaseSceneObject*, bool>>
+TViewer3DForm::TypeVisibility(uint8_t EntType) const {
+    std::vector<std::pair<glscene::TGLBaseSceneObject*, bool>> objects;
+    T3DFloorObjects& store = *FContainer->FloorObjects;
+    for (int32_t i = 0; i < store.FloorList.Count(); ++i) {
+        T3DObjects* list = store.GetObjects(ParseIntOrZero(store.FloorList.Strings(i)), EntType);
+        if (!list) continue;
+        for (int32_t k = 0; k < list->GetCount(); ++k)
+            if (glscene::TGLBaseSceneObject* o = list->Items(k)) objects.emplace_back(o, o->Visible);
+    }
+    return objects;
+}
+
+void TViewer3DForm::SetTypeVisible(uint8_t EntType, bool Visible) {
+    for (auto& [object, visible] : TypeVisibility(EntType))
+        object->Visible = Visible;
+}
+
+void TViewer3DForm::acPrintExecute(vcl::TObject*) {
+    TEdo3DViewer* v = Viewer();
+    if (!v) return;
+    const int32_t background = v->BackgroundColor();
+    v->SetBackgroundColor(0xFFFFFF);
+    // Each axis object gets its own visibility back afterwards: one a material setting hid stays hidden.
+    std::vector<std::pair<glscene::TGLBaseSceneObject*, bool>> kept;
+    for (uint8_t type : {uint8_t{41}, uint8_t{42}, uint8_t{43}}) {
+        auto objects = TypeVisibility(type);
+        kept.insert(kept.end(), objects.begin(), objects.end());
+    }
+    for (auto& [object, visible] : kept)
+        object->Visible = false;
+    const auto restore = [&] {
+        v->SetBackgroundColor(background);
+        for (auto& [object, visible] : kept)
+            object->Visible = visible;
+        v->Invalidate();
+    };
+    try {
+        v->Render();
+        v->Render();
+        const glscene::TGLBitmap32 snapshot = v->CreateSnapShot();
+        vcl::TBitmap bitmap;
+        bitmap.PixelFormat = vcl::pf32bit;
+        bitmap.SetSize(snapshot.Width(), snapshot.Height());
+        for (int32_t y = 0; y < snapshot.Height(); ++y) {
+            uint32_t* row = bitmap.ScanLine(y);
+            for (int32_t x = 0; x < snapshot.Width(); ++x)
+                row[x] = snapshot.Image.Pixel(x, y);
+        }
+        if (FOnPrint.Assigned()) FOnPrint(&bitmap);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+bool TViewer3DForm::DoMouseWheel(vcl::TShiftState Shift, int32_t WheelDelta, vcl::TPoint MousePos) {
+    TEdo3DViewer* v = Viewer();
+    if (v && v->Mode != vmRoaming) return v->DoMouseWheel(Shift, WheelDelta, MousePos);
+    return vcl::TForm::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 void TViewer3DForm::acSelectFloorExecute(vcl::TObject*) {
@@ -478,13 +663,18 @@ void TViewer3DForm::EnableCommands() {
 void TViewer3DForm::Dispatch(vcl::TMessage& Message) {
     switch (Message.Msg) {
     case WM_RESETMODE:
-        CheckAction(acSelect);
+        if (TEdo3DViewer* v = Viewer();
+            v && v->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == v->Handle()) {
+            v->SetMode(vmSelect);
+            CheckAction(acSelect);
+        }
         return;
     case WM_ENABLECOMMANDS:
         EnableCommands();
         return;
     case WM_ROAMING:
         acPlayPause->SetEnabled(Message.WParam != 0);
+        if (TEdo3DViewer* v = Viewer()) v->PopupMenu = Message.WParam != 0 ? nullptr : pmViewer;
         return;
     default:
         vcl::TForm::Dispatch(Message);

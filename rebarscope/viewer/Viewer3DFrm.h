@@ -19,11 +19,11 @@
 #include "rebarscope/model/Container3D.h"
 #include "rebarscope/model/Floors3D.h"
 #include "rebarscope/viewer/Execute3D.h"
+#include "rebarscope/viewer/Viewers.h"
 
 namespace rebarscope {
 
-// The window's private messages, sent by the viewport.
-constexpr UINT WM_RESETMODE = WM_USER + 100;
+// The window's private messages from the viewport (WM_RESETMODE is the viewport's own).
 constexpr UINT WM_ENABLECOMMANDS = WM_USER + 101;
 constexpr UINT WM_ROAMING = WM_USER + 102;
 
@@ -98,6 +98,7 @@ public:
     ComPtr<IProjDataSvr> FProjDataSvr;
     std::unique_ptr<T3DFloors> FFloors;
     T3DFloorArray FShowFloors;
+    std::unique_ptr<TEdo3DViewers> FViewers;
     std::unique_ptr<T3DContainer> FContainer;
     ComPtr<ISysDataSvr> FSysDataSvr;
     ComPtr<IUserDataSvr> FUserDataSvr;
@@ -114,6 +115,15 @@ public:
     void acCurFloorExecute(vcl::TObject* Sender);
     void acTotalBuildingExecute(vcl::TObject* Sender);
     void acCloseExecute(vcl::TObject* Sender);
+    void acPrintExecute(vcl::TObject* Sender);
+    // The standard view k (0 top ... 9 north-west) of the active viewport.
+    void ShowStandardView(int32_t k);
+    // Every scene object of that entity type, on every floor of the store, gets Visible.
+    void SetTypeVisible(uint8_t EntType, bool Visible);
+    // Each scene object of that type, with its visibility as it is now.
+    std::vector<std::pair<glscene::TGLBaseSceneObject*, bool>> TypeVisibility(uint8_t EntType) const;
+    // The active viewport, or null.
+    TEdo3DViewer* Viewer() const;
     void tmMemoryTimer(vcl::TObject* Sender);
 
     void ProgressStart(int32_t Max);
@@ -127,11 +137,14 @@ public:
 
 protected:
     void Dispatch(vcl::TMessage& Message) override;
+    bool DoMouseWheel(vcl::TShiftState Shift, int32_t WheelDelta, vcl::TPoint MousePos) override;
 
 private:
     void FormShow(vcl::TObject* Sender);
     void FormDestroy(vcl::TObject* Sender);
     void CreateScene();
+    void InitView();
+    void RegisterDefaultLight();
     void ShowObjectCount();
     void EnableCommands();
     vcl::TAction* MakeAction(const std::string& Name, const std::string& Category, const std::string& Caption,

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
         sink.Folder = out;
         rebarscope::TPrintEvent onPrint{&SavePrint, &sink};
         rebarhost::TScriptRunner runner(out);
+        // Script texts, this caption among them, are UTF-8.
         runner.Drive(steps, "三维显示");
         const bool result = execute(vcl::Application->Handle(), host->BaseEnts().get(),
                                     host->BaseEdos().get(), host->FloorEnts().get(), host->FloorEdos().get(),
