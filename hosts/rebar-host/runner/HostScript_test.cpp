@@ -42,7 +42,7 @@ TEST(HostScriptReading, FaultsNameTheirLine) {
         const char* Message;
     } cases[] = {
         {"click 1 2\nfly 3\n", "s: line 2: unknown step \"fly\""},
-        {"click 1\n", "s: line 1: \"click\" takes 2 to 3 arguments"},
+        {"click 1 2 left 4\n", "s: line 1: \"click\" takes 1 to 3 arguments"},
         {"close now\n", "s: line 1: \"close\" takes 0 to 0 arguments"},
         {"end\n", "s: line 1: \"end\" without \"modal\""},
         {"modal\nclick 1 2\n", "s: \"modal\" without \"end\""},
@@ -112,7 +112,7 @@ TEST(HostProgram, AScriptThatLeavesTheWindowOpenIsClosedForIt) {
 }
 
 TEST(HostProgram, AFaultyScriptIsRefusedBeforeTheViewerOpens) {
-    const TRun run = RunHost("click here\n", "faulty");
+    const TRun run = RunHost("click 1 2\nfly here\n", "faulty");
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Out.find("Execute3D"), std::string::npos);
     const TRun bad = RunHost("click 1 x\n", "bad-number");
