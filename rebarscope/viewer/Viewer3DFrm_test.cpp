@@ -13,7 +13,9 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Responder.h"
+#include "platform/win32/WindowParts.h"
 #include "platform/win32/testing/HeadlessTest.h"
+#include "rebarscope/viewer/SelectFloorFrm.h"
 
 namespace rebarscope {
 namespace {
@@ -39,7 +41,7 @@ public:
     }
 
     // Opens the viewer with Script running in its modal loop; the answer of the call.
-    bool Open(std::function<void(TViewer3DForm&)> Script) {
+    bool Open(std::function<void(TViewer3DForm&)> Script, TPrintEvent OnPrint = {}) {
         win32::GetResponder().DriveModal(
             [Script] {
                 ASSERT_NE(Viewer3DForm, nullptr);
@@ -48,8 +50,9 @@ public:
             },
             "三维显示");
         return TViewer3DForm::Execute(nullptr, Host->BaseEnts(), Host->BaseEdos(), Host->FloorEnts(),
-                                      Host->FloorEdos(), Host->Floors(), Host->ProjDataSvr(), Host->SysDataSvr(),
-                                      Host->UserDataSvr(), 12345, Host->EntGroupDicts(), -1, TPrintEvent{});
+                                      Host->FloorEdos(), Host->Floors(), Host->ProjDataSvr(),
+                                      Host->SysDataSvr(), Host->UserDataSvr(), 12345, Host->EntGroupDicts(),
+                                      -1, OnPrint);
     }
     static void Pump() {
         MSG m;
@@ -118,8 +121,8 @@ TEST_F(ViewerForm, FloorRangeTextWritesRunsOfNumbers) {
     const struct {
         std::vector<int32_t> Numbers;
         const char* Text;
-    } cases[] = {{{1, 2, 3, 5}, "1~3,5"}, {{1, 2, 3}, "1~3"}, {{1, 3}, "1,3"},
-                 {{1, 2, 4, 5}, "1~2,4,5"}, {{4}, "4"},      {{}, ""}};
+    } cases[] = {{{1, 2, 3, 5}, "1~3,5"},   {{1, 2, 3}, "1~3"}, {{1, 3}, "1,3"},
+                 {{1, 2, 4, 5}, "1~2,4,5"}, {{4}, "4"},         {{}, ""}};
     Open([&](TViewer3DForm& F) {
         for (const auto& c : cases) {
             F.FShowFloors.clear();
@@ -165,6 +168,164 @@ TEST_F(ViewerForm, TheMemoryTimerTrimsTheWorkingSetEveryInterval) {
         EXPECT_EQ(trims, 2);
     });
     win32::Services().TrimWorkingSet = nullptr;
+}
+
+// A floor node of the dialog's tree by its floor identifier.
+vcl::TTreeNode* FloorNode(TRichTreeView* Tree, int32_t FloorId) {
+    for (vcl::TTreeNode* n = Tree->Items().GetFirstNode(); n; n = n->GetNext())
+        if (FloorIdOf(n) == FloorId) return n;
+    return nullptr;
+}
+
+void PressButton(vcl::TWinControl* Control) {
+    win32::Advance(1000);
+    win32::Click(Control->Handle(), win32::MouseButton::Left, Control->Width() / 2, Control->Height() / 2);
+    ViewerForm::Pump();
+}
+
+TEST_F(ViewerForm, TheFloorDialogShowsTheTickedStoreysAndTheirRange) {
+    std::string text;
+    std::vector<int32_t> storeys;
+    Open([&](TViewer3DForm& F) {
+        win32::GetResponder().DriveModal(
+            [] {
+                ASSERT_NE(SelectFloorForm, nullptr);
+                TSelectFloorForm& D = *SelectFloorForm;
+                PressButton(D.cbCurFloor);
+                D.rtvFloor->FullExpand();
+                // The first storey (identifier 3) and the standard-floor group "2～3" (identifier 4).
+                for (int32_t id : {3, 4}) {
+                    vcl::TTreeNode* node = FloorNode(D.rtvFloor, id);
+                    ASSERT_NE(node, nullptr) << id;
+                    D.rtvFloor->SetNodeState(node, rcChecked);
+                }
+                PressButton(D.btnOk);
+            },
+            "楼层");
+        F.acSelectFloor->Execute();
+        text = F.tbxsbInfo->Panels(0)->Caption();
+        for (const T3DFloorInfo& f : F.FShowFloors)
+            storeys.push_back(f.FloorNo);
+    });
+    EXPECT_EQ(text, "显示楼层: 第 1~3 层");
+    EXPECT_EQ(storeys, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(ViewerForm, ACancelledFloorDialogChangesNothing) {
+    Open([&](TViewer3DForm& F) {
+        const size_t shown = F.FShowFloors.size();
+        const int32_t count = F.SceneObjectCount();
+        win32::GetResponder().DriveModal(
+            [] {
+                ASSERT_NE(SelectFloorForm, nullptr);
+                PressButton(SelectFloorForm->Button1);
+            },
+            "楼层");
+        F.acSelectFloor->Execute();
+        EXPECT_EQ(F.FShowFloors.size(), shown);
+        EXPECT_EQ(F.SceneObjectCount(), count);
+        EXPECT_EQ(F.tbxsbInfo->Panels(0)->Caption(), "显示楼层：");
+    });
+}
+
+TEST_F(ViewerForm, AWholeBuildingCommandArrivingWhileTheSceneRendersIsIgnored) {
+    Open([&](TViewer3DForm& F) {
+        const size_t shown = F.FShowFloors.size();
+        const std::optional<win32::FoundPart> whole = win32::FindWindowPart(F.Handle(), "acTotalBuilding");
+        ASSERT_TRUE(whole);
+        // The click waits in the queue; the render's progress pumps it while the window is busy.
+        const RECT& r = whole->Part.Rect;
+        win32::Click(whole->Window, win32::MouseButton::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        int32_t pumped = 0;
+        F.FContainer->Scene->Objects()->OnProgress = [&](int32_t p) {
+            ++pumped;
+            F.SceneProgress(p);
+        };
+        F.RebuildScene();
+        F.Viewer()->Render();
+        EXPECT_GT(pumped, 0);
+        Pump();
+        EXPECT_EQ(F.FShowFloors.size(), shown);
+        EXPECT_FALSE(F.FBusy);
+        EXPECT_EQ(F.tbxsbInfo->Panels(0)->Caption(), "显示楼层：");
+    });
+}
+
+TEST_F(ViewerForm, EachViewButtonTurnsTheCameraToItsSide) {
+    // The camera's direction from its target for each button: top, bottom, left, right, front, back, then
+    // south-west, south-east, north-east, north-west (x east, y north, z up).
+    const struct {
+        const char* Button;
+        int Sx, Sy, Sz;
+    } views[] = {{"tbiTop", 0, 0, 1},   {"tbiBottom", 0, 0, -1}, {"tbiLeft", -1, 0, 0},
+                 {"tbiRight", 1, 0, 0}, {"tbiFront", 0, -1, 0},  {"tbiBack", 0, 1, 0},
+                 {"tbiSW", -1, -1, 1},  {"tbiSE", 1, -1, 1},     {"tbiNE", 1, 1, 1},
+                 {"tbiNW", -1, 1, 1}};
+    Open([&](TViewer3DForm& F) {
+        std::vector<Picture> pictures;
+        for (const auto& v : views) {
+            const std::optional<win32::FoundPart> part = win32::FindWindowPart(F.Handle(), v.Button);
+            ASSERT_TRUE(part) << v.Button;
+            const RECT& r = part->Part.Rect;
+            win32::Click(part->Window, win32::MouseButton::Left, (r.left + r.right) / 2,
+                         (r.top + r.bottom) / 2);
+            Pump();
+            const glscene::TVector3 d =
+                F.Viewer()->Camera->AbsolutePosition() - F.Viewer()->Camera->TargetCube->AbsolutePosition();
+            const auto sign = [](double x) { return x > 1e-6 ? 1 : x < -1e-6 ? -1 : 0; };
+            EXPECT_EQ(sign(d.X), v.Sx) << v.Button;
+            EXPECT_EQ(sign(d.Y), v.Sy) << v.Button;
+            EXPECT_EQ(sign(d.Z), v.Sz) << v.Button;
+            F.Viewer()->Render();
+            pictures.push_back(F.Viewer()->Capture());
+        }
+        for (size_t i = 1; i < pictures.size(); ++i)
+            EXPECT_NE(pictures[i], pictures[i - 1]) << views[i].Button;
+    });
+}
+
+struct TPrinted {
+    Picture Image;
+    int Calls = 0;
+};
+
+void KeepPrint(void* Data, vcl::TBitmap* Bitmap) {
+    auto* printed = static_cast<TPrinted*>(Data);
+    ++printed->Calls;
+    printed->Image = Picture(Bitmap->Width(), Bitmap->Height());
+    for (int32_t y = 0; y < Bitmap->Height(); ++y)
+        for (int32_t x = 0; x < Bitmap->Width(); ++x)
+            printed->Image.SetPixel(x, y, Bitmap->ScanLine(y)[x]);
+}
+
+TEST_F(ViewerForm, APrintIsWhiteWithoutAxesAndEachAxisGetsItsOwnVisibilityBack) {
+    TPrinted printed;
+    bool hiddenStaysHidden = false, othersBack = false;
+    int32_t background = 0, backgroundAfter = 0;
+    Open(
+        [&](TViewer3DForm& F) {
+            auto axes = F.TypeVisibility(41);
+            for (uint8_t type : {uint8_t{42}, uint8_t{43}}) {
+                const auto more = F.TypeVisibility(type);
+                axes.insert(axes.end(), more.begin(), more.end());
+            }
+            ASSERT_GE(axes.size(), 2u) << "the sample has axes";
+            // A material setting hid the first axis.
+            axes[0].first->Visible = false;
+            background = F.Viewer()->BackgroundColor();
+            F.acPrint->Execute();
+            hiddenStaysHidden = !axes[0].first->Visible;
+            othersBack = axes[1].first->Visible;
+            backgroundAfter = F.Viewer()->BackgroundColor();
+        },
+        TPrintEvent{&KeepPrint, &printed});
+    ASSERT_EQ(printed.Calls, 1);
+    ASSERT_FALSE(printed.Image.Empty());
+    EXPECT_EQ(printed.Image.Pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(printed.Image.Pixel(printed.Image.Width - 1, printed.Image.Height - 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(hiddenStaysHidden);
+    EXPECT_TRUE(othersBack);
+    EXPECT_EQ(backgroundAfter, background);
 }
 
 TEST(Library, ExportsOnlyTheEntryPoint) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,56 @@ TEST(HostProgram, OpensTheViewerThroughTheLibraryCapturesItAndTheCloseAnswersFal
     // The window is maximised over the screen.
     EXPECT_GE(picture.Width, 800);
     EXPECT_GE(picture.Height, 600);
+}
+
+// Pixels within a shading's reach of a colour (0xRRGGBB) in a picture.
+int32_t Count(const Picture& P, uint32_t Colour) {
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 40; };
+    int32_t n = 0;
+    for (uint32_t p : P.Pixels)
+        n += near(PixelRed(p), PixelRed(Colour)) && near(PixelGreen(p), PixelGreen(Colour)) &&
+                     near(PixelBlue(p), PixelBlue(Colour))
+                 ? 1
+                 : 0;
+    return n;
+}
+
+TEST(HostProgram, ViewButtonsPrintAndTheWholeBuildingThroughNamedParts) {
+    const TRun run = RunHost("expect tbxsbInfo.0 显示楼层：\n"
+                             "expect tbxsbInfo.2 32个3D图元\n"
+                             "click tbiTop\ncapture top.png\n"
+                             "click tbiSW\ncapture sw.png\n"
+                             "click acPrint\n"
+                             "click acTotalBuilding\n"
+                             "expect tbxsbInfo.0 显示楼层: 整楼\n"
+                             "click acClose\n",
+                             "views");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "host-views/out";
+    const Picture top = ReadPng((out / "top.png").string());
+    const Picture sw = ReadPng((out / "sw.png").string());
+    // The columns are red and the walls blue in both views, and the two views differ.
+    EXPECT_GT(Count(top, 0xFF0000), 100);
+    EXPECT_GT(Count(sw, 0x0000FF), 100);
+    EXPECT_NE(top, sw);
+    const Picture print = ReadPng((out / "print.png").string());
+    EXPECT_EQ(print.Pixel(0, print.Height - 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(print.Pixel(print.Width - 1, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(Count(print, 0xFFFFFF), print.Width * print.Height / 20);
+}
+
+TEST(HostProgram, AStepOnAPartThatIsNotThereOrDisabledEndsTheScript) {
+    const TRun missing = RunHost("click acNothing\ncapture never.png\n", "missing");
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_NE(missing.Err.find("no part \"acNothing\" is shown"), std::string::npos) << missing.Err;
+    EXPECT_NE(missing.Out.find("Execute3D: False"), std::string::npos);
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(::testing::TempDir()) / "host-missing/out/never.png"));
+    const TRun disabled = RunHost("click acLightSet\n", "disabled");
+    EXPECT_EQ(disabled.Code, 1);
+    const TRun wrong = RunHost("expect tbxsbInfo.0 别的\n", "wrong-text");
+    EXPECT_EQ(wrong.Code, 1);
+    EXPECT_NE(wrong.Err.find("not \"别的\""), std::string::npos) << wrong.Err;
 }
 
 TEST(HostProgram, AScriptThatLeavesTheWindowOpenIsClosedForIt) {
