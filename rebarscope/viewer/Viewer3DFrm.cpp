@@ -312,9 +312,8 @@ bool TViewer3DForm::Execute(HWND AHandle, ComPtr<IEntContainer> ABaseEnts, ComPt
 }
 
 void TViewer3DForm::LoadAppIcon() {
-    const std::string path = GetAppDir() + "../Support/Ferrox.ico";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
+    const std::string path = GetSupportDir() + "Ferrox.ico";
+    if (!FileExists(path)) return;
     try {
         vcl::Application->Icon()->LoadFromFile(path);
     } catch (const vcl::Exception&) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "hosts/rebar-host/RebarHost.h"
@@ -326,6 +328,29 @@ TEST_F(ViewerForm, APrintIsWhiteWithoutAxesAndEachAxisGetsItsOwnVisibilityBack) 
     EXPECT_TRUE(hiddenStaysHidden);
     EXPECT_TRUE(othersBack);
     EXPECT_EQ(backgroundAfter, background);
+}
+
+TEST_F(ViewerForm, TheIconComesFromTheSupportFolderBesideTheProgramWhenItIsThere) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "icon-host";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "bin");
+    win32::Services().ProgramPath = [root] { return (root / "bin" / "host").string(); };
+    // No support folder: the icon stays as it was.
+    const std::string before = vcl::Application->Icon()->Bytes();
+    TViewer3DForm::LoadAppIcon();
+    EXPECT_EQ(vcl::Application->Icon()->Bytes(), before);
+    // A damaged icon is no error either.
+    std::filesystem::create_directories(root / "SUPPORT");
+    std::ofstream(root / "SUPPORT" / "Ferrox.ico") << "not an icon";
+    TViewer3DForm::LoadAppIcon();
+    EXPECT_EQ(vcl::Application->Icon()->Bytes(), before);
+    // The project's own icon, found in a folder of any letter case.
+    std::filesystem::copy_file(
+        std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/hosts/rebar-host/Support/Ferrox.ico",
+        root / "SUPPORT" / "Ferrox.ico", std::filesystem::copy_options::overwrite_existing);
+    TViewer3DForm::LoadAppIcon();
+    EXPECT_EQ(vcl::Application->Icon()->Width(), 32);
+    win32::Services().ProgramPath = nullptr;
 }
 
 TEST(Library, ExportsOnlyTheEntryPoint) {
