@@ -353,6 +353,75 @@ TEST_F(ViewerForm, TheIconComesFromTheSupportFolderBesideTheProgramWhenItIsThere
     win32::Services().ProgramPath = nullptr;
 }
 
+// Clicks a toolbar button of the window by its name, as the user would.
+void ClickPart(TViewer3DForm& F, const std::string& Name) {
+    const std::optional<win32::FoundPart> part = win32::FindWindowPart(F.Handle(), Name);
+    ASSERT_TRUE(part) << Name;
+    const RECT& r = part->Part.Rect;
+    win32::Click(part->Window, win32::MouseButton::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ViewerForm::Pump();
+}
+
+void Drag(HWND Window, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
+    win32::MouseMove(Window, X1, Y1);
+    win32::MouseDown(Window, win32::MouseButton::Left, X1, Y1);
+    for (int k = 1; k <= 4; ++k) {
+        ViewerForm::Pump();
+        win32::MouseMove(Window, X1 + (X2 - X1) * k / 4, Y1 + (Y2 - Y1) * k / 4);
+    }
+    win32::MouseUp(Window, win32::MouseButton::Left, X2, Y2);
+    ViewerForm::Pump();
+}
+
+TEST_F(ViewerForm, ToolbarModesTurnZoomAndPanTheViewAndActAsOneRadioGroup) {
+    Open([&](TViewer3DForm& F) {
+        TEdo3DViewer* v = F.Viewer();
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(F.acSelect->Checked());
+        const HWND h = v->Handle();
+        const int32_t cx = v->Width() / 2, cy = v->Height() / 2;
+        const glscene::TVector3 start = v->Camera->AbsolutePosition();
+
+        ClickPart(F, "acRotateFree");
+        EXPECT_EQ(v->Mode, vmRotateFree);
+        EXPECT_TRUE(F.acRotateFree->Checked());
+        EXPECT_FALSE(F.acSelect->Checked());
+        Drag(h, cx, cy, cx + 120, cy + 40);
+        const glscene::TVector3 turned = v->Camera->AbsolutePosition();
+        EXPECT_GT(glscene::Length(turned - start), 1e-3) << "a drag in free rotation moves the camera";
+
+        ClickPart(F, "acPan");
+        EXPECT_EQ(v->Mode, vmPan);
+        EXPECT_FALSE(F.acRotateFree->Checked());
+        const glscene::TVector3 target = v->Camera->TargetCube->AbsolutePosition();
+        Drag(h, cx, cy, cx - 80, cy);
+        EXPECT_GT(glscene::Length(v->Camera->TargetCube->AbsolutePosition() - target), 1e-3);
+
+        // The wheel zooms in the viewport, in whichever mode but roaming.
+        const double scale = v->Camera->SceneScale, focal = v->Camera->FocalLength;
+        SetFocus(h);
+        win32::MouseWheel(h, WHEEL_DELTA, cx, cy);
+        Pump();
+        EXPECT_TRUE(v->Camera->SceneScale != scale || v->Camera->FocalLength != focal);
+
+        // Zoom steps end in select mode, with select checked.
+        ClickPart(F, "acZoomIn");
+        EXPECT_EQ(v->Mode, vmSelect);
+        EXPECT_TRUE(F.acSelect->Checked());
+        EXPECT_FALSE(F.acZoomIn->Checked());
+        ClickPart(F, "acShowProp");
+        EXPECT_EQ(v->Mode, vmShowProp);
+        // A right press outside roaming sends the window back to select mode.
+        win32::Click(h, win32::MouseButton::Right, cx, cy);
+        win32::GetResponder().AnswerPopupMenu(0);
+        Pump();
+        EXPECT_EQ(v->Mode, vmSelect);
+        EXPECT_TRUE(F.acSelect->Checked());
+        EXPECT_FALSE(F.acShowProp->Checked());
+        win32::GetResponder().Clear();
+    });
+}
+
 TEST(Library, ExportsOnlyTheEntryPoint) {
     const std::string command = std::string("nm -D --defined-only ") + REBARSCOPE_LIBRARY;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
