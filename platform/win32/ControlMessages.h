@@ -5,6 +5,7 @@
 
 #include "platform/win32/Clock.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/WinNotify.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/WinUser.h"
 
@@ -114,11 +115,6 @@ inline BOOL MonthCal_SetCurSel(HWND hwnd, const SYSTEMTIME* time) {
 }
 
 // ---- Notifications and tree views ------------------------------------------------------------------------
-struct NMHDR {
-    HWND hwndFrom = nullptr;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
 
 constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);

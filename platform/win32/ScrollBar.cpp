@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
@@ -336,7 +337,14 @@ bool RouteToScrollTrack(const MSG& msg) {
 
 } // namespace win32::detail
 
+// A scroll-bar control answers for SB_CTL itself.
+static bool IsBarControl(HWND hwnd, int bar) {
+    return bar == SB_CTL && win32::GetClassName(hwnd) == "SCROLLBAR";
+}
+
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+    if (IsBarControl(hwnd, bar))
+        return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     Window* w = Find(hwnd);
     ScrollBarState* st = StateOf(w, bar);
     if (!st || !info) {
@@ -364,6 +372,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+    if (IsBarControl(hwnd, bar))
+        return static_cast<BOOL>(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     ScrollBarState* st = StateOf(Find(hwnd), bar);
     if (!st || !info) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -380,6 +390,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    if (IsBarControl(hwnd, bar))
+        return static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
     ScrollBarState* st = StateOf(Find(hwnd), bar);
     if (!st) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -394,6 +406,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+    if (IsBarControl(hwnd, bar)) return static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0));
     ScrollBarState* st = StateOf(Find(hwnd), bar);
     return st ? st->Pos : 0;
 }

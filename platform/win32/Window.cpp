@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/Controls.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Paint.h"
@@ -395,6 +396,11 @@ int GetClassName(HWND hwnd, LPSTR buffer, int maxCount) {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto cls = HoldClass(className);
+    // The standard controls' classes are there for every program without being registered.
+    if (!cls && win32::IsControlClassName(className)) {
+        win32::RegisterControlClasses();
+        cls = HoldClass(className);
+    }
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
