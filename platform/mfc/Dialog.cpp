@@ -117,7 +117,10 @@ INT_PTR CDialog::RunModalLoop() {
 }
 
 INT_PTR CDialog::DoModal() {
-    const DLGTEMPLATE* t = FindTemplate(m_nIDTemplate);
+    return DoModalIndirect(FindTemplate(m_nIDTemplate));
+}
+
+INT_PTR CDialog::DoModalIndirect(const DLGTEMPLATE* t) {
     if (!t || m_hWnd) return -1;
     if (!m_pParentWnd) m_pParentWnd = AfxGetMainWnd();
     HWND owner =

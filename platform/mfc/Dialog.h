@@ -93,6 +93,8 @@ protected:
     DLGPROC MakeDialogProc();
     // Runs the modal loop of the made window until EndDialog; answers the result.
     INT_PTR RunModalLoop();
+    // DoModal on a template at hand.
+    INT_PTR DoModalIndirect(const DLGTEMPLATE* lpDialogTemplate);
 
     int m_nModalResult = -1;
     bool m_bModal = false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/win32/EventLoop.h"
 #include "platform/win32/Gdi.h"
@@ -86,14 +87,23 @@ LRESULT DialogCode(HWND h, MSG* msg) {
     return h ? SendMessage(h, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)) : 0;
 }
 
-// The focused window's item of the dialog (the dialog's direct child holding it), or null.
+// The focused window when it is inside the dialog, else null.
 HWND FocusedItem(HWND dialog) {
     HWND f = GetFocus();
-    while (f && GetParent(f) != dialog) {
-        if (f == dialog) return nullptr;
-        f = GetParent(f);
+    return f && IsChild(dialog, f) ? f : nullptr;
+}
+
+// The dialog's items in their order; a child that holds controls of its own (WS_EX_CONTROLPARENT, such as
+// a page of a property sheet) gives its items in its place.
+void CollectItems(HWND parent, std::vector<HWND>& out) {
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        const auto ex = static_cast<DWORD>(GetWindowLong(h, GWL_EXSTYLE));
+        const auto style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+        if ((ex & WS_EX_CONTROLPARENT) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
+            CollectItems(h, out);
+        else
+            out.push_back(h);
     }
-    return f;
 }
 
 void FocusItem(HWND item) {
@@ -295,15 +305,20 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    std::vector<HWND> items;
+    CollectItems(dialog, items);
     std::vector<HWND> stops;
-    for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (IsTabStop(h) || h == control) stops.push_back(h);
+    int at = -1;
+    for (HWND h : items) {
+        const bool holds = control && (h == control || IsChild(h, control));
+        if (holds) at = static_cast<int>(stops.size());
+        if (IsTabStop(h) || holds) stops.push_back(h);
+    }
     if (stops.empty()) return nullptr;
-    const auto at = std::find(stops.begin(), stops.end(), control);
     const int n = static_cast<int>(stops.size());
-    int i = at == stops.end() ? (previous ? n - 1 : 0)
-                              : static_cast<int>(at - stops.begin()) + (previous ? -1 : 1);
-    for (int k = 0; k < n; ++k, i += previous ? -1 : 1) {
+    const int step = previous ? -1 : 1;
+    int i = at < 0 ? (previous ? n - 1 : 0) : at + step;
+    for (int k = 0; k < n; ++k, i += step) {
         HWND h = stops[static_cast<size_t>(((i % n) + n) % n)];
         if (IsTabStop(h)) return h;
     }
