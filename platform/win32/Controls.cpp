@@ -29,12 +29,18 @@ namespace {
 struct Control {
     HWND Hwnd = nullptr;
     HFONT Font = nullptr;
+    bool Focused = false;
+    // Where notifications go instead of the parent (the drop-down list of a combo box tells the box).
+    HWND NotifyTo = nullptr;
     virtual ~Control() = default;
+    // Every message but painting, erasing and the font; focus changes come after Focused is set.
     virtual LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+    // The whole control, background included (the background is never erased apart).
+    virtual void Paint() = 0;
 
     DWORD Style() const { return static_cast<DWORD>(GetWindowLong(Hwnd, GWL_STYLE)); }
     int Id() const { return GetDlgCtrlID(Hwnd); }
-    HWND Parent() const { return GetParent(Hwnd); }
+    HWND Parent() const { return NotifyTo ? NotifyTo : GetParent(Hwnd); }
     LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam) {
         return ::DefWindowProc(Hwnd, msg, wParam, lParam);
     }
@@ -130,6 +136,14 @@ template <class T> LRESULT ControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         result = c->Proc(msg, wParam, lParam);
     } else if (msg == WM_GETFONT) {
         result = reinterpret_cast<LRESULT>(c->Font);
+    } else if (msg == WM_ERASEBKGND) {
+        result = 1;
+    } else if (msg == WM_PAINT) {
+        c->Paint();
+    } else if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+        c->Focused = msg == WM_SETFOCUS;
+        c->Redraw();
+        result = c->Proc(msg, wParam, lParam);
     } else {
         result = c->Proc(msg, wParam, lParam);
     }
@@ -259,7 +273,6 @@ struct ItemList {
 struct Button : Control {
     WPARAM Check = BST_UNCHECKED;
     bool Pushed = false;
-    bool Focused = false;
     bool Tracking = false;
 
     DWORD Kind() const { return Style() & BS_TYPEMASK; }
@@ -379,30 +392,21 @@ struct Button : Control {
             }
             return 0;
         case WM_SETFOCUS:
-            Focused = true;
-            Redraw();
             return 0;
         case WM_KILLFOCUS:
-            Focused = false;
             SetPushed(false);
-            Redraw();
             return 0;
         case WM_SETTEXT: {
             const LRESULT r = Default(msg, wParam, lParam);
             Redraw();
             return r;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 0;
         default:
             return Default(msg, wParam, lParam);
         }
     }
 
-    void Paint() {
+    void Paint() override {
         ControlPaint p(*this);
         RECT r = ClientRect();
         const std::string text = GetWindowText(Hwnd);
@@ -470,7 +474,6 @@ struct Edit : Control {
     int Limit = 30000;
     int Scroll = 0; // the first character shown
     bool Modified = false;
-    bool Focused = false;
     bool Selecting = false;
 
     std::string Text() const { return GetWindowText(Hwnd); }
@@ -676,26 +679,17 @@ struct Edit : Control {
             }
             return 0;
         case WM_SETFOCUS:
-            Focused = true;
-            Redraw();
             Command(EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            Focused = false;
-            Redraw();
             Command(EN_KILLFOCUS);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
             return 0;
         default:
             return Default(msg, wParam, lParam);
         }
     }
 
-    void Paint() {
+    void Paint() override {
         ControlPaint p(*this);
         const RECT r = ClientRect();
         const bool readOnly = (Style() & ES_READONLY) || !IsWindowEnabled(Hwnd);
@@ -740,22 +734,20 @@ struct Static : Control {
             Redraw();
             return r;
         }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            ControlPaint p(*this);
-            RECT r = ClientRect();
-            FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
-            if (Style() & SS_SUNKEN) DrawEdge(p.Dc, &r, BDR_SUNKENOUTER, BF_RECT);
-            const DWORD kind = Style() & SS_TYPEMASK;
-            const UINT align = kind == SS_CENTER ? DT_CENTER : (kind == SS_RIGHT ? DT_RIGHT : DT_LEFT);
-            SetTextColor(p.Dc, GetSysColor(IsWindowEnabled(Hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-            DrawTextIn(p.Dc, GetWindowText(Hwnd), r, align | DT_WORDBREAK);
-            return 0;
-        }
         default:
             return Default(msg, wParam, lParam);
         }
+    }
+
+    void Paint() override {
+        ControlPaint p(*this);
+        RECT r = ClientRect();
+        FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
+        if (Style() & SS_SUNKEN) DrawEdge(p.Dc, &r, BDR_SUNKENOUTER, BF_RECT);
+        const DWORD kind = Style() & SS_TYPEMASK;
+        const UINT align = kind == SS_CENTER ? DT_CENTER : (kind == SS_RIGHT ? DT_RIGHT : DT_LEFT);
+        SetTextColor(p.Dc, GetSysColor(IsWindowEnabled(Hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+        DrawTextIn(p.Dc, GetWindowText(Hwnd), r, align | DT_WORDBREAK);
     }
 };
 
@@ -765,7 +757,6 @@ struct ListBox : Control {
     ItemList List;
     int Top = 0;
     int ItemHeight = 0; // 0 until measured
-    bool Focused = false;
 
     int RowHeight() {
         if (ItemHeight <= 0) ItemHeight = LineHeight();
@@ -910,26 +901,17 @@ struct ListBox : Control {
                 return 0;
             }
         case WM_SETFOCUS:
-            Focused = true;
-            Redraw();
             if (Style() & LBS_NOTIFY) Command(LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
-            Focused = false;
-            Redraw();
             if (Style() & LBS_NOTIFY) Command(LBN_KILLFOCUS);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
             return 0;
         default:
             return Default(msg, wParam, lParam);
         }
     }
 
-    void Paint() {
+    void Paint() override {
         ControlPaint p(*this);
         const RECT r = ClientRect();
         FillRect(p.Dc, &r, Brush(WM_CTLCOLORLISTBOX, p.Dc, COLOR_WINDOW));
@@ -956,7 +938,6 @@ struct ListBox : Control {
 struct ComboBox : Control {
     ItemList List;
     HWND Drop = nullptr; // the list while it is dropped down
-    bool Focused = false;
 
     LRESULT Err(LRESULT r) const { return r == LB_ERR ? CB_ERR : r; }
     void UserSelect(int index) {
@@ -976,6 +957,7 @@ struct ComboBox : Control {
             const int h = LineHeight();
             Drop = CreateWindowEx(0, WC_LISTBOX, nullptr, WS_POPUP | WS_BORDER | LBS_NOTIFY, r.left, r.bottom,
                                   r.right - r.left, rows * h + 2, Hwnd, nullptr, nullptr, nullptr);
+            if (auto it = Controls().find(Drop); it != Controls().end()) it->second->NotifyTo = Hwnd;
             SendMessage(Drop, WM_SETFONT, reinterpret_cast<WPARAM>(Font), 0);
             for (const ListItem& item : List.Items)
                 SendMessage(Drop, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.Text.c_str()));
@@ -1079,12 +1061,8 @@ struct ComboBox : Control {
                 return 0;
             }
         case WM_SETFOCUS:
-            Focused = true;
-            Redraw();
             return 0;
         case WM_KILLFOCUS:
-            Focused = false;
-            Redraw();
             return 0;
         case WM_DESTROY:
             if (Drop) {
@@ -1093,17 +1071,12 @@ struct ComboBox : Control {
                 DestroyWindow(d);
             }
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 0;
         default:
             return Default(msg, wParam, lParam);
         }
     }
 
-    void Paint() {
+    void Paint() override {
         ControlPaint p(*this);
         RECT r = ClientRect();
         FillRect(p.Dc, &r, Brush(WM_CTLCOLORLISTBOX, p.Dc, COLOR_WINDOW));
@@ -1256,28 +1229,26 @@ struct ScrollBarControl : Control {
         case WM_CAPTURECHANGED:
             Pressed = None;
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            ControlPaint p(*this);
-            RECT r = ClientRect();
-            FillRect(p.Dc, &r, Brush(WM_CTLCOLORSCROLLBAR, p.Dc, COLOR_SCROLLBAR));
-            const int a = Arrow();
-            RECT first = Vertical() ? RECT{0, 0, r.right, a} : RECT{0, 0, a, r.bottom};
-            RECT last = Vertical() ? RECT{0, r.bottom - a, r.right, r.bottom}
-                                   : RECT{r.right - a, 0, r.right, r.bottom};
-            DrawFrameControl(p.Dc, &first, DFC_SCROLL, Vertical() ? DFCS_SCROLLUP : DFCS_SCROLLLEFT);
-            DrawFrameControl(p.Dc, &last, DFC_SCROLL, Vertical() ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT);
-            const int t = ThumbStart(Pressed == Thumb ? TrackPos : Pos);
-            RECT thumb =
-                Vertical() ? RECT{0, t, r.right, t + ThumbSize()} : RECT{t, 0, t + ThumbSize(), r.bottom};
-            FillRect(p.Dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-            DrawEdge(p.Dc, &thumb, EDGE_RAISED, BF_RECT);
-            return 0;
-        }
         default:
             return Default(msg, wParam, lParam);
         }
+    }
+
+    void Paint() override {
+        ControlPaint p(*this);
+        RECT r = ClientRect();
+        FillRect(p.Dc, &r, Brush(WM_CTLCOLORSCROLLBAR, p.Dc, COLOR_SCROLLBAR));
+        const int a = Arrow();
+        RECT first = Vertical() ? RECT{0, 0, r.right, a} : RECT{0, 0, a, r.bottom};
+        RECT last =
+            Vertical() ? RECT{0, r.bottom - a, r.right, r.bottom} : RECT{r.right - a, 0, r.right, r.bottom};
+        DrawFrameControl(p.Dc, &first, DFC_SCROLL, Vertical() ? DFCS_SCROLLUP : DFCS_SCROLLLEFT);
+        DrawFrameControl(p.Dc, &last, DFC_SCROLL, Vertical() ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT);
+        const int t = ThumbStart(Pressed == Thumb ? TrackPos : Pos);
+        RECT thumb =
+            Vertical() ? RECT{0, t, r.right, t + ThumbSize()} : RECT{t, 0, t + ThumbSize(), r.bottom};
+        FillRect(p.Dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(p.Dc, &thumb, EDGE_RAISED, BF_RECT);
     }
 };
 
@@ -1290,7 +1261,6 @@ struct Trackbar : Control {
     bool Dragging = false;
     bool Paging = false;
     int Grab = 0;
-    bool Focused = false;
 
     static constexpr int Margin = 10;   // from the control's end to the first and last thumb centre
     static constexpr int ThumbHalf = 5; // half the thumb's width along the bar
@@ -1448,26 +1418,22 @@ struct Trackbar : Control {
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            Focused = msg == WM_SETFOCUS;
-            Redraw();
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            ControlPaint p(*this);
-            RECT r = ClientRect();
-            FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
-            RECT channel = ChannelRect();
-            DrawEdge(p.Dc, &channel, EDGE_SUNKEN, BF_RECT);
-            RECT thumb = ThumbRect();
-            FillRect(p.Dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-            DrawEdge(p.Dc, &thumb, EDGE_RAISED, BF_RECT);
-            if (Focused) DrawFocusRect(p.Dc, &r);
-            return 0;
-        }
         default:
             return Default(msg, wParam, lParam);
         }
+    }
+
+    void Paint() override {
+        ControlPaint p(*this);
+        RECT r = ClientRect();
+        FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
+        RECT channel = ChannelRect();
+        DrawEdge(p.Dc, &channel, EDGE_SUNKEN, BF_RECT);
+        RECT thumb = ThumbRect();
+        FillRect(p.Dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(p.Dc, &thumb, EDGE_RAISED, BF_RECT);
+        if (Focused) DrawFocusRect(p.Dc, &r);
     }
 };
 
@@ -1480,7 +1446,6 @@ struct TabControl : Control {
     };
     std::vector<Tab> Tabs;
     int Cur = -1;
-    bool Focused = false;
 
     int Count() const { return static_cast<int>(Tabs.size()); }
     int StripHeight() const { return LineHeight() + 6; }
@@ -1605,38 +1570,34 @@ struct TabControl : Control {
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            Focused = msg == WM_SETFOCUS;
-            Redraw();
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            ControlPaint p(*this);
-            RECT r = ClientRect();
-            FillRect(p.Dc, &r, Brush(WM_CTLCOLORDLG, p.Dc, COLOR_BTNFACE));
-            const int strip = StripHeight();
-            RECT body{r.left, r.top + strip, r.right, r.bottom};
-            DrawEdge(p.Dc, &body, EDGE_RAISED, BF_RECT);
-            SetTextColor(p.Dc, GetSysColor(COLOR_BTNTEXT));
-            for (int i = 0; i < Count(); ++i) {
-                RECT t = TabRect(i);
-                if (i == Cur) {
-                    t.top -= 2;
-                    t.bottom += 1; // the chosen tab joins the body
-                }
-                FillRect(p.Dc, &t, GetSysColorBrush(COLOR_BTNFACE));
-                DrawEdge(p.Dc, &t, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
-                DrawTextIn(p.Dc, Tabs[i].Text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-                if (i == Cur && Focused) {
-                    RECT f = t;
-                    InflateRect(&f, -3, -3);
-                    DrawFocusRect(p.Dc, &f);
-                }
-            }
-            return 0;
-        }
         default:
             return Default(msg, wParam, lParam);
+        }
+    }
+
+    void Paint() override {
+        ControlPaint p(*this);
+        RECT r = ClientRect();
+        FillRect(p.Dc, &r, Brush(WM_CTLCOLORDLG, p.Dc, COLOR_BTNFACE));
+        const int strip = StripHeight();
+        RECT body{r.left, r.top + strip, r.right, r.bottom};
+        DrawEdge(p.Dc, &body, EDGE_RAISED, BF_RECT);
+        SetTextColor(p.Dc, GetSysColor(COLOR_BTNTEXT));
+        for (int i = 0; i < Count(); ++i) {
+            RECT t = TabRect(i);
+            if (i == Cur) {
+                t.top -= 2;
+                t.bottom += 1; // the chosen tab joins the body
+            }
+            FillRect(p.Dc, &t, GetSysColorBrush(COLOR_BTNFACE));
+            DrawEdge(p.Dc, &t, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+            DrawTextIn(p.Dc, Tabs[i].Text, t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            if (i == Cur && Focused) {
+                RECT f = t;
+                InflateRect(&f, -3, -3);
+                DrawFocusRect(p.Dc, &f);
+            }
         }
     }
 };
