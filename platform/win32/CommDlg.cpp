@@ -10,7 +10,7 @@
 
 namespace {
 
-DWORD LastError = 0;
+DWORD& LastError = win32::CommonDialogError();
 
 // "Text files\0*.txt\0All\0*.*\0\0" as "Text files|*.txt|All|*.*".
 std::string DescribeFilter(LPCSTR filter) {
@@ -88,3 +88,12 @@ BOOL GetSaveFileName(LPOPENFILENAME ofn) {
 DWORD CommDlgExtendedError() {
     return LastError;
 }
+
+namespace win32 {
+
+DWORD& CommonDialogError() {
+    static DWORD error = 0;
+    return error;
+}
+
+} // namespace win32

@@ -24,7 +24,6 @@ constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 // CommDlgExtendedError codes.
-constexpr DWORD CDERR_INITIALIZATION = 0x0002;
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
@@ -57,4 +56,11 @@ using LPOPENFILENAME = OPENFILENAME*;
 // without an extension gets the default one.
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
 BOOL GetSaveFileName(LPOPENFILENAME ofn);
+// 0 when the last common dialog (a file, print or page-setup dialog) was answered or cancelled; otherwise
+// why it failed.
 DWORD CommDlgExtendedError();
+
+namespace win32 {
+// The error CommDlgExtendedError reports, which every common dialog sets.
+DWORD& CommonDialogError();
+} // namespace win32

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/CommDlg.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/Responder.h"
@@ -31,7 +32,8 @@ PrinterTable& P() {
     return table;
 }
 
-DWORD LastDialogError = 0;
+// The common dialogs share one error, which CommDlgExtendedError reads.
+DWORD& LastDialogError = win32::CommonDialogError();
 
 // The largest page bitmap a printer DC makes, like any other bitmap.
 constexpr int64_t MaxPagePixels = int64_t{1} << 26;
@@ -591,8 +593,4 @@ BOOL PageSetupDlg(PAGESETUPDLG* dialog) {
     dialog->rtMinMargin = RECT{};
     StoreChoice(dialog->hDevMode, dialog->hDevNames, mode);
     return TRUE;
-}
-
-DWORD CommDlgExtendedError() {
-    return LastDialogError;
 }
