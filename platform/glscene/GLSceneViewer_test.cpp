@@ -284,6 +284,31 @@ TEST_F(SceneFixture, StillObjectsDrawnTogetherShowEveryMoveMaterialChangeAndDele
     EXPECT_EQ(Viewer.GetPickedObject(125, 100), boxes[2]);
 }
 
+TEST_F(SceneFixture, AStillObjectChangingColourShowsEachColourWhileItsNeighboursKeepTheirs) {
+    // Box i's centre is at pixel (50 + 50 i, 100), as hovering over the middle one would colour it.
+    std::vector<TGLCube*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(Box({-1.0 + i, 0, 0}, {0.5, 0.5, 0.5}, Rgb(0, 255, 0)));
+    const uint32_t green = Px(0, 255, 0);
+    Draw();
+    for (const auto& [colour, pixel] : {std::pair{Rgb(0, 0, 255), Px(0, 0, 255)},
+                                        {Rgb(255, 0, 0), Px(255, 0, 0)},
+                                        {Rgb(0, 255, 0), green},
+                                        {Rgb(0, 0, 255), Px(0, 0, 255)}}) {
+        boxes[1]->Material = Emissive(colour);
+        const Picture p = Draw();
+        EXPECT_EQ(p.Pixel(100, 100), pixel);
+        EXPECT_EQ(p.Pixel(50, 100), green);
+        EXPECT_EQ(p.Pixel(150, 100), green);
+        EXPECT_EQ(p.Pixel(100, 60), Background);
+    }
+    // Picking passes over boxes outside the pick and still finds the one under it, among its neighbours.
+    EXPECT_EQ(Viewer.GetPickedObject(100, 100), boxes[1]);
+    EXPECT_EQ(Viewer.GetPickedObject(150, 100), boxes[2]);
+    EXPECT_EQ(Viewer.GetPickedObject(75, 100), nullptr);
+    EXPECT_EQ(Viewer.GetPickedObjects({40, 90, 160, 110}).size(), 3u);
+}
+
 TEST_F(SceneFixture, AShownPathIsDrawnAsLinesUntilShowPathGoesOffAndTheCadencerInvalidates) {
     auto* walker = Scene.Objects()->AddNewChild<TGLDummyCube>();
     walker->Position = {0, 0.5, 0}; // the path lies in the walker's parent frame, not its own
