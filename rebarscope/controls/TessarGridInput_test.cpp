@@ -486,5 +486,76 @@ TEST_F(GridInputTest, SettingCountsKeepsTheCurrentRowAndReturnsToTheFirstRows) {
     EXPECT_EQ(Grid->RowCount(), 2);
 }
 
+TEST_F(GridInputTest, RowsAreSizedFromTheRowHeadersAndSplitRowsAreNot) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goRowSizing, goRowSplit});
+    Grid->SplitRows.insert(3);
+    Show(5, 10);
+    const TRect r2 = Grid->CellRect(0, 2);
+    win32::MouseDown(H(), MouseButton::Left, 20, r2.Bottom);
+    win32::ProcessMessages();
+    EXPECT_EQ(Grid->GridState, gsRowSizing);
+    win32::MouseMove(H(), 20, r2.Bottom + 12);
+    win32::MouseUp(H(), MouseButton::Left, 20, r2.Bottom + 12);
+    win32::ProcessMessages();
+    EXPECT_EQ(Grid->RowHeights(2), r2.Bottom + 12 - r2.Top);
+    ExpectLikeAFreshPaint("after row sizing");
+
+    win32::Advance(1000);
+    const TRect r3 = Grid->CellRect(0, 3);
+    win32::MouseDown(H(), MouseButton::Left, 20, r3.Bottom);
+    win32::ProcessMessages();
+    EXPECT_NE(Grid->GridState, gsRowSizing) << "a split row is not sized";
+    win32::MouseUp(H(), MouseButton::Left, 20, r3.Bottom);
+    win32::ProcessMessages();
+}
+
+TEST_F(GridInputTest, ARowMovedByItsHeaderAndACancelledMoveLeavesTheOrder) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goRowMoving} - TGridOptions{goRowSizing});
+    Show(4, 10);
+    std::vector<std::pair<int, int>> moved;
+    Grid->OnRowMoved = [&](TObject*, int32_t f, int32_t t) { moved.push_back({f, t}); };
+    const TPoint from = CellCentre(0, 2), to = CellCentre(0, 5);
+    win32::MouseDown(H(), MouseButton::Left, from.X, from.Y);
+    win32::ProcessMessages();
+    EXPECT_EQ(Grid->GridState, gsRowMoving);
+    win32::MouseMove(H(), to.X, to.Y);
+    win32::ProcessMessages();
+    win32::MouseUp(H(), MouseButton::Left, to.X, to.Y);
+    win32::ProcessMessages();
+    EXPECT_EQ(moved, (std::vector<std::pair<int, int>>{{2, 5}}));
+    ExpectLikeAFreshPaint("after the move, the move line is gone");
+
+    moved.clear();
+    win32::Advance(1000);
+    win32::MouseDown(H(), MouseButton::Left, from.X, from.Y);
+    win32::MouseMove(H(), to.X, to.Y);
+    win32::ProcessMessages();
+    Grid->Perform(WM_CANCELMODE);
+    EXPECT_EQ(Grid->GridState, gsNormal);
+    win32::MouseUp(H(), MouseButton::Left, to.X, to.Y);
+    win32::ProcessMessages();
+    EXPECT_TRUE(moved.empty());
+    ExpectLikeAFreshPaint("after the cancel");
+}
+
+TEST_F(GridInputTest, DeletingAndInsertingRowsAndAdjustingSizes) {
+    Show(4, 10);
+    Grid->SetRowHeights(4, 30);
+    Grid->SetRow(4);
+    Grid->DeleteRow(-1);
+    EXPECT_EQ(Grid->RowCount(), 9);
+    EXPECT_EQ(Grid->RowHeights(4), 18) << "the sized row went";
+    EXPECT_EQ(Grid->Row(), 4);
+    Grid->DeleteRow(0);
+    EXPECT_EQ(Grid->RowCount(), 9) << "a fixed row stays";
+    Grid->InsertRow(2);
+    EXPECT_EQ(Grid->RowCount(), 10);
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_THROW(Grid->AdjustSize(8, -5, true), EInvalidGridOperation);
+    Grid->AdjustSize(3, -2, true);
+    EXPECT_EQ(Grid->RowCount(), 8);
+    ExpectLikeAFreshPaint("after adjusting");
+}
+
 } // namespace
 } // namespace rebarscope
