@@ -2,6 +2,8 @@
 // projection of points and arrows sized in centimetres on the device.
 #include "fieldscope/render/Draw3DDevice.h"
 
+#include "fieldscope/render/FieldscopeText.h"
+
 #include "platform/vki/Glyph.h"
 #include "platform/vki/RasFont.h"
 #include "platform/vki/Texture.h"
@@ -112,6 +114,27 @@ void CDraw3DDevice::Set2DMode(bool on) {
         df->ProjPop();
         df->SetMode(VGL_ZBUFFER, 1);
     }
+}
+
+bool CDraw3DDevice::DrawText2D(float& height, float& width, const AString& text, int font, int x, int y,
+                               TextAlignType align, bool underline, bool background, bool shadow) {
+    Set2DMode(true);
+    CFieldscopeText decoration(text, font, x, y, align);
+    decoration.SetDrawUnderline(underline);
+    decoration.SetDrawBackGround(background);
+    decoration.SetDrawShadow(shadow);
+    decoration.RefreshTo(this);
+    Set2DMode(false);
+    decoration.GetTextSize(height, width);
+    return true;
+}
+
+bool CDraw3DDevice::DrawText2D(const AString& text, int font, int x, int y, TextAlignType align) {
+    Set2DMode(true);
+    CFieldscopeText decoration(text, font, x, y, align);
+    decoration.RefreshTo(this);
+    Set2DMode(false);
+    return true;
 }
 
 void CDraw3DDevice::DrawRasterText(const AString& text, const CPos3D_T<double>& point, TextAlignType align) {

@@ -59,8 +59,8 @@ public:
     virtual void* GetInterface(int id) = 0;
 };
 
-// The text, colour-key and axes operations draw decorations of their own units; until those exist they
-// draw nothing and answer false.
+// The colour-key and axes operations draw decorations of their own units; until those exist they draw
+// nothing and answer false.
 class CDraw3DDevice : public IDraw3DDevice {
 public:
     CDraw3DDevice() = default;
@@ -78,10 +78,12 @@ public:
     bool RefreshDList(vgl_DList* dlist, int checkInterval) override;
     bool DrawColorkey(const AString&, vis_Levels*, vis_ColorMap*, bool) override { return false; }
     bool DrawCoordSys(CoordSysType) override { return false; }
-    bool DrawText2D(float&, float&, const AString&, int, int, int, TextAlignType, bool, bool, bool) override {
-        return false;
-    }
-    bool DrawText2D(const AString&, int, int, int, TextAlignType) override { return false; }
+    // A text decoration in pixel mode: x in the viewport's x range, y down from its top edge. The two
+    // references receive the decoration's size (its box height, then its width, each with the shadow).
+    bool DrawText2D(float& height, float& width, const AString& text, int font, int x, int y,
+                    TextAlignType align, bool underline, bool background, bool shadow) override;
+    // The same with the box, underline and shadow all on.
+    bool DrawText2D(const AString& text, int font, int x, int y, TextAlignType align) override;
     void DrawRasterText(const AString& text, const CPos3D_T<double>& point, TextAlignType align) override;
     void DrawFixedLengthArrow(const CPos3D_T<double>& start, const CUnitVector3D_T<double>& direction,
                               int style, float length, float size1, float size2, bool b1, bool b2,
