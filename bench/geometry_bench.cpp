@@ -1,6 +1,13 @@
 // Cost of the polygon difference and of cutting by lines on building-sized outlines: a floor outline with
-// a toothed facade (tens to hundreds of edges, some of them arcs) against openings and cut lines.
+// a toothed facade (tens to hundreds of edges, some of them arcs) against openings and cut lines; and the
+// difference of star pairs of 8 to 1000 edges, crossing and enclosed, beside Boost.Geometry's difference
+// of the same polygons (no rescaling) as the peer.
+#define BOOST_GEOMETRY_NO_ROBUSTNESS
 #include <benchmark/benchmark.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
 
 #include <cmath>
 
@@ -66,8 +73,71 @@ void BM_CutByLines(benchmark::State& State) {
     State.counters["edges"] = static_cast<double>(A.size());
 }
 
+namespace bg = boost::geometry;
+using BPolygon = bg::model::polygon<bg::model::d2::point_xy<double>>;
+using BMulti = bg::model::multi_polygon<BPolygon>;
+
+// A star of Edges edges (an even number) round (CX, CY): tips at radius R, notches at 0.6 R.
+TWXPoly Star(int Edges, double CX, double CY, double R, double Phase) {
+    TWXPoly p;
+    for (int i = 0; i < Edges; ++i) {
+        const double a = Phase + TwoPi * i / Edges, r = i % 2 == 0 ? R : 0.6 * R;
+        p.push_back(WXPoint(CX + r * std::cos(a), CY + r * std::sin(a), 0, ekLine));
+    }
+    return p;
+}
+
+BPolygon ToPeer(const TWXPoly& P) {
+    BPolygon b;
+    for (const TWXPoint& v : P) {
+        const double x = v.X, y = v.Y; // the vertex record is packed
+        bg::append(b.outer(), bg::model::d2::point_xy<double>(x, y));
+    }
+    bg::correct(b);
+    return b;
+}
+
+// Crossing: a second star a little smaller and turned by one edge, so that each of its tips pokes out
+// through a notch of the first and A minus B is the first star's tips. Enclosed: a star inside the first
+// one's core.
+TWXPoly StarB(bool Hole, int Edges) {
+    return Hole ? Star(Edges, 300, 200, 2000, 0.1) : Star(Edges, 0, 0, 9000, TwoPi / Edges);
+}
+
+void BM_DifferenceStars(benchmark::State& State) {
+    const int n = static_cast<int>(State.range(0));
+    const TWXPoly A = Star(n, 0, 0, 10000, 0), B = StarB(State.range(1) != 0, n);
+    TWXPolyArray pieces;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(TCSeg2DSet::Difference(A, B, 0.001, pieces));
+    State.counters["edges"] = n;
+    State.counters["pieces"] = static_cast<double>(pieces.size());
+}
+
+void BM_DifferenceStarsPeer(benchmark::State& State) {
+    const int n = static_cast<int>(State.range(0));
+    const BPolygon A = ToPeer(Star(n, 0, 0, 10000, 0)), B = ToPeer(StarB(State.range(1) != 0, n));
+    BMulti out;
+    for (auto _ : State) {
+        out.clear();
+        bg::difference(A, B, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    State.counters["edges"] = n;
+    State.counters["pieces"] = static_cast<double>(out.size());
+}
+
+void StarSizes(benchmark::internal::Benchmark* B) {
+    for (int hole = 0; hole <= 1; ++hole)
+        for (int n : {8, 32, 128, 322, 1000})
+            B->Args({n, hole});
+    B->ArgNames({"edges", "hole"})->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
+BENCHMARK(BM_DifferenceStars)->Apply(StarSizes);
+BENCHMARK(BM_DifferenceStarsPeer)->Apply(StarSizes);
 BENCHMARK(BM_DifferenceCrossing)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DifferenceEnclosed)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutByLines)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);

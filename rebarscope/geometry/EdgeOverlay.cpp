@@ -364,6 +364,72 @@ TWXPoly LoopPoly(const std::vector<TEdge>& Edges, const std::vector<int32_t>& Lo
     return p;
 }
 
+// Which of the unmatched edges of one outline lie inside the other. Every crossing is a node, so an
+// edge lies wholly on one side: at a node where the other outline passes, the side follows from the
+// directions there (inside the other's corner, which lies left of it); at a node the other outline does
+// not reach, it is that of the edge before; the rest, and every edge whose direction is too close to the
+// other's to tell, are tested from their middle point.
+std::vector<char> SidesOf(const std::vector<TEdge>& Own, const std::vector<bool>& Matched,
+                          const std::vector<TEdge>& Other, const std::vector<TGeo>& OtherGeo,
+                          size_t NodeCount) {
+    // The other outline's corners at each node: the direction it leaves in and the one it came from.
+    struct TCorner {
+        double Out, Back;
+    };
+    std::vector<int32_t> first(NodeCount, -1);
+    std::vector<std::pair<int32_t, TCorner>> corners; // next index in the node's list, corner
+    const size_t m = Other.size();
+    for (size_t k = 0; k < m; ++k) {
+        const TEdge& in = Other[k];
+        const TEdge& out = Other[(k + 1) % m];
+        if (in.To != out.From) continue;
+        const TWPoint t0 = out.G.Tangent(0), t1 = in.G.Tangent(1);
+        const TCorner c{std::atan2(t0.Y, t0.X), std::atan2(-t1.Y, -t1.X)};
+        const size_t v = static_cast<size_t>(out.From);
+        corners.push_back({first[v], c});
+        first[v] = static_cast<int32_t>(corners.size()) - 1;
+    }
+    std::vector<bool> touched(NodeCount, false);
+    for (const TEdge& e : Other) {
+        touched[static_cast<size_t>(e.From)] = true;
+        touched[static_cast<size_t>(e.To)] = true;
+    }
+    // Corners closer than this to the edge's direction leave the side to the middle point.
+    constexpr double ClearAngle = 1e-6;
+    std::vector<char> inside(Own.size(), 0);
+    int prev = -1; // side of the edge before: -1 unknown
+    for (size_t i = 0; i < Own.size(); ++i) {
+        const TEdge& e = Own[i];
+        const size_t v = static_cast<size_t>(e.From);
+        const bool chained = i > 0 && Own[i - 1].To == e.From;
+        int side = -1;
+        if (Matched[i]) {
+            prev = -1;
+            continue;
+        }
+        if (!touched[v]) {
+            if (chained) side = prev;
+        } else if (first[v] >= 0) {
+            const TWPoint d = e.G.Tangent(0);
+            const double a = std::atan2(d.Y, d.X);
+            bool clear = true, in = false;
+            for (int32_t c = first[v]; c >= 0; c = corners[static_cast<size_t>(c)].first) {
+                const TCorner& k = corners[static_cast<size_t>(c)].second;
+                const double toDir = Wrap(a - k.Out), toBack = Wrap(k.Back - k.Out);
+                if (toDir < ClearAngle || TwoPi - toDir < ClearAngle ||
+                    std::fabs(toDir - toBack) < ClearAngle)
+                    clear = false;
+                if (toDir < toBack) in = true;
+            }
+            if (clear) side = in ? 1 : 0;
+        }
+        if (side < 0) side = InsideGeo(OtherGeo, e.G.At(0.5)) ? 1 : 0;
+        inside[i] = static_cast<char>(side);
+        prev = side;
+    }
+    return inside;
+}
+
 } // namespace
 
 bool InsideExact(const TWXPoly& Poly, const TWPoint& P) {
@@ -378,9 +444,10 @@ double BoundaryDistance(const TWXPoly& Poly, const TWPoint& P) {
 }
 
 bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Outers,
-                       TWXPolyArray& Holes) {
+                       TWXPolyArray& Holes, bool& BWithinA) {
     Outers.clear();
     Holes.clear();
+    BWithinA = false;
     // Both counter-clockwise, so that the inside lies left of every edge.
     TWXPoly a = A, b = B;
     if (TCSeg2DSet::IsClockwise(a)) TCSeg2DSet::Reverse(a);
@@ -452,30 +519,31 @@ bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyAr
         snappedA.push_back(e.G);
     for (const TEdge& e : eb)
         snappedB.push_back(e.G);
-    std::vector<bool> bMatched(eb.size(), false);
+    std::vector<bool> aMatched(ea.size(), false), bMatched(eb.size(), false);
     std::vector<TEdge> kept;
-    for (const TEdge& e : ea) {
+    for (size_t i = 0; i < ea.size(); ++i) {
+        const TEdge& e = ea[i];
         const TWPoint mid = e.G.At(0.5);
-        int32_t match = -1;
         const auto range = byNodes.equal_range(PairKey(e.From, e.To));
         for (auto it = range.first; it != range.second; ++it) {
             const size_t j = static_cast<size_t>(it->second);
-            if (!bMatched[j] && Dist(eb[j].G.At(0.5), mid) <= SameEdgeFactor * Tol) {
-                match = it->second;
-                break;
-            }
+            if (bMatched[j] || Dist(eb[j].G.At(0.5), mid) > SameEdgeFactor * Tol) continue;
+            aMatched[i] = bMatched[j] = true;
+            if (eb[j].From != e.From) kept.push_back(e);
+            break;
         }
-        if (match >= 0) {
-            bMatched[static_cast<size_t>(match)] = true;
-            if (eb[static_cast<size_t>(match)].From != e.From) kept.push_back(e);
-            continue;
-        }
-        if (!InsideGeo(snappedB, mid)) kept.push_back(e);
     }
+    const std::vector<char> aInB = SidesOf(ea, aMatched, eb, snappedB, nodes.size());
+    const std::vector<char> bInA = SidesOf(eb, bMatched, ea, snappedA, nodes.size());
+    BWithinA = true;
+    for (size_t i = 0; i < ea.size(); ++i)
+        if (!aMatched[i] && !aInB[i]) kept.push_back(ea[i]);
     for (size_t j = 0; j < eb.size(); ++j) {
         if (bMatched[j]) continue;
-        const TEdge& e = eb[j];
-        if (InsideGeo(snappedA, e.G.At(0.5))) kept.push_back({e.G.Reversed(), e.To, e.From});
+        if (bInA[j])
+            kept.push_back({eb[j].G.Reversed(), eb[j].To, eb[j].From});
+        else
+            BWithinA = false;
     }
 
     // An edge kept in both directions bounds nothing on either side (a spike where both outlines end in

@@ -9,10 +9,10 @@
 
 namespace rebarscope {
 
-// The loops of A minus B: the outer ones counter-clockwise, the holes clockwise. False when the kept edges
-// do not close into loops.
+// The loops of A minus B: the outer ones counter-clockwise, the holes clockwise. BWithinA tells that no
+// part of B's outline lies outside A. False when the kept edges do not close into loops.
 bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Outers,
-                       TWXPolyArray& Holes);
+                       TWXPolyArray& Holes, bool& BWithinA);
 
 // P lies strictly inside the outline, arc bulges included, decided without any tolerance or snapping of
 // directions (a point on the outline may come out either way).

@@ -555,8 +555,10 @@ TDifferenceStatus EnclosedCut(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& 
 }
 
 // What is left of A after the kept boundary was walked into loops: every hole cut open along a line
-// through it, and the outcome named by its area.
-TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces);
+// through it, and the outcome named by its area. With TryEnclosedCut, a B lying within A is first cut
+// out along the line through its own vertices.
+TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces,
+                                bool TryEnclosedCut);
 
 TDifferenceStatus DifferenceAt(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces) {
     Pieces.clear();
@@ -573,14 +575,9 @@ TDifferenceStatus DifferenceAt(const TWXPoly& A, const TWXPoly& B, double Tol, T
         Pieces.push_back(A);
         return dsUnchanged;
     }
-    const TPolyRelation rel = TCSeg2DSet::PolygonRelationEx(A, B, DefaultTol, boxA, boxB);
-    if (rel == prEncloses || rel == prEnclosesTouching) {
-        bool crossing = false;
-        const TDifferenceStatus status = EnclosedCut(A, B, Pieces, Tol, crossing);
-        if (status == dsCut) return status;
-    }
-    // Every other relation is only a first guess where outlines nearly coincide: the edge graph decides.
-    return OverlayPieces(A, B, Tol, Pieces);
+    // The relation of the outlines is read off the edge graph, which decides alike where they nearly
+    // coincide.
+    return OverlayPieces(A, B, Tol, Pieces, true);
 }
 
 // The hole cut out of the outer outline, trying the cut lines through several vertex pairs of the hole.
@@ -595,14 +592,22 @@ bool CutHole(const TWXPoly& Outer, const TWXPoly& Hole, double Tol, TWXPolyArray
     return false;
 }
 
-TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces) {
+TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces,
+                                bool TryEnclosedCut) {
     Pieces.clear();
     TWXPolyArray outers, holes;
+    bool within = false;
     // Where points lie between one and two tolerances apart, merging decides differently along nearly
     // coincident edges and the kept boundary may not close: a coarser, then a finer merge settles it.
-    if (!OverlayDifference(A, B, Tol, outers, holes) && !OverlayDifference(A, B, 2.5 * Tol, outers, holes) &&
-        !OverlayDifference(A, B, 0.4 * Tol, outers, holes))
+    if (!OverlayDifference(A, B, Tol, outers, holes, within) &&
+        !OverlayDifference(A, B, 2.5 * Tol, outers, holes, within) &&
+        !OverlayDifference(A, B, 0.4 * Tol, outers, holes, within))
         return dsFailed;
+    if (TryEnclosedCut && within && !outers.empty()) {
+        bool crossing = false;
+        if (EnclosedCut(A, B, Pieces, Tol, crossing) == dsCut) return dsCut;
+        Pieces.clear();
+    }
     for (TWXPoly& o : outers) {
         // Pieces run clockwise, as the outline search traces them.
         TCSeg2DSet::Reverse(o);
@@ -655,7 +660,7 @@ TDifferenceStatus TCSeg2DSet::Difference(const TWXPoly& A, const TWXPoly& B, dou
 
 TDifferenceStatus TCSeg2DSet::DifferenceCrossing(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
                                                  double Tol) {
-    return OverlayPieces(A, B, Tol, Pieces);
+    return OverlayPieces(A, B, Tol, Pieces, false);
 }
 
 TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly& B, TWXPolyArray& Pieces,
@@ -669,7 +674,7 @@ TDifferenceStatus TCSeg2DSet::DifferenceEnclosed(const TWXPoly& A, const TWXPoly
     const TDifferenceStatus status = EnclosedCut(A, B, Pieces, Tol, crossing);
     if (status == dsCut) return status;
     // The cut line found A on one side of B only, or its pieces did not add up: the edge graph decides.
-    return OverlayPieces(A, B, Tol, Pieces);
+    return OverlayPieces(A, B, Tol, Pieces, false);
 }
 
 void TCSeg2DSet::SplitPolyAtPoints(const TWXPoly& Poly, const TWPointArray& Points, TWXPoly& Result) {
@@ -878,19 +883,70 @@ bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
     return false;
 }
 
+namespace {
+
+double PointSegmentDistance(double PX, double PY, double AX, double AY, double BX, double BY) {
+    const double dx = BX - AX, dy = BY - AY, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((PX - AX) * dx + (PY - AY) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(PX - AX - t * dx, PY - AY - t * dy);
+}
+
+// False only for two straight edges that lie farther apart than Margin; arcs are always near enough to be
+// looked at closely.
+bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
+    if (IsArcKind(L) || IsArcKind(M)) return true;
+    const auto orient = [](double AX, double AY, double BX, double BY, double CX, double CY) {
+        return (BX - AX) * (CY - AY) - (BY - AY) * (CX - AX);
+    };
+    const double o1 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.StartX, M.StartY);
+    const double o2 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.EndX, M.EndY);
+    const double o3 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.StartX, L.StartY);
+    const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
+    if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
+        return true;
+    const double d =
+        std::min(std::min(PointSegmentDistance(M.StartX, M.StartY, L.StartX, L.StartY, L.EndX, L.EndY),
+                          PointSegmentDistance(M.EndX, M.EndY, L.StartX, L.StartY, L.EndX, L.EndY)),
+                 std::min(PointSegmentDistance(L.StartX, L.StartY, M.StartX, M.StartY, M.EndX, M.EndY),
+                          PointSegmentDistance(L.EndX, L.EndY, M.StartX, M.StartY, M.EndX, M.EndY)));
+    return d <= Margin;
+}
+
+} // namespace
+
 uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
     const size_t n = Poly.size();
     if (n < 2) return 3;
     const TWXLineArray edges = GetEdges(Poly);
+    // Only edges whose boxes come near each other can overlap or cross; they are tried in the order of
+    // their indexes, so the first pair that overlaps or crosses decides as it would in a scan of all.
+    std::vector<TWRect> boxes(n);
+    std::vector<size_t> byX(n);
     for (size_t i = 0; i < n; ++i) {
-        for (size_t j = i + 1; j < n; ++j) {
-            if (TCSeg2D::IsOverlapped(edges[i], edges[j], DefaultTol)) return 1;
-            TWPoint P1, P2;
-            const TSegIntersection r = TCSeg2D::IntersectWith(edges[i], edges[j], DefaultTol, P1, P2);
-            const bool neighbours = j - i == 1 || (i == 0 && j == n - 1);
-            if (r == siOne && !neighbours) return 2;
-            if (r == siTwo && n != 2) return 2;
+        boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
+        byX[i] = i;
+    }
+    std::sort(byX.begin(), byX.end(), [&](size_t L, size_t R) { return boxes[L].MinX < boxes[R].MinX; });
+    constexpr double Margin = 10 * DefaultTol;
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t a = 0; a < n; ++a) {
+        const TWRect& ba = boxes[byX[a]];
+        for (size_t b = a + 1; b < n && boxes[byX[b]].MinX <= ba.MaxX + Margin; ++b) {
+            const TWRect& bb = boxes[byX[b]];
+            if (bb.MinY > ba.MaxY + Margin || bb.MaxY < ba.MinY - Margin) continue;
+            if (!StraightEdgesNear(edges[byX[a]], edges[byX[b]], Margin)) continue;
+            pairs.push_back(std::minmax(byX[a], byX[b]));
         }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [i, j] : pairs) {
+        if (TCSeg2D::IsOverlapped(edges[i], edges[j], DefaultTol)) return 1;
+        TWPoint P1, P2;
+        const TSegIntersection r = TCSeg2D::IntersectWith(edges[i], edges[j], DefaultTol, P1, P2);
+        const bool neighbours = j - i == 1 || (i == 0 && j == n - 1);
+        if (r == siOne && !neighbours) return 2;
+        if (r == siTwo && n != 2) return 2;
     }
     return 0;
 }
