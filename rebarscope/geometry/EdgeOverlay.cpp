@@ -1,6 +1,6 @@
 // The edge graph of two polygons: exact edge geometry, node merging through a grid keyed on snapped
-// coordinates, edge pairs filtered by boxes in a sweep along X, the kept boundary of A minus B and its
-// loops.
+// coordinates, edge pairs and nodes on edges found through cells of boxes, the kept boundary of A minus B
+// and its loops.
 #include "rebarscope/geometry/EdgeOverlay.h"
 
 #include <algorithm>
@@ -230,6 +230,84 @@ private:
     std::unordered_map<uint64_t, std::vector<int32_t>> FCells;
 };
 
+// Boxes bucketed in square cells of about an edge's size, so that the boxes near a given one are found by
+// looking at the few cells it covers. A box over very many cells is kept aside and always looked at.
+class TBoxCells {
+public:
+    TBoxCells(const std::vector<TWRect>& Boxes, double Size, double Tol)
+        : FSize(Size), FTol(Tol), FBoxes(Boxes), FStamp(Boxes.size(), 0) {
+        for (size_t i = 0; i < Boxes.size(); ++i) {
+            const TWRect& b = Boxes[i];
+            const int64_t x0 = Cell(b.MinX - Tol), x1 = Cell(b.MaxX + Tol);
+            const int64_t y0 = Cell(b.MinY - Tol), y1 = Cell(b.MaxY + Tol);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxCells) {
+                FBig.push_back(static_cast<int32_t>(i));
+                continue;
+            }
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    FEntries.push_back({Key(x, y), static_cast<int32_t>(i)});
+        }
+        std::sort(FEntries.begin(), FEntries.end());
+    }
+
+    // Every box that meets Box, widened by the tolerance, once.
+    template <typename F> void ForBoxesNear(const TWRect& Box, F&& Visit) {
+        ++FRound;
+        const auto visit = [&](int32_t i) {
+            if (FStamp[static_cast<size_t>(i)] == FRound) return;
+            FStamp[static_cast<size_t>(i)] = FRound;
+            const TWRect& o = FBoxes[static_cast<size_t>(i)];
+            if (o.MinX - FTol > Box.MaxX + FTol || o.MaxX + FTol < Box.MinX - FTol ||
+                o.MinY - FTol > Box.MaxY + FTol || o.MaxY + FTol < Box.MinY - FTol)
+                return;
+            Visit(i);
+        };
+        for (int32_t i : FBig)
+            visit(i);
+        const int64_t x0 = Cell(Box.MinX - FTol), x1 = Cell(Box.MaxX + FTol);
+        const int64_t y0 = Cell(Box.MinY - FTol), y1 = Cell(Box.MaxY + FTol);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxCells) {
+            for (size_t i = 0; i < FBoxes.size(); ++i)
+                visit(static_cast<int32_t>(i));
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) {
+                const uint64_t k = Key(x, y);
+                auto it =
+                    std::lower_bound(FEntries.begin(), FEntries.end(), std::pair<uint64_t, int32_t>{k, -1});
+                for (; it != FEntries.end() && it->first == k; ++it)
+                    visit(it->second);
+            }
+    }
+
+private:
+    static constexpr int64_t MaxCells = 64;
+
+    int64_t Cell(double V) const { return static_cast<int64_t>(std::floor(V / FSize)); }
+    static uint64_t Key(int64_t X, int64_t Y) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(X)) << 32) | static_cast<uint32_t>(Y);
+    }
+
+    double FSize, FTol;
+    const std::vector<TWRect>& FBoxes;
+    std::vector<std::pair<uint64_t, int32_t>> FEntries;
+    std::vector<int32_t> FBig;
+    std::vector<uint32_t> FStamp;
+    uint32_t FRound = 0;
+};
+
+// The cell size for a set of boxes: about the mean of their sides.
+double CellSize(const std::vector<TWRect>& A, const std::vector<TWRect>& B, double Tol) {
+    double total = 0;
+    for (const std::vector<TWRect>* set : {&A, &B})
+        for (const TWRect& b : *set)
+            total += (b.MaxX - b.MinX) + (b.MaxY - b.MinY);
+    const double n = static_cast<double>(2 * (A.size() + B.size()));
+    return std::max(16 * Tol, n > 0 ? total / n : 1.0);
+}
+
 struct TSplit {
     double T;
     int32_t Node;
@@ -256,53 +334,6 @@ void CrossEdges(const TGeo& G, const TGeo& H, double Tol, std::vector<TWPoint>& 
     const TSegIntersection r = TCSeg2D::IntersectWith(G.ToLine(), H.ToLine(), Tol, P1, P2);
     if (r == siOne || r == siTwo) Out.push_back(P1);
     if (r == siTwo) Out.push_back(P2);
-}
-
-// Every pair of an edge of the first set and one of the second whose boxes, widened by Tol, meet: a sweep
-// along X over the boxes sorted by their left sides.
-template <typename F>
-void ForBoxPairs(const std::vector<TWRect>& BoxA, const std::vector<TWRect>& BoxB, double Tol, F&& Visit) {
-    struct Item {
-        double MinX;
-        int32_t Index;
-        bool OfB;
-    };
-    std::vector<Item> items;
-    items.reserve(BoxA.size() + BoxB.size());
-    for (size_t i = 0; i < BoxA.size(); ++i)
-        items.push_back({BoxA[i].MinX - Tol, static_cast<int32_t>(i), false});
-    for (size_t i = 0; i < BoxB.size(); ++i)
-        items.push_back({BoxB[i].MinX - Tol, static_cast<int32_t>(i), true});
-    std::sort(items.begin(), items.end(), [](const Item& L, const Item& R) { return L.MinX < R.MinX; });
-    std::vector<int32_t> activeA, activeB;
-    const auto prune = [&](std::vector<int32_t>& Active, const std::vector<TWRect>& Boxes, double X) {
-        size_t k = 0;
-        for (int32_t i : Active)
-            if (Boxes[static_cast<size_t>(i)].MaxX + Tol >= X) Active[k++] = i;
-        Active.resize(k);
-    };
-    size_t sinceA = 0, sinceB = 0;
-    for (const Item& it : items) {
-        const std::vector<TWRect>& own = it.OfB ? BoxB : BoxA;
-        const std::vector<TWRect>& other = it.OfB ? BoxA : BoxB;
-        std::vector<int32_t>& active = it.OfB ? activeA : activeB;
-        // Pruning now and then keeps the active lists short without paying for it on every step.
-        size_t& since = it.OfB ? sinceA : sinceB;
-        if (++since > 16) {
-            prune(active, other, it.MinX);
-            since = 0;
-        }
-        const TWRect& b = own[static_cast<size_t>(it.Index)];
-        for (int32_t j : active) {
-            const TWRect& o = other[static_cast<size_t>(j)];
-            if (o.MaxX + Tol < b.MinX || o.MinY - Tol > b.MaxY || o.MaxY + Tol < b.MinY) continue;
-            if (it.OfB)
-                Visit(j, it.Index);
-            else
-                Visit(it.Index, j);
-        }
-        (it.OfB ? activeB : activeA).push_back(it.Index);
-    }
 }
 
 struct TEdge {
@@ -474,33 +505,57 @@ bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyAr
         boxB[i] = gb[i].Box();
     std::vector<std::vector<TSplit>> splitA(na), splitB(nb);
     std::vector<TWPoint> pts;
-    ForBoxPairs(boxA, boxB, Tol, [&](int32_t i, int32_t j) {
+    const double cellSize = CellSize(boxA, boxB, Tol);
+    TBoxCells cellsB(boxB, cellSize, Tol);
+    const auto forBoxPairs = [&](auto&& Visit) {
+        for (size_t i = 0; i < na; ++i)
+            cellsB.ForBoxesNear(boxA[i], [&](int32_t j) { Visit(static_cast<int32_t>(i), j); });
+    };
+    std::vector<int32_t> crossings;
+    forBoxPairs([&](int32_t i, int32_t j) {
         const TGeo &g = ga[static_cast<size_t>(i)], &h = gb[static_cast<size_t>(j)];
         pts.clear();
         CrossEdges(g, h, Tol, pts);
         for (const TWPoint& p : pts) {
             const int32_t n = grid.NodeOf(p);
+            crossings.push_back(n);
             splitA[static_cast<size_t>(i)].push_back({g.Param(p), n});
             splitB[static_cast<size_t>(j)].push_back({h.Param(p), n});
         }
     });
 
     // Every edge is cut at every node lying on it within the tolerance: end points of the other outline
-    // and crossings found on neighbouring edges alike.
+    // and crossings found on neighbouring edges alike. An outline's own vertices are already its nodes.
     const std::vector<TWPoint>& nodes = grid.Points;
-    std::vector<TWRect> nodeBoxes(nodes.size());
-    for (size_t n = 0; n < nodes.size(); ++n)
-        nodeBoxes[n] = RectFromPoints(nodes[n], nodes[n]);
+    enum : uint8_t { OfA = 1, OfB = 2, OfCrossing = 4 };
+    std::vector<uint8_t> origin(nodes.size(), 0);
+    for (int32_t n : startA)
+        origin[static_cast<size_t>(n)] |= OfA;
+    for (int32_t n : startB)
+        origin[static_cast<size_t>(n)] |= OfB;
+    for (int32_t n : crossings)
+        origin[static_cast<size_t>(n)] |= OfCrossing;
     const auto cutAtNodes = [&](const std::vector<TGeo>& Geo, const std::vector<TWRect>& Boxes,
-                                std::vector<std::vector<TSplit>>& Splits) {
-        ForBoxPairs(Boxes, nodeBoxes, Tol, [&](int32_t i, int32_t n) {
-            const TGeo& g = Geo[static_cast<size_t>(i)];
-            const TWPoint& p = nodes[static_cast<size_t>(n)];
-            if (g.DistanceTo(p) <= Tol) Splits[static_cast<size_t>(i)].push_back({g.Param(p), n});
-        });
+                                uint8_t Foreign, std::vector<std::vector<TSplit>>& Splits) {
+        std::vector<int32_t> ids;
+        std::vector<TWRect> nodeBoxes;
+        for (size_t n = 0; n < nodes.size(); ++n)
+            if (origin[n] & Foreign) {
+                ids.push_back(static_cast<int32_t>(n));
+                nodeBoxes.push_back(RectFromPoints(nodes[n], nodes[n]));
+            }
+        TBoxCells cells(nodeBoxes, cellSize, Tol);
+        for (size_t i = 0; i < Geo.size(); ++i) {
+            const TGeo& g = Geo[i];
+            cells.ForBoxesNear(Boxes[i], [&](int32_t k) {
+                const int32_t n = ids[static_cast<size_t>(k)];
+                const TWPoint& p = nodes[static_cast<size_t>(n)];
+                if (g.DistanceTo(p) <= Tol) Splits[i].push_back({g.Param(p), n});
+            });
+        }
     };
-    cutAtNodes(ga, boxA, splitA);
-    cutAtNodes(gb, boxB, splitB);
+    cutAtNodes(ga, boxA, OfB | OfCrossing, splitA);
+    cutAtNodes(gb, boxB, OfA | OfCrossing, splitB);
     const std::vector<TEdge> ea = CutEdges(ga, splitA, startA, endA, nodes);
     const std::vector<TEdge> eb = CutEdges(gb, splitB, startB, endB, nodes);
 
