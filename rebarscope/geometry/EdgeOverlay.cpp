@@ -463,6 +463,17 @@ std::vector<char> SidesOf(const std::vector<TEdge>& Own, const std::vector<bool>
 
 } // namespace
 
+void NearBoxPairs(const std::vector<TWRect>& Boxes, double Tol,
+                  std::vector<std::pair<size_t, size_t>>& Pairs) {
+    Pairs.clear();
+    TBoxCells cells(Boxes, CellSize(Boxes, {}, Tol), Tol);
+    for (size_t i = 0; i < Boxes.size(); ++i)
+        cells.ForBoxesNear(Boxes[i], [&](int32_t j) {
+            if (static_cast<size_t>(j) > i) Pairs.push_back({i, static_cast<size_t>(j)});
+        });
+    std::sort(Pairs.begin(), Pairs.end());
+}
+
 bool InsideExact(const TWXPoly& Poly, const TWPoint& P) {
     return InsideGeo(GeoEdges(Poly), P);
 }

@@ -5,6 +5,9 @@
 // then walked into loops.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "rebarscope/geometry/CoordTypes.h"
 
 namespace rebarscope {
@@ -13,6 +16,11 @@ namespace rebarscope {
 // part of B's outline lies outside A. False when the kept edges do not close into loops.
 bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Outers,
                        TWXPolyArray& Holes, bool& BWithinA);
+
+// Every pair i < j of the boxes that come within Tol of each other, sorted; found through cells of about
+// a box's size, not by trying every pair.
+void NearBoxPairs(const std::vector<TWRect>& Boxes, double Tol,
+                  std::vector<std::pair<size_t, size_t>>& Pairs);
 
 // P lies strictly inside the outline, arc bulges included, decided without any tolerance or snapping of
 // directions (a point on the outline may come out either way).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/Point2D.h"
@@ -152,6 +153,68 @@ bool RayHit(const TCSeg2D& Seg, const TWPoint& Q, double& X) {
 
 // ---------------------------------------------------------------------------------------------- search
 
+struct TSearchPoly::TEndPointGrid {
+    // What the grid was made from: the segments and their end points, so that a changed list or a segment
+    // moved in place makes a new one.
+    std::vector<TCSeg2D*> Segs;
+    std::vector<TWPoint> Ends;
+    std::unordered_map<uint64_t, std::vector<int32_t>> Cells;
+
+    static int64_t Cell(double V) { return static_cast<int64_t>(std::floor(V / DefaultTol)); }
+    static uint64_t Key(int64_t X, int64_t Y) {
+        return (static_cast<uint64_t>(X) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(Y);
+    }
+
+    bool Matches(const std::vector<TCSeg2D*>& S) const {
+        if (S != Segs) return false;
+        for (size_t i = 0; i < S.size(); ++i)
+            if (!SameEnds(*S[i], Ends[2 * i], Ends[2 * i + 1])) return false;
+        return true;
+    }
+    static bool SameEnds(const TCSeg2D& S, const TWPoint& A, const TWPoint& B) {
+        const TWPoint s = S.GetStartPoint(), e = S.GetEndPoint();
+        return s.X == A.X && s.Y == A.Y && e.X == B.X && e.Y == B.Y;
+    }
+
+    void Build(const std::vector<TCSeg2D*>& S) {
+        Segs = S;
+        Ends.clear();
+        Cells.clear();
+        for (size_t i = 0; i < S.size(); ++i) {
+            Ends.push_back(S[i]->GetStartPoint());
+            Ends.push_back(S[i]->GetEndPoint());
+            for (const TWPoint& p : {Ends[2 * i], Ends[2 * i + 1]}) {
+                std::vector<int32_t>& cell = Cells[Key(Cell(p.X), Cell(p.Y))];
+                if (cell.empty() || cell.back() != static_cast<int32_t>(i))
+                    cell.push_back(static_cast<int32_t>(i));
+            }
+        }
+    }
+
+    // The segments with an end point in the cells round P, in list order; a point within the tolerance
+    // of P lies in one of them.
+    void Near(const TWPoint& P, std::vector<int32_t>& Out) const {
+        Out.clear();
+        const int64_t cx = Cell(P.X), cy = Cell(P.Y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = Cells.find(Key(cx + dx, cy + dy));
+                if (it != Cells.end()) Out.insert(Out.end(), it->second.begin(), it->second.end());
+            }
+        std::sort(Out.begin(), Out.end());
+        Out.erase(std::unique(Out.begin(), Out.end()), Out.end());
+    }
+};
+
+TSearchPoly::TSearchPoly() = default;
+TSearchPoly::~TSearchPoly() = default;
+
+const TSearchPoly::TEndPointGrid& TSearchPoly::EndPointsOf(const std::vector<TCSeg2D*>& Segs) const {
+    if (!FEnds) FEnds = std::make_unique<TEndPointGrid>();
+    if (!FEnds->Matches(Segs)) FEnds->Build(Segs);
+    return *FEnds;
+}
+
 TSearchPoly::TSearchPoly(const TSegListBase& Segs) {
     for (const TCSeg2D* s : Segs.Items())
         List.Add(std::make_unique<TExtSeg2D>(TCSeg2D::CreateCopy(*s)));
@@ -206,6 +269,8 @@ bool TSearchPoly::TraceLoopIn(const std::vector<TCSeg2D*>& Segs, int32_t Start, 
     // A closed walk passes every end point at most once before it meets itself; a path longer than the
     // number of end points is drifting through tolerances and is given up.
     const size_t limit = 2 * Segs.size() + 2;
+    const TEndPointGrid& ends = EndPointsOf(Segs);
+    std::vector<int32_t> near;
     for (;;) {
         const Entry last = path.back();
         const TWPoint P = EndOf(last.Edge);
@@ -230,7 +295,8 @@ bool TSearchPoly::TraceLoopIn(const std::vector<TCSeg2D*>& Segs, int32_t Start, 
         const double RK = ArcKey(back);
         int32_t best = -1;
         TWXLine bestEdge;
-        for (int32_t i = 0; i < static_cast<int32_t>(Segs.size()); ++i) {
+        ends.Near(P, near);
+        for (const int32_t i : near) {
             if (i == last.Index || !Segs[i]->IsEndPoint(P, DefaultTol)) continue;
             const TWXLine L = ToXLine(*Segs[i]);
             if (best < 0 || TurnRule(L, bestEdge, P, RA, RK) == Mode) {

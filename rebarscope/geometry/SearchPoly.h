@@ -64,12 +64,12 @@ public:
     // The dangling segments are already out of List.
     bool DanglingRemoved = false;
 
-    TSearchPoly() = default;
+    TSearchPoly();
     // Copies of Segs' segments, with their Tags and boxes; Segs is not changed.
     explicit TSearchPoly(const TSegListBase& Segs);
     TSearchPoly(const TSearchPoly&) = delete;
     TSearchPoly& operator=(const TSearchPoly&) = delete;
-    virtual ~TSearchPoly() = default;
+    virtual ~TSearchPoly();
 
     virtual void Changed();
     virtual void Clear();
@@ -103,6 +103,13 @@ public:
     static bool SearchLoops(const TSegListBase& Segs, TIntegerArrayArray& Tags, TWXPolyArray& Outlines);
 
 protected:
+    // The end points of the segments a walk chooses from, in cells of the point tolerance, so that the
+    // segments ending at a point are found without looking at all of them. Kept between walks over the
+    // same segments.
+    struct TEndPointGrid;
+    const TEndPointGrid& EndPointsOf(const std::vector<TCSeg2D*>& Segs) const;
+    mutable std::unique_ptr<TEndPointGrid> FEnds;
+
     bool TraceLoopIn(const std::vector<TCSeg2D*>& Segs, int32_t Start, bool Reversed, bool Mode,
                      TIntegerArray& Indexes, TWXPoly& Loop) const;
     bool TraceFromProbeIn(const std::vector<TCSeg2D*>& Segs, const TWPoint& Q, TIntegerArray& Indexes,

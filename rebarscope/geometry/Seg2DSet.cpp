@@ -922,25 +922,13 @@ uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
     // Only edges whose boxes come near each other can overlap or cross; they are tried in the order of
     // their indexes, so the first pair that overlaps or crosses decides as it would in a scan of all.
     std::vector<TWRect> boxes(n);
-    std::vector<size_t> byX(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
-        byX[i] = i;
-    }
-    std::sort(byX.begin(), byX.end(), [&](size_t L, size_t R) { return boxes[L].MinX < boxes[R].MinX; });
     constexpr double Margin = 10 * DefaultTol;
     std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t a = 0; a < n; ++a) {
-        const TWRect& ba = boxes[byX[a]];
-        for (size_t b = a + 1; b < n && boxes[byX[b]].MinX <= ba.MaxX + Margin; ++b) {
-            const TWRect& bb = boxes[byX[b]];
-            if (bb.MinY > ba.MaxY + Margin || bb.MaxY < ba.MinY - Margin) continue;
-            if (!StraightEdgesNear(edges[byX[a]], edges[byX[b]], Margin)) continue;
-            pairs.push_back(std::minmax(byX[a], byX[b]));
-        }
-    }
-    std::sort(pairs.begin(), pairs.end());
+    NearBoxPairs(boxes, Margin, pairs);
     for (const auto& [i, j] : pairs) {
+        if (!StraightEdgesNear(edges[i], edges[j], Margin)) continue;
         if (TCSeg2D::IsOverlapped(edges[i], edges[j], DefaultTol)) return 1;
         TWPoint P1, P2;
         const TSegIntersection r = TCSeg2D::IntersectWith(edges[i], edges[j], DefaultTol, P1, P2);
