@@ -104,8 +104,9 @@ public:
     // Repaints by default.
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnDraw(CDC* pDC) = 0;
-    // Before every paint and every printed or previewed page (pInfo is null for a paint).
-    virtual void OnPrepareDC(CDC*, CPrintInfo* = nullptr) {}
+    // Before every paint and every printed or previewed page (pInfo is null for a paint). A document
+    // whose page count nobody set prints its first page only.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
 
     // ---- Printing and preview (Print.cpp). The print loop runs OnPreparePrinting (which asks for the
     // printer through DoPreparePrinting), OnBeginPrinting, then for each page OnPrepareDC, OnPrint, and
@@ -119,6 +120,8 @@ public:
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
     // Print (ID_FILE_PRINT) and direct print (ID_FILE_PRINT_DIRECT) commands, for views that map them.
     afx_msg void OnFilePrint();
+    // The print loop itself: on the last chosen printer without a dialog when bDirect.
+    void DoFilePrint(BOOL bDirect);
     // Opens the print preview of the view (ID_FILE_PRINT_PREVIEW).
     afx_msg void OnFilePrintPreview();
     // The frame tells the view losing activation and the view gaining it.

@@ -117,6 +117,10 @@ UINT CPrintInfo::GetToPage() const {
 
 // ---- The view's print loop -------------------------------------------------------------------------------
 
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
+
 BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) {
     return DoPreparePrinting(pInfo);
 }
@@ -139,8 +143,12 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
 }
 
 void CView::OnFilePrint() {
+    DoFilePrint(CurrentCommand(this) == ID_FILE_PRINT_DIRECT);
+}
+
+void CView::DoFilePrint(BOOL bDirect) {
     CPrintInfo info;
-    info.m_bDirect = CurrentCommand(this) == ID_FILE_PRINT_DIRECT;
+    info.m_bDirect = bDirect;
     if (!OnPreparePrinting(&info)) return;
     CDC dc;
     dc.Attach(info.m_pPD->m_pd.hDC);

@@ -10,6 +10,25 @@ constexpr int32_t kMaxCoordinate = 1 << 20;
 
 } // namespace
 
+namespace {
+// Registered again whenever it is asked for: a fresh window system forgets its registered messages.
+UINT g_printMessage = 0;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CVantrelView, CView)
+ON_REGISTERED_MESSAGE(g_printMessage, OnPrintMsg)
+END_MESSAGE_MAP()
+
+UINT CVantrelView::PrintMessage() {
+    g_printMessage = ::RegisterWindowMessage("VantrelPrint");
+    return g_printMessage;
+}
+
+LRESULT CVantrelView::OnPrintMsg(WPARAM wParam, LPARAM) {
+    DoFilePrint(wParam == 1);
+    return 0;
+}
+
 void CVantrelView::OnActivateVantrelView(BOOL, CVantrelView*, CVantrelView*) {}
 
 void CVantrelView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

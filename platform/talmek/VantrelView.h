@@ -8,6 +8,7 @@
 
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/talmek/PrintSetup.h"
 #include "platform/zorvik/Block.h"
 
 // A scope object: what it set up is put back when it goes.
@@ -42,6 +43,17 @@ public:
     virtual void ReadWindowPosition(const io::CBlock_func& parent);
 
     static constexpr const wchar_t* kPlacementName = L"WindowPlacement";
+
+    // The view's print settings; the page-setup command changes them.
+    CBasePrintData* GetPrintData() { return &m_printData; }
+    // The registered print message (PrintMessage()): wParam 1 prints on the last chosen printer without a
+    // dialog, anything else through the print dialog.
+    afx_msg LRESULT OnPrintMsg(WPARAM wParam, LPARAM lParam);
+    static UINT PrintMessage();
+
+protected:
+    CBasePrintData m_printData;
+    DECLARE_MESSAGE_MAP()
 };
 
 class CMDIVantrelChildWnd : public CMDIChildWnd {
