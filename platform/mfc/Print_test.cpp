@@ -8,8 +8,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/testing/ViewFrame.h"
 #include "platform/win32/Capture.h"
 #include "platform/win32/testing/HeadlessTest.h"
 #include "platform/win32/testing/PrintFolder.h"
@@ -133,25 +135,20 @@ protected:
         CPageView::Pages = 1;
         win32::AddPrinter({"PDF", win32::PrinterKind::Pdf, Folder.File("out.pdf"), 100});
         win32::AddPrinter({"PNG", win32::PrinterKind::Png, Folder.File("page.png"), 100});
-        auto* doc = new CPageDoc;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CPageView);
-        context.m_pCurrentDoc = doc;
-        Frame = new CFrameWnd;
-        ASSERT_TRUE(Frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300),
-                                  nullptr, nullptr, 0, &context));
-        Frame->InitialUpdateFrame(doc, TRUE);
-        View = static_cast<CPageView*>(Frame->GetActiveView());
+        Shown.emplace(RUNTIME_CLASS(CPageView));
+        Frame = Shown->Frame;
+        View = Shown->ViewOf;
         ASSERT_NE(View, nullptr);
     }
     void TearDown() override {
-        if (IsWindow(Frame->m_hWnd)) Frame->DestroyWindow();
+        Shown.reset();
         HeadlessTest::TearDown();
     }
     void Command(UINT id) { Frame->SendMessage(WM_COMMAND, id, 0); }
     bool FolderEmpty() const { return std::filesystem::is_empty(Folder.Path()); }
 
     win32::testing::PrintFolder Folder;
+    std::optional<mfc::testing::ViewFrame<CPageDoc, CPageView>> Shown;
     CFrameWnd* Frame = nullptr;
     CPageView* View = nullptr;
 };

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/testing/ViewFrame.h"
 #include "platform/talmek/VantrelView.h"
 #include "platform/win32/testing/HeadlessTest.h"
 #include "platform/win32/testing/PrintFolder.h"
@@ -37,24 +39,17 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         win32::AddPrinter({"PNG", win32::PrinterKind::Png, Folder.File("page.png"), 50});
-        auto* doc = new CPlainDoc;
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CPrintedView);
-        context.m_pCurrentDoc = doc;
-        Frame = new CFrameWnd;
-        ASSERT_TRUE(Frame->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200),
-                                  nullptr, nullptr, 0, &context));
-        Frame->InitialUpdateFrame(doc, TRUE);
-        View = static_cast<CPrintedView*>(Frame->GetActiveView());
+        Shown.emplace(RUNTIME_CLASS(CPrintedView));
+        View = Shown->ViewOf;
         ASSERT_NE(View, nullptr);
     }
     void TearDown() override {
-        if (IsWindow(Frame->m_hWnd)) Frame->DestroyWindow();
+        Shown.reset();
         HeadlessTest::TearDown();
     }
 
     win32::testing::PrintFolder Folder;
-    CFrameWnd* Frame = nullptr;
+    std::optional<mfc::testing::ViewFrame<CPlainDoc, CPrintedView>> Shown;
     CPrintedView* View = nullptr;
 };
 
