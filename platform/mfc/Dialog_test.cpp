@@ -15,6 +15,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/System.h"
+#include "platform/win32/testing/DialogItems.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 using ::testing::ElementsAre;
@@ -29,16 +30,7 @@ constexpr int IDC_NAMES = 1003;
 constexpr int IDC_MODE = 1004;
 constexpr int IDC_LEVEL = 1005;
 
-win32::DialogItemTemplate Item(const char* cls, const char* text, int id, short x, short y, short cx,
-                               short cy, DWORD style) {
-    win32::DialogItemTemplate item;
-    item.ClassName = cls;
-    item.Text = text;
-    item.Id = static_cast<WORD>(id);
-    item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-    item.Style = WS_VISIBLE | style;
-    return item;
-}
+using win32::testing::Item;
 
 DLGTEMPLATE SettingsTemplate() {
     DLGTEMPLATE t;

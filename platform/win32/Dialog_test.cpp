@@ -12,6 +12,7 @@
 #include "platform/win32/Message.h"
 #include "platform/win32/ScrollBar.h"
 #include "platform/win32/Text.h"
+#include "platform/win32/testing/DialogItems.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 using ::testing::ElementsAre;
@@ -27,16 +28,7 @@ constexpr int IDC_APPLY = 105;
 constexpr int IDC_KIND = 106;
 constexpr int IDC_BAR = 107;
 
-win32::DialogItemTemplate Item(const char* cls, const char* text, int id, short x, short y, short cx,
-                               short cy, DWORD style) {
-    win32::DialogItemTemplate item;
-    item.ClassName = cls;
-    item.Text = text;
-    item.Id = static_cast<WORD>(id);
-    item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-    item.Style = WS_VISIBLE | style;
-    return item;
-}
+using win32::testing::Item;
 
 DLGTEMPLATE FormTemplate() {
     DLGTEMPLATE t;
