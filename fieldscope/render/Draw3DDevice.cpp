@@ -2,6 +2,7 @@
 // projection of points and arrows sized in centimetres on the device.
 #include "fieldscope/render/Draw3DDevice.h"
 
+#include "fieldscope/render/ColorKey.h"
 #include "fieldscope/render/FieldscopeText.h"
 
 #include "platform/vki/Glyph.h"
@@ -133,6 +134,14 @@ bool CDraw3DDevice::DrawText2D(const AString& text, int font, int x, int y, Text
     Set2DMode(true);
     CFieldscopeText decoration(text, font, x, y, align);
     decoration.RefreshTo(this);
+    Set2DMode(false);
+    return true;
+}
+
+bool CDraw3DDevice::DrawColorkey(const AString& title, vis_Levels* levels, vis_ColorMap* colorMap, bool) {
+    Set2DMode(true);
+    CColorKey key(title, 2, 1, GetDrawFun(), levels, colorMap, 5, 5);
+    key.RefreshTo(this);
     Set2DMode(false);
     return true;
 }

@@ -59,8 +59,8 @@ public:
     virtual void* GetInterface(int id) = 0;
 };
 
-// The colour-key and axes operations draw decorations of their own units; until those exist they draw
-// nothing and answer false.
+// The axes operation draws a decoration of its own unit; until that exists it draws nothing and answers
+// false.
 class CDraw3DDevice : public IDraw3DDevice {
 public:
     CDraw3DDevice() = default;
@@ -76,7 +76,8 @@ public:
     bool SetProgressMessage(const AString&) override { return false; }
     bool SetProgressValue(double) override { return false; }
     bool RefreshDList(vgl_DList* dlist, int checkInterval) override;
-    bool DrawColorkey(const AString&, vis_Levels*, vis_ColorMap*, bool) override { return false; }
+    // A colour key at (5, 5), title in font 2 and labels in font 1; the flag is not used.
+    bool DrawColorkey(const AString& title, vis_Levels* levels, vis_ColorMap* colorMap, bool flag) override;
     bool DrawCoordSys(CoordSysType) override { return false; }
     // A text decoration in pixel mode: x in the viewport's x range, y down from its top edge. The two
     // references receive the decoration's size (its box height, then its width, each with the shadow).

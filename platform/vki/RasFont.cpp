@@ -78,11 +78,15 @@ std::shared_ptr<const vgl_RasFontFace> RenderFace(int32_t pixelSize) {
             const FT_GlyphSlot g = ftFace->glyph;
             const FT_Bitmap& bm = g->bitmap;
             auto& cell = face->glyphs[size_t(c)];
+            // At small sizes a glyph's bitmap can reach into the gap column (a zero's right side): it moves
+            // left into its bearing rather than lose that side.
+            const int32_t overflow = g->bitmap_left + int32_t(bm.width) - face->width;
+            const int32_t left = g->bitmap_left - std::clamp(overflow, 0, std::max(0, g->bitmap_left));
             for (unsigned row = 0; row < bm.rows; ++row)
                 for (unsigned col = 0; col < bm.width; ++col) {
                     const uint8_t byte = bm.buffer[row * unsigned(std::abs(bm.pitch)) + col / 8];
                     if (!(byte & (0x80 >> (col % 8)))) continue;
-                    const int32_t x = g->bitmap_left + int32_t(col);
+                    const int32_t x = left + int32_t(col);
                     const int32_t y = ascender - g->bitmap_top + int32_t(row); // from the cell's top
                     if (x >= 0 && x < face->width && y >= 0 && y < face->height)
                         cell[size_t(y * face->width + x)] = 1;

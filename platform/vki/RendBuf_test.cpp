@@ -265,6 +265,29 @@ TEST_F(RendBufTest, PerspectiveProjectionShrinksDistantSquares) {
     EXPECT_EQ(type, VGL_PROJ_PERSPEC);
 }
 
+// Round glyphs keep both sides in every built-in size: the smallest faces' zero reaches into the column
+// that separates cells, and a cut there would leave it looking like a "C".
+TEST(BuiltinFonts, RoundGlyphsKeepBothSides) {
+    for (int32_t kind : {VGL_RASFONT_SMALL, VGL_RASFONT_MEDIUM, VGL_RASFONT_LARGE})
+        for (char c : {'0', 'O', 'o', 'H'}) {
+            const auto face = vgl_RasFontBuiltinFace(kind);
+            ASSERT_TRUE(face);
+            const auto& glyph = face->glyphs[uint8_t(c)];
+            // Ink of each column; the outermost inked columns are the glyph's two sides.
+            std::vector<int> ink(size_t(face->width), 0);
+            for (int32_t y = 0; y < face->height; ++y)
+                for (int32_t x = 0; x < face->width; ++x)
+                    ink[size_t(x)] += glyph[size_t(y * face->width + x)];
+            int first = 0, last = face->width - 1;
+            while (first < last && ink[size_t(first)] == 0)
+                ++first;
+            while (last > first && ink[size_t(last)] == 0)
+                --last;
+            EXPECT_GE(ink[size_t(first)], 2) << kind << " " << c;
+            EXPECT_LE(std::abs(ink[size_t(first)] - ink[size_t(last)]), 1) << kind << " " << c;
+        }
+}
+
 TEST_F(RendBufTest, TextLandsAtItsPointInTheSelectedFont) {
     vgl_RasFont* font = vgl_RasFontBegin();
     vgl_RasFontLoad(font, VGL_RASFONT_MEDIUM);
