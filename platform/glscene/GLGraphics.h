@@ -1,5 +1,5 @@
 // Texture images: decoded pictures in memory and the readers of the image files a texture is loaded from
-// (JPEG through libjpeg, PNG through libpng, BMP through the window system's DIB code). The format is told
+// (JPEG through libjpeg, PNG through libpng, BMP through the window system's bitmap reader). The format is told
 // by the file's first bytes, not by its name. Every reader checks the file against its own sizes and
 // answers a truncated or corrupt file with EGLImageError; nothing is decoded past the data.
 #pragma once

@@ -396,16 +396,33 @@ int32_t vgl_FBufferWriteWINDIB(vgl_FBuffer* fbuffer, const BITMAPINFOHEADER* hea
     RgbImage image;
     if (const int32_t e = TakePixels(fbuffer, function, image)) return e;
     const int64_t height = header->biHeight;
-    const uint64_t need = uint64_t(DibRowSize(image.width)) * uint64_t(image.height);
+    const uint32_t depth = header->biBitCount;
+    const uint64_t row = ((uint64_t(depth) * uint64_t(image.width) + 31) / 32) * 4;
+    const uint64_t need = row * uint64_t(image.height);
     // The caller's block is only as large as its header says: anything else would write past it.
     if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth != image.width ||
         (height != image.height && height != -int64_t(image.height)) || header->biPlanes != 1 ||
-        header->biBitCount != 24 || header->biCompression != BI_RGB ||
+        (depth != 16 && depth != 24) || header->biCompression != BI_RGB ||
         (header->biSizeImage != 0 && header->biSizeImage < need))
         return Fail(function, VUT_EVALUE,
-                    "the DIB header does not describe a 24-bit " + std::to_string(image.width) + " x " +
-                        std::to_string(image.height) + " picture");
-    const std::vector<uint8_t> rows = DibRows(image, height > 0);
-    std::memcpy(bits, rows.data(), rows.size());
+                    "the DIB header does not describe a 16- or 24-bit " + std::to_string(image.width) +
+                        " x " + std::to_string(image.height) + " picture");
+    if (depth == 24) {
+        const std::vector<uint8_t> rows = DibRows(image, height > 0);
+        std::memcpy(bits, rows.data(), rows.size());
+        return VUT_ENONE;
+    }
+    // 16 bits: five bits a channel, red highest, the top bit clear.
+    auto* out = static_cast<uint8_t*>(bits);
+    for (int32_t y = 0; y < image.height; ++y) {
+        const uint8_t* in = image.rgb.data() + size_t(y) * size_t(image.width) * 3;
+        uint8_t* dest = out + row * uint64_t(height > 0 ? image.height - 1 - y : y);
+        std::memset(dest, 0, row);
+        for (int32_t x = 0; x < image.width; ++x, in += 3) {
+            const uint32_t v = uint32_t(in[0] >> 3) << 10 | uint32_t(in[1] >> 3) << 5 | uint32_t(in[2] >> 3);
+            dest[x * 2] = uint8_t(v);
+            dest[x * 2 + 1] = uint8_t(v >> 8);
+        }
+    }
     return VUT_ENONE;
 }

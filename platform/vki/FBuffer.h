@@ -54,8 +54,8 @@ int32_t vgl_FBufferWriteBMP(vgl_FBuffer* fbuffer, const char* name);
 // TIFF, LZW-compressed: 8-bit RGB, or 8-bit grey when grayscale is set.
 int32_t vgl_FBufferWriteTIFF(vgl_FBuffer* fbuffer, const char* name);
 // Fills the pixels of a caller's DIB: the header must give the buffer's width and height (positive height:
-// rows bottom-up, negative: top-down), 1 plane, 24 bits, BI_RGB, and an image size of 0 or at least the
-// rows of 4-byte padded width it takes. bits receives the rows.
+// rows bottom-up, negative: top-down), 1 plane, 24 bits or 16 (five bits a channel), BI_RGB, and an image
+// size of 0 or at least the rows of 4-byte padded width it takes. bits receives the rows.
 int32_t vgl_FBufferWriteWINDIB(vgl_FBuffer* fbuffer, const BITMAPINFOHEADER* header, void* bits);
 
 // Creates or replaces the GIF file with the buffer as its only frame. Once the interval has been set the

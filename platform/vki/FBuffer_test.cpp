@@ -379,6 +379,32 @@ TEST_F(FBufferTest, DibRowsArePaddedAndInTheHeadersOrder) {
     }
 }
 
+TEST_F(FBufferTest, SixteenBitDibRowsHoldFiveBitsAChannel) {
+    Resize(5, 2);
+    Rect(0, 0, 5, 2, PixelRGB(255, 0, 0));
+    Rect(1, 0, 2, 2, PixelRGB(0, 255, 0));
+    Rect(2, 0, 3, 2, PixelRGB(0, 0, 255));
+    Rect(3, 0, 4, 1, PixelRGB(255, 255, 255)); // the bottom row only
+    Rect(4, 0, 5, 2, PixelRGB(0x84, 0x42, 0x21));
+    const uint32_t row = 12; // 5 * 2 = 10, padded to 4
+    BITMAPINFOHEADER header;
+    header.biWidth = 5;
+    header.biHeight = 2;
+    header.biBitCount = 16;
+    std::vector<uint8_t> bits(row * 2, 0xEE);
+    ASSERT_EQ(vgl_FBufferWriteWINDIB(fb, &header, bits.data()), VUT_ENONE);
+    auto at = [&](int x, int memoryRow) {
+        return uint32_t(bits[memoryRow * row + x * 2] | bits[memoryRow * row + x * 2 + 1] << 8);
+    };
+    // Memory row 0 is the bottom row.
+    const uint32_t bottom[5] = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4104};
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(at(x, 0), bottom[x]) << x;
+    EXPECT_EQ(at(3, 1), 0x7C00u) << "the top row stays red there";
+    EXPECT_EQ(bits[10], 0);
+    EXPECT_EQ(bits[11], 0) << "padding is cleared";
+}
+
 TEST_F(FBufferTest, DibHeadersThatDoNotFitAreRefusedUntouched) {
     const uint32_t row = uint32_t(W * 3);
     struct Case {

@@ -209,6 +209,32 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
+// ---- Palettes --------------------------------------------------------------------------------------------
+struct PALETTEENTRY {
+    BYTE peRed = 0;
+    BYTE peGreen = 0;
+    BYTE peBlue = 0;
+    BYTE peFlags = 0;
+};
+
+// The entries follow the header; callers allocate room for palNumEntries of them.
+struct LOGPALETTE {
+    WORD palVersion = 0x300;
+    WORD palNumEntries = 0;
+    PALETTEENTRY palPalEntry[1];
+};
+
+// 1 to 256 entries; other counts fail (null).
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Answers the palette selected before (the default palette of a fresh DC), null for a bad handle.
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+// Every DC here is true-colour, as on a true-colour display: realising maps no entry into a system palette
+// and changes no pixel, so the answer is 0 (GDI_ERROR for a bad DC). The selected palette still gives the
+// colours of DIB_PAL_COLORS transfers.
+UINT RealizePalette(HDC hdc);
+// Copies entries [start, start + count) (fewer at the end); with null entries answers the palette's size.
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+
 // ---- Device contexts -------------------------------------------------------------------------------------
 // The client area of a window; a null window gives a screen DC that measures and reports but has no
 // pixels to draw on.

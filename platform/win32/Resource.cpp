@@ -1,6 +1,8 @@
 // The process's resource table and the bitmap loader over it.
 #include "platform/win32/Resource.h"
 
+#include "platform/win32/BmpFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -53,11 +55,6 @@ ResourceEntry* EntryOf(HRSRC resource) {
     for (auto& e : table.Entries)
         if (reinterpret_cast<HRSRC>(e.get()) == resource) return e.get();
     return nullptr;
-}
-
-uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 } // namespace
@@ -120,47 +117,22 @@ HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
     if (!e && !instance && IS_INTRESOURCE(name) &&
         LOWORD(reinterpret_cast<uintptr_t>(name)) == OBM_CHECKBOXES)
         return SystemCheckBoxes();
-    if (!e || e->Bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, e->Bytes.data(), sizeof h);
-    if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biCompression != BI_RGB || h.biPlanes != 1) return nullptr;
-    const int bpp = h.biBitCount;
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return nullptr;
-    const int64_t width = h.biWidth, height = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
-    const size_t colours = bpp <= 8 ? (h.biClrUsed ? h.biClrUsed : size_t{1} << bpp) : 0;
-    if (bpp <= 8 && colours > (size_t{1} << bpp)) return nullptr;
-    const size_t stride = static_cast<size_t>((width * bpp + 31) / 32 * 4);
-    const size_t bitsAt = sizeof(BITMAPINFOHEADER) + colours * 4;
-    if (e->Bytes.size() < bitsAt + stride * static_cast<size_t>(height)) return nullptr;
-    const uint8_t* table = e->Bytes.data() + sizeof(BITMAPINFOHEADER);
-    const uint8_t* rows = e->Bytes.data() + bitsAt;
-
+    if (!e) return nullptr;
+    win32::BmpImage image;
+    try {
+        image = win32::DecodePackedDib(e->Bytes.data(), e->Bytes.size(), "resource");
+    } catch (const win32::BmpError&) {
+        return nullptr;
+    }
+    const Picture& p = image.Pixels;
     BITMAPINFO info{};
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biWidth = p.Width;
+    info.bmiHeader.biHeight = -p.Height;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) return nullptr;
-    auto* out = static_cast<uint32_t*>(bits);
-    for (int64_t y = 0; y < height; ++y) {
-        const int64_t sourceRow = h.biHeight > 0 ? height - 1 - y : y;
-        const uint8_t* row = rows + static_cast<size_t>(sourceRow) * stride;
-        for (int64_t x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
-            if (bpp == 24 || bpp == 32) {
-                const uint8_t* p = row + x * (bpp / 8);
-                pixel = static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-            } else {
-                const int64_t bit = x * bpp;
-                const unsigned shift = static_cast<unsigned>(8 - bpp - bit % 8);
-                const size_t index = (row[bit / 8] >> shift) & ((1u << bpp) - 1);
-                if (index < colours) pixel = Read32(table + index * 4) & 0xFFFFFF;
-            }
-            out[y * width + x] = pixel;
-        }
-    }
+    std::memcpy(bits, p.Pixels.data(), p.Pixels.size() * sizeof(uint32_t));
     return bitmap;
 }
 

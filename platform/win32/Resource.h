@@ -33,8 +33,8 @@ LPVOID LockResource(HGLOBAL data);
 // loaded with a null module handle.
 constexpr WORD OBM_CHECKBOXES = 32759;
 
-// A bitmap resource as a bitmap of the drawing layer (a 32-bit section); null when there is none or its
-// bytes are not a bitmap this layer reads (1, 4, 8, 24 or 32 bits, uncompressed). With a null module
+// A bitmap resource as a bitmap of the drawing layer (a 32-bit top-down section); null when there is none or
+// its bytes are not a packed DIB that the bitmap reader takes (BmpFile.h). With a null module
 // handle, a name the process has no bitmap of may be a system bitmap (OBM_CHECKBOXES), drawn by the drawing
 // layer.
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
