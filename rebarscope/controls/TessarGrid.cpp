@@ -2,6 +2,8 @@
 // draw grid's events.
 #include "rebarscope/controls/TessarGrid.h"
 
+#include "rebarscope/controls/InplaceEdit.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -238,8 +240,14 @@ TTessarCustomGrid::TTessarCustomGrid(TComponent* AOwner) : TCustomControl(AOwner
 }
 
 TTessarCustomGrid::~TTessarCustomGrid() {
+    // The editor goes while the grid is whole, so that its last messages find a grid.
+    delete InplaceEdit;
     // The selections go without telling the grid, which is half gone by now.
     auto selections = std::move(FSelections);
+}
+
+bool TTessarCustomGrid::IsEditorWindow(HWND Wnd) const {
+    return Wnd && InplaceEdit && InplaceEdit->HandleAllocated() && InplaceEdit->Handle() == Wnd;
 }
 
 void TTessarCustomGrid::CreateParams(TCreateParams& Params) {
@@ -440,9 +448,9 @@ void TTessarCustomGrid::SetOptions(TGridOptions Value) {
     if (Value.Contains(goRowSelect)) Value.Exclude(goAlwaysShowEditor);
     if (!Value.Contains(goRowSizing) && !Value.Contains(goColSizing)) Value.Exclude(goAdjustLiberty);
     FOptions = Value;
-    if (!EditorMode) {
+    if (!FEditorMode) {
         if (FOptions.Contains(goAlwaysShowEditor))
-            ShowEditor();
+            ShowEditor(' ');
         else
             HideEditor();
     }
@@ -688,7 +696,7 @@ void TTessarCustomGrid::SetRow(int32_t Value) {
 }
 
 void TTessarCustomGrid::FocusCell(int32_t ACol, int32_t ARow, bool AMoveAnchor) {
-    if (EditorMode && !QueryEditHide()) return;
+    if (FEditorMode && !QueryEditHide()) return;
     MoveCurrent(ACol, ARow, AMoveAnchor, true, true, true);
     UpdateEdit();
     Click();
@@ -706,7 +714,7 @@ void TTessarCustomGrid::MoveCurrent(int32_t ACol, int32_t ARow, bool AMoveAnchor
     const std::unique_ptr<TSelections> oldSelections = FSelections->Clone();
     Current = {ACol, ARow};
     HideEditor();
-    if (FOptions.Contains(goAlwaysShowEditor) && !IsVectorGraphCell(ACol, ARow)) ShowEditor();
+    if (FOptions.Contains(goAlwaysShowEditor) && !IsVectorGraphCell(ACol, ARow)) ShowEditor(' ');
     if (AMoveAnchor || !FOptions.Contains(goRangeSelect)) {
         Anchor = Current;
         if (FOptions.Contains(goRowSelect)) Anchor.X = FColCount - 1;
@@ -1087,7 +1095,7 @@ void TTessarCustomGrid::PaintGrid(TCanvas* ACanvas) {
 
 namespace {
 // The active control of the form the control is on (or the focused control when there is no form).
-bool IsActiveControl(TWinControl* control) {
+bool HasFocusOnForm(TWinControl* control) {
     if (TCustomForm* form = control->ParentForm())
         return form->ActiveControl() == control && control->Focused();
     return control->Focused();
@@ -1112,7 +1120,7 @@ void TTessarCustomGrid::DrawCells(int32_t ACol, int32_t ARow, int32_t StartX, in
     const bool merge = MergingOn();
     const TGridCoord focus = MergeTopLeft(Current.X, Current.Y);
     const bool focusEditable = Current.X >= FirstEditableCol() && Current.Y >= FirstEditableRow();
-    const bool active = IsActiveControl(this);
+    const bool active = HasFocusOnForm(this);
     const int32_t hLine = DrawInfo.Horz.EffectiveLineWidth, vLine = DrawInfo.Vert.EffectiveLineWidth;
     int32_t y = StartY;
     for (int32_t row = ARow; y < StopY && row < FRowCount; ++row) {

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Classes.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TreeNodes.h"
 
 namespace rebarscope {
 
@@ -121,13 +124,30 @@ enum class TGridState {
 };
 using enum TGridState;
 
+// The look of the in-place editor for one cell.
 struct TEditProperty {
     TColor FontColor = vcl::clWindowText;
-    TColor BackColor = vcl::clWindow;
+    TColor Color = vcl::clWindow; // the editor's background
     std::string FontName;
     int32_t FontSize = 9;
     vcl::TFontStyles FontStyle;
 };
+
+// What the in-place editor offers for a cell besides its text: a button at its right edge and, for some
+// styles, a drop-down.
+enum class TEditStyle {
+    esSimple,           // plain text
+    esEllipsis,         // text and a "..." button
+    esDropDown,         // text, a pick list and completion from its items
+    esDropDownList,     // a value from a pick list only
+    esEllipsisReadOnly, // a "..." button, the text is not typed
+    esMonthCalendar,    // a date from a calendar
+    esColorList,        // a colour number from the colour list, shown as a swatch
+    esTreeView,         // text or a node of a tree
+    esDropDownWindow,   // an arrow button that only tells the owner
+    esCustom,           // the drop-down of an editor from the grid's editor factory
+};
+using enum TEditStyle;
 
 // One axis of the layout; all pixels in client coordinates.
 struct TGridAxisDrawInfo {
@@ -278,6 +298,23 @@ using TQuerySizingEvent =
 using TQueryExtentChangeEvent = std::function<void(TObject* Sender, int32_t AIndex, int32_t AOldSize,
                                                    int32_t ANewSize, bool& ACanChange)>;
 using TSizingLineEvent = std::function<void(TObject* Sender, int32_t APos)>;
+using TQueryEditStyleEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, TEditStyle& AEditStyle)>;
+using TGetDropDownListEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
+                                                 vcl::TStrings* AItems, uint32_t& ADropDownRows)>;
+using TBeforeDropDownListSelectedEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
+                                                            vcl::TStrings* AItems, std::string& ASelItem)>;
+using TDropDownListSelectedEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, const std::string& ASelItem)>;
+using TDrawListItemEvent =
+    std::function<void(TObject* Sender, TCanvas* ACanvas, int32_t ACol, int32_t ARow, int32_t AIndex,
+                       const TRect& ARect, vcl::TOwnerDrawState AState)>;
+using TMeasureListItemEvent = std::function<void(TObject* Sender, TCanvas* ACanvas, int32_t ACol,
+                                                 int32_t ARow, int32_t AIndex, int32_t& AHeight)>;
+using TGetTreeViewListEvent =
+    std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, vcl::TTreeNodes* AItems)>;
+using TTreeViewListSelectedEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
+                                                      vcl::TTreeNode* ASelected, std::string& ADisplayText)>;
 
 // The grid's own messages for stepping through rows (the grid never sends them itself).
 constexpr UINT GM_ROWUP = 2024;
@@ -309,7 +346,6 @@ public:
     int32_t InplaceCol = -1, InplaceRow = -1;
     int32_t ColOffset = 0;
     bool DefaultDrawing = true;
-    bool EditorMode = false;
     TGridEditorFactory* EditorFactory = nullptr;
     TMoveReason MoveReason = mrProgram;
     TGridOptionExs OptionExs{goReturnKeyAsTab};
@@ -434,8 +470,9 @@ public:
     }
     virtual int32_t GetVectorGraphCellHeight(int32_t ACol, int32_t ARow);
     virtual int32_t GetVectorGraphCellWidth(int32_t ACol, int32_t ARow);
-    virtual TInplaceEdit* CreateEditor() { return nullptr; }
-    virtual bool CanEditShow() { return false; }
+    // The editor the grid shows over its cells; owned by the grid.
+    virtual TInplaceEdit* CreateEditor();
+    virtual bool CanEditShow();
     virtual bool IsSpecRegion(int32_t X, int32_t Y);
     virtual bool IsDirectEditCell(int32_t, int32_t) { return false; }
     virtual TColor GetSelectedColor(int32_t ACol, int32_t ARow);
@@ -455,10 +492,10 @@ public:
     virtual void SetEditText(int32_t, int32_t, const std::string&) {}
     virtual std::string GetEditMask(int32_t, int32_t) { return {}; }
     virtual int32_t GetEditLimit() { return 0; }
-    virtual void HideEditor() {}
-    virtual void ShowEditor() {}
-    virtual void UpdateEdit() {}
-    virtual bool QueryEditHide() { return true; }
+    virtual void HideEditor();
+    virtual void ShowEditor(uint16_t AChar = ' ');
+    virtual void UpdateEdit();
+    virtual bool QueryEditHide();
     virtual bool IsReadOnly(int32_t ACol, int32_t ARow);
     virtual void ColumnMoved(int32_t, int32_t) {}
     virtual bool AllowEditLineBreak() { return true; }
@@ -474,7 +511,8 @@ public:
     virtual void DrawCellsOverlay(int32_t ACol, int32_t ARow, int32_t StartX, int32_t StartY, int32_t StopX,
                                   int32_t StopY, const TGridDrawInfo& DrawInfo);
     virtual void SizeChanged(int32_t, int32_t) {}
-    virtual void TopLeftChanged() {}
+    // Puts an open editor back over its cell.
+    virtual void TopLeftChanged();
     virtual bool BeginColumnDrag(int32_t&, int32_t&, const TPoint&) { return true; }
     virtual bool BeginRowDrag(int32_t&, int32_t&, const TPoint&) { return true; }
     virtual bool CheckColumnDrag(int32_t& Origin, int32_t& Destination, const TPoint& MousePt);
@@ -485,9 +523,43 @@ public:
     virtual void RowHeightsChanged();
     virtual bool QueryRowSizing(int32_t, const TPoint&) { return true; }
     virtual bool QueryColSizing(int32_t, const TPoint&) { return true; }
-    virtual void CancelEditor() {}
+    virtual void CancelEditor();
     // Brings the cell into view by scrolling as little as needed.
     virtual void ClampInView(const TGridCoord& Coord);
+
+    // ---- Editor mode --------------------------------------------------------------------------------------
+    bool EditorMode() const { return FEditorMode; }
+    void SetEditorMode(bool Value);
+    // The editor's text while it is shown for the current cell, else empty.
+    std::string GetEditorText();
+    void SetEditorText(const std::string& Value);
+    // The grid is the control the keys go to (the form's active control, or the focus lies inside it).
+    bool IsActiveControl();
+    virtual void QueryEditorMode(bool& ACanShow, uint16_t AChar);
+    // Opens the editor and hands it the typed character.
+    void ShowEditorChar(uint16_t AChar);
+    // Writes the text back (when the editor holds a cell) and hides the editor.
+    void HideEdit();
+    void UpdateText();
+    // Binds the editor to the current cell and loads it.
+    void UpdateEditor();
+    // The editor's place for the current cell: the content rectangle, or the line of a vector-graph part
+    // (whose width is measured on PartText when one is given, else on the editor's text).
+    bool EditorRect(TRect& ARect, bool APartText);
+    // The sub-part of a vector-graph cell under a client point, -1 when none.
+    int32_t SubPartAt(int32_t ACol, int32_t ARow, int32_t X, int32_t Y);
+    // Hooks the editor asks about the current cell.
+    virtual TEditStyle GetEditStyle();
+    void GetEditProperty(TEditProperty& AProperty);
+    virtual void GetDropDownList(vcl::TStrings* AItems, uint32_t& ADropDownRows);
+    virtual void BeforeDropDownListSelected(TObject* ASender, vcl::TStrings* AItems, std::string& ASelItem);
+    virtual void DropDownListSelected(TObject* ASender, const std::string& ASelItem);
+    void DrawListItem(vcl::TWinControl* Control, int32_t Index, const TRect& Rect,
+                      vcl::TOwnerDrawState State);
+    void MeasureListItem(vcl::TWinControl* Control, int32_t Index, int32_t& Height);
+    virtual void GetTreeViewList(vcl::TTreeNodes* AItems);
+    virtual void TreeViewListSelected(int32_t ACol, int32_t ARow, vcl::TTreeNode* ASelected,
+                                      std::string& ADisplayText);
 
     // ---- Scrolling, sizing and moving ---------------------------------------------------------------------
     void MoveTopLeft(int32_t ALeft, int32_t ATop);
@@ -542,8 +614,18 @@ public:
     TQueryExtentChangeEvent OnQueryRowHeightsChanged;
     TSizingLineEvent OnDrawColSizingLine;
     TSizingLineEvent OnDrawRowSizingLine;
+    TQueryEditStyleEvent OnQueryEditStyle;
+    TGetDropDownListEvent OnGetDropDownList;
+    TBeforeDropDownListSelectedEvent OnBeforeDropDownListSelected;
+    TDropDownListSelectedEvent OnDropDownListSelected;
+    TDrawListItemEvent OnDrawListItem;
+    TMeasureListItemEvent OnMeasureListItem;
+    TGetTreeViewListEvent OnGetTreeViewList;
+    TTreeViewListSelectedEvent OnTreeViewListSelected;
 
 protected:
+    // The editor hands the grid its keys.
+    friend class TInplaceEdit;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
     void KeyPress(char& Key) override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
@@ -593,12 +675,14 @@ private:
     void StopDragTimer();
     // Runs a drawing on a canvas over the window (outside a paint); nothing without a window.
     void WithWindowCanvas(const std::function<void(TCanvas*)>& Draw);
+    bool IsEditorWindow(HWND Wnd) const;
     // Whether a cell is passed over by key and wheel moves, down a column or along a row.
     bool SkippableInColumn(int32_t ACol, int32_t ARow);
     bool SkippableInRow(int32_t ACol, int32_t ARow);
     void LimitKeyTarget(uint16_t Key, vcl::TShiftState Shift, TGridCoord& NewCurrent);
     void TabStep(vcl::TShiftState Shift, TGridCoord& NewCurrent);
     bool FTimerRunning = false;
+    bool FEditorMode = false;
     bool FScrollRangePending = true;
 
     vcl::TBorderStyle FBorderStyle = vcl::bsSingle;

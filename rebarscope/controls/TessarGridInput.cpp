@@ -7,6 +7,7 @@
 #include "platform/win32/Message.h"
 #include "platform/win32/ScrollBar.h"
 #include "platform/win32/Window.h"
+#include "rebarscope/controls/InplaceEdit.h"
 #include "rebarscope/controls/TessarGrid.h"
 
 namespace rebarscope {
@@ -173,8 +174,8 @@ void TTessarCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (!CanGridAcceptKey(Key, Shift)) Key = 0;
     if (Key == 0) return;
     if (OptionExs.Contains(goReturnKeyAsTab) && Key == VK_RETURN) {
-        bool canShow = CanEditShow();
-        if (OnQueryEditorMode) OnQueryEditorMode(this, Col(), Row(), canShow, static_cast<uint16_t>(Key));
+        bool canShow = true;
+        QueryEditorMode(canShow, Key);
         if (!canShow) Key = VK_TAB;
     }
     TGridDrawInfo d;
@@ -289,8 +290,7 @@ void TTessarCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
                     ++n.Y;
             break;
         case VK_F2:
-            EditorMode = true;
-            ShowEditor();
+            SetEditorMode(true);
             break;
         default:
             break;
@@ -306,7 +306,7 @@ void TTessarCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
         ++tl.Y;
     if (GetRowHeights(tl.Y) == 0) tl.Y = TopRow();
     if (tl != TopLeft) {
-        if (EditorMode) {
+        if (FEditorMode) {
             if (!QueryEditHide()) return;
             HideEditor();
         }
@@ -320,8 +320,8 @@ void TTessarCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
 void TTessarCustomGrid::KeyPress(char& Key) {
     TCustomControl::KeyPress(Key);
     if (Key != '\t' && Key != '\r') return;
-    if (!EditorMode)
-        ShowEditor();
+    if (!FEditorMode)
+        ShowEditor(static_cast<uint8_t>(Key));
     else if (QueryEditHide()) {
         HideEditor();
         if (IsVectorGraphCell(Col(), Row())) {
@@ -329,7 +329,7 @@ void TTessarCustomGrid::KeyPress(char& Key) {
             int32_t part = GetSubPartIndex(Col(), Row()) + 1;
             if (part >= count) part = 0;
             SetSubPartIndex(Col(), Row(), part);
-            ShowEditor();
+            ShowEditor(' ');
         }
     }
     Key = 0;
@@ -352,7 +352,7 @@ bool TTessarCustomGrid::HeaderSelection(TShiftState Shift, const TGridCoord& Cel
             InvalidateSelectionChange(oldRect, FSelections->Last()->Rect());
     };
     if (OptionExs.Contains(goAllowSelectAll) && Cell.X < ec && Cell.Y < er) {
-        EditorMode = false;
+        SetEditorMode(false);
         SetRow(TopRow());
         SetCol(LeftCol());
         FSelections->Add(std::make_unique<TRowSelection>(er, FRowCount - 1), true);
@@ -360,7 +360,7 @@ bool TTessarCustomGrid::HeaderSelection(TShiftState Shift, const TGridCoord& Cel
         return true;
     }
     if (OptionExs.Contains(goAllowSelectRow) && Cell.X < ec && Cell.Y >= er) {
-        EditorMode = false;
+        SetEditorMode(false);
         GridState = gsRowSelecting;
         if (multi) StartDragTimer();
         if (Shift.Contains(ssShift) && multi)
@@ -383,7 +383,7 @@ bool TTessarCustomGrid::HeaderSelection(TShiftState Shift, const TGridCoord& Cel
         return true;
     }
     if (OptionExs.Contains(goAllowSelectCol) && Cell.Y < er && Cell.X >= ec) {
-        EditorMode = false;
+        SetEditorMode(false);
         GridState = gsColSelecting;
         if (multi) StartDragTimer();
         if (Shift.Contains(ssShift) && multi)
@@ -429,7 +429,7 @@ void TTessarCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
             return;
         }
     }
-    if (EditorMode && !QueryEditHide()) return;
+    if (FEditorMode && !QueryEditHide()) return;
     if (Button == mbLeft && Shift.Contains(ssDouble)) {
         if (FOptions.Contains(goColSizing) && FOptions.Contains(goColDblClickMaxWidth))
             ColBorderDblClick(X, Y);
@@ -458,12 +458,12 @@ void TTessarCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
             const bool partly =
                 cell.X == d.Horz.LastFullVisibleCell + 1 || cell.Y == d.Vert.LastFullVisibleCell + 1;
             auto selectOrMove = [&](bool withEditor) {
-                if (!partly && (!withEditor || !EditorMode || vg)) {
+                if (!partly && (!withEditor || !FEditorMode || vg)) {
                     GridState = gsSelecting;
                     StartDragTimer();
                 }
                 if (Shift.Contains(ssShift)) {
-                    if (withEditor && EditorMode) HideEditor();
+                    if (withEditor && FEditorMode) HideEditor();
                     MoveAnchor(cell);
                     return true;
                 }
@@ -496,12 +496,20 @@ void TTessarCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int32_
                     selectOrMove(false);
             } else if (vg && !pf && !sp && !ro) {
                 if (FOptions.Contains(goEditing)) {
+                    if (const int32_t part = SubPartAt(cell.X, cell.Y, X, Y); cell == Current && part != -1) {
+                        HideEditor();
+                        SetSubPartIndex(cell.X, cell.Y, part);
+                        if (!IsSpecRegion(X, Y)) ShowEditor(' ');
+                        Click();
+                        TCustomControl::MouseDown(Button, Shift, X, Y);
+                        return;
+                    }
                     if (!selectOrMove(true)) return;
                     UpdateEdit();
                 } else
                     selectOrMove(false);
             } else if ((ro || sp) && !vg) {
-                if (EditorMode) HideEditor();
+                if (FEditorMode) HideEditor();
                 TCustomControl::MouseDown(Button, Shift, X, Y);
                 return;
             } else
@@ -787,16 +795,27 @@ void TTessarCustomGrid::WndProc(TMessage& M) {
     case WM_CHAR:
         if (FirstEditableRow() >= FRowCount) return;
         if (FOptions.Contains(goEditing) && (M.WParam == VK_BACK || M.WParam >= 0x20)) {
-            ShowEditor();
+            ShowEditorChar(static_cast<uint16_t>(M.WParam));
             return;
         }
         break;
     case WM_TIMER:
         if (M.WParam == GridDragTimer) DragTimerTick();
         return;
-    case WM_CANCELMODE:
     case CM_CANCELMODE:
+        if (InplaceEdit) InplaceEdit->Perform(CM_CANCELMODE, M.WParam, M.LParam);
         CancelMode();
+        break;
+    case WM_CANCELMODE:
+        CancelMode();
+        break;
+    case WM_LBUTTONDOWN:
+        TCustomControl::WndProc(M);
+        // The editor takes a quick second press as a double click.
+        if (InplaceEdit) InplaceEdit->ClickTime = static_cast<uint32_t>(GetMessageTime());
+        return;
+    case CM_FONTCHANGED:
+        if (InplaceEdit) InplaceEdit->Font()->Assign(Font());
         break;
     case WM_NCHITTEST: {
         TCustomControl::WndProc(M);
@@ -837,12 +856,15 @@ void TTessarCustomGrid::WndProc(TMessage& M) {
         return;
     case WM_SETFOCUS:
         TCustomControl::WndProc(M);
-        InvalidateFocus();
-        UpdateEdit();
+        if (!IsEditorWindow(reinterpret_cast<HWND>(M.WParam))) {
+            InvalidateFocus();
+            UpdateEdit();
+        }
         return;
     case WM_KILLFOCUS:
         TCustomControl::WndProc(M);
         InvalidateFocus();
+        if (InplaceEdit && !IsEditorWindow(reinterpret_cast<HWND>(M.WParam))) HideEdit();
         return;
     case WM_SIZE:
         TCustomControl::WndProc(M);
