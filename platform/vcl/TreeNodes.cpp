@@ -249,9 +249,37 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner) : TCustomControl(AOwner) {
     TabStop = true;
     FColor = clWindow;
     ControlStyle = {csCaptureMouse, csDoubleClicks, csOpaque};
+    // Each node with a row in view is a part named by its text: its label, and its state image as the
+    // part's check box.
+    win32::PublishWindowParts(this, {[this]() -> HWND { return HandleAllocated() ? Handle() : nullptr; },
+                                     [this] { return NodeParts(); }});
+}
+
+std::vector<win32::WindowPart> TCustomTreeView::NodeParts() {
+    std::vector<win32::WindowPart> parts;
+    const std::vector<TTreeNode*> rows = RowNodes();
+    const int32_t last = std::min(static_cast<int32_t>(rows.size()), FTopRow + VisibleRowCount());
+    const bool enabled = HandleAllocated() && IsWindowEnabled(Handle());
+    for (int32_t row = FTopRow; row < last; ++row) {
+        const TTreeNode* node = rows[row];
+        const Layout l = LayoutOf(node, row);
+        win32::WindowPart p;
+        p.Name = p.Text = node->Text;
+        p.Rect = RECT{l.LabelLeft, l.Top, l.LabelRight, l.Bottom};
+        p.Enabled = enabled;
+        if (FStateImages && node->StateIndex > 0) {
+            const int32_t top = l.Top + (l.Bottom - l.Top - FStateImages->Height()) / 2;
+            p.Box = RECT{l.StateLeft, top, l.StateRight, top + FStateImages->Height()};
+            // The check-box style's second image is the ticked one.
+            p.Checked = node->StateIndex == 2;
+        }
+        parts.push_back(std::move(p));
+    }
+    return parts;
 }
 
 TCustomTreeView::~TCustomTreeView() {
+    win32::WithdrawWindowParts(this);
     if (FItems) FItems->FView = nullptr;
     FItems.reset();
 }

@@ -14,6 +14,7 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/ControlMessages.h"
+#include "platform/win32/WindowParts.h"
 
 namespace vcl {
 
@@ -265,6 +266,7 @@ private:
         int32_t LabelLeft = 0, LabelRight = 0;
     };
     Layout LayoutOf(const TTreeNode* node, int32_t row);
+    std::vector<win32::WindowPart> NodeParts();
     int32_t RowOf(const TTreeNode* node) const;
     void NodesChanged();
     void NodeDeleting(TTreeNode* node);

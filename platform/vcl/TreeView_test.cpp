@@ -9,6 +9,7 @@
 #include "platform/win32/Capture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/WindowParts.h"
 #include "platform/win32/testing/HeadlessTest.h"
 
 namespace vcl {
@@ -259,6 +260,67 @@ TEST_F(TreeViewTest, TheCheckBoxStyleAdvancesStateImagesUnlessTheClickIsAnswered
     SetWindowLong(tree->Handle(), GWL_STYLE, GetWindowLong(tree->Handle(), GWL_STYLE) & ~TVS_CHECKBOXES);
     ClickAt(27, 8);
     EXPECT_EQ(a->StateIndex, 2);
+    tree->SetStateImages(nullptr);
+}
+
+TEST_F(TreeViewTest, NodesWithRowsInViewArePublishedByTheirTextsWithTheirBoxes) {
+    const auto names = [&] {
+        std::vector<std::string> n;
+        for (const win32::WindowPart& p : win32::WindowParts(tree->Handle()))
+            n.push_back(p.Name);
+        return n;
+    };
+    EXPECT_THAT(names(), ElementsAre("A", "B"));
+    a->Expand(false);
+    EXPECT_THAT(names(), ElementsAre("A", "A1", "A2", "B"));
+    // A1 at level 1 on row 1: its label starts past two indents (no images yet) and spans 2 bytes.
+    std::optional<win32::FoundPart> found = win32::FindWindowPart(form->Handle(), "A1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Window, tree->Handle());
+    EXPECT_EQ(found->Part.Rect.left, 38);
+    EXPECT_EQ(found->Part.Rect.right, 38 + 2 * 6 + 4);
+    EXPECT_EQ(found->Part.Rect.top, 16);
+    EXPECT_EQ(found->Part.Rect.bottom, 32);
+    EXPECT_TRUE(IsRectEmpty(&found->Part.Box));
+    // A click in the middle of the published label selects that node.
+    const RECT r = found->Part.Rect;
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(tree->Selected(), a1);
+
+    // With state images each node has a box where its image is drawn; a click in it ticks the node.
+    TImageList states(nullptr);
+    for (uint32_t rgb : {0x808080u, 0xFF0000u, 0x00FF00u})
+        AddSolid(&states, rgb);
+    tree->SetStateImages(&states);
+    SetWindowLong(tree->Handle(), GWL_STYLE, GetWindowLong(tree->Handle(), GWL_STYLE) | TVS_CHECKBOXES);
+    for (TTreeNode* n : tree->RowNodes())
+        n->StateIndex = 1;
+    tree->Invalidate();
+    win32::ProcessMessages();
+    found = win32::FindWindowPart(form->Handle(), "B");
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->Part.Checked);
+    const RECT box = found->Part.Box;
+    EXPECT_EQ(box.left, 19);
+    EXPECT_EQ(box.right, 35);
+    EXPECT_EQ(
+        win32::CaptureClient(tree->Handle()).Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2),
+        0xFF0000u);
+    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    EXPECT_EQ(b->StateIndex, 2);
+    EXPECT_TRUE(win32::FindWindowPart(form->Handle(), "B")->Part.Checked);
+    // Rows scrolled out of view and nodes of a disabled tree are shown as such.
+    tree->SetEnabled(false);
+    EXPECT_FALSE(win32::FindWindowPart(form->Handle(), "B")->Part.Enabled);
+    tree->SetEnabled(true);
+    for (int i = 0; i < 20; ++i)
+        tree->Items().Add(nullptr, "n" + std::to_string(i));
+    win32::ProcessMessages();
+    tree->SetTopRow(10);
+    EXPECT_FALSE(win32::FindWindowPart(form->Handle(), "A"));
+    EXPECT_TRUE(win32::FindWindowPart(form->Handle(), "n10"));
+    EXPECT_EQ(win32::FindWindowPart(form->Handle(), "n6")->Part.Rect.top, 0);
+    SetWindowLong(tree->Handle(), GWL_STYLE, GetWindowLong(tree->Handle(), GWL_STYLE) & ~TVS_CHECKBOXES);
     tree->SetStateImages(nullptr);
 }
 

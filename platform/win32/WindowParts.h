@@ -21,6 +21,8 @@ struct WindowPart {
     bool Enabled = true;
     bool Checked = false;
     bool Visible = true;
+    // The part's check box, when it has one (a tree node's state image); empty otherwise.
+    RECT Box{};
 };
 
 // A publisher: the window it draws in (null while it has none) and its parts as they are now.
