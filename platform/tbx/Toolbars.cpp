@@ -31,7 +31,8 @@ void TItem::Changed(bool layout) {
 void TItem::SetCaption(const std::string& v) {
     if (v == FCaption) return;
     FCaption = v;
-    Changed(false);
+    // A button without an image is as wide as its caption.
+    Changed(true);
 }
 
 void TItem::SetHint(const std::string& v) {
@@ -59,7 +60,7 @@ void TItem::SetChecked(bool v) {
 void TItem::SetImageIndex(int32_t v) {
     if (v == FImageIndex) return;
     FImageIndex = v;
-    Changed(false);
+    Changed(true);
 }
 
 void TItem::ActionChange(TBasicAction* sender, bool /*checkDefaults*/) {
@@ -259,18 +260,39 @@ TPoint TToolbar::ButtonSize() const {
     return {w + ButtonPadding, h + ButtonPadding - 1};
 }
 
+TPoint TToolbar::ItemSize(const TItem* item) const {
+    if (item->IsSeparator()) return {SeparatorSize, SeparatorSize};
+    const TPoint button = ButtonSize();
+    const bool image = Images && item->ImageIndex() >= 0 && item->ImageIndex() < Images->Count();
+    if (image || item->Caption().empty()) return button;
+    // Room for the caption and the bevel on each side, so that no character is cut.
+    const TSize text = MeasureText(&FFont, item->Caption());
+    return {std::max(button.X, text.cx + 8), std::max(button.Y, text.cy + 6)};
+}
+
+int32_t TToolbar::Across() const {
+    const bool horizontal = Horizontal();
+    const TPoint button = ButtonSize();
+    int32_t across = horizontal ? button.Y : button.X;
+    for (const TItem* item : FItems)
+        if (item->Visible() && !item->IsSeparator())
+            across = std::max(across, horizontal ? ItemSize(item).Y : ItemSize(item).X);
+    return across;
+}
+
 TRect TToolbar::ItemRect(int32_t index) const {
     const TItem* target = Items(index);
     if (!target->Visible()) return {};
-    const TPoint button = ButtonSize();
     const bool horizontal = Horizontal();
+    const int32_t across = Across();
     int32_t at = GripSize + Border;
     for (const TItem* item : FItems) {
         if (!item->Visible()) continue;
-        const int32_t length = item->IsSeparator() ? SeparatorSize : (horizontal ? button.X : button.Y);
+        const TPoint size = ItemSize(item);
+        const int32_t length = horizontal ? size.X : size.Y;
         if (item == target) {
-            if (horizontal) return Bounds(at, Border, length, button.Y);
-            return Bounds(Border, at, button.X, length);
+            if (horizontal) return Bounds(at, Border, length, across);
+            return Bounds(Border, at, across, length);
         }
         at += length;
     }
@@ -284,14 +306,12 @@ TItem* TToolbar::ItemAt(int32_t x, int32_t y) const {
 }
 
 TPoint TToolbar::NeededSize() const {
-    const TPoint button = ButtonSize();
     const bool horizontal = Horizontal();
     int32_t along = GripSize + 2 * Border;
     for (const TItem* item : FItems)
-        if (item->Visible())
-            along += item->IsSeparator() ? SeparatorSize : (horizontal ? button.X : button.Y);
-    if (horizontal) return {along, button.Y + 2 * Border};
-    return {button.X + 2 * Border, along};
+        if (item->Visible()) along += horizontal ? ItemSize(item).X : ItemSize(item).Y;
+    if (horizontal) return {along, Across() + 2 * Border};
+    return {Across() + 2 * Border, along};
 }
 
 void TToolbar::UpdateSize() {

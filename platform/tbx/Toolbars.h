@@ -140,6 +140,10 @@ protected:
 
 private:
     vcl::TPoint ButtonSize() const;
+    // An item's width and height: a button without an image is as large as its caption needs.
+    vcl::TPoint ItemSize(const TItem* item) const;
+    // The toolbar's depth across its length: the deepest item.
+    int32_t Across() const;
     void UpdateSize();
     void SetHot(TItem* item);
 

@@ -70,9 +70,10 @@ TEST_F(ToolbarTest, ActionStateReachesItsToolbarItem) {
 
     // Hiding an item closes the gap: the toolbar and the dock follow.
     const int32_t before = v.toolbar->Width();
+    const int32_t selectWidth = v.toolbar->ItemRect(0).Width();
     select->SetVisible(false);
     EXPECT_FALSE(v.toolbar->Items(0)->Visible());
-    EXPECT_EQ(v.toolbar->Width(), before - 27);
+    EXPECT_EQ(v.toolbar->Width(), before - selectWidth);
     EXPECT_EQ(v.toolbar->ItemRect(0), TRect{});
     EXPECT_EQ(v.toolbar->ItemRect(2).Left, TToolbar::GripSize + TToolbar::Border + TToolbar::SeparatorSize);
 }
@@ -217,6 +218,54 @@ Ink InkIn(const ::Picture& p, const vcl::TRect& r, uint32_t face) {
 uint32_t Rgb(vcl::TColor c) {
     const uint32_t v = vcl::ColorToRGB(c);
     return ::PixelRGB(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+TEST_F(ToolbarTest, AButtonWithoutAnImageIsAsLargeAsItsCaptionAndShowsAllOfIt) {
+    Viewer v;
+    v.images->AddPixels(std::vector<uint32_t>(20 * 20, 0xFFFF0000u));
+    v.toolbar->Font()->SetName("宋体");
+    v.toolbar->Font()->SetHeight(-12);
+    v.toolbar->Font()->SetCharset(GB2312_CHARSET);
+    v.AddAction("Red", 0);
+    TAction* shown = v.AddAction("显示全图", -1);
+    // Vertical bars take their width from the widest caption too.
+    auto* right = new TDock(v.form.get());
+    right->SetParent(v.form.get());
+    right->SetPosition(TDockPosition::dpRight);
+    auto* views = new TToolbar(v.form.get());
+    views->Images = v.images;
+    views->SetCurrentDock(right);
+    views->Font()->Assign(v.toolbar->Font());
+    auto* view = new TItem(v.form.get());
+    view->SetCaption("西南视图");
+    views->Add(view);
+    v.form->Show();
+    win32::ProcessMessages();
+
+    const int32_t text = MeasureText(v.toolbar->Font(), "显示全图").cx;
+    const TRect image = v.toolbar->ItemRect(0), caption = v.toolbar->ItemRect(1);
+    EXPECT_EQ(image.Width(), 27);
+    EXPECT_GE(caption.Width(), text + 8);
+    EXPECT_EQ(caption.Left, image.Right);
+    EXPECT_GE(views->ItemRect(0).Width(), MeasureText(views->Font(), "西南视图").cx + 8);
+    EXPECT_EQ(right->Width(), views->Width());
+
+    // The caption's ink lies inside its button, with a blank column on each side.
+    const ::Picture shot = win32::CaptureClient(v.toolbar->Handle());
+    int32_t first = -1, last = -1;
+    for (int32_t x = image.Right; x < v.toolbar->ClientWidth(); ++x)
+        for (int32_t y = caption.Top + 2; y < caption.Bottom - 2; ++y)
+            if (shot.Pixel(x, y) == ::PixelRGB(0, 0, 0)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_GT(first, caption.Left + 1);
+    EXPECT_LT(last, caption.Right - 1);
+    EXPECT_GE(last - first + 1, text - 2);
+    // A new caption lays the bar out again.
+    shown->SetCaption("全");
+    EXPECT_LT(v.toolbar->ItemRect(1).Width(), caption.Width());
 }
 
 TEST_F(ToolbarTest, CapturedWindowShowsToolbarStatusTextsAndButton) {

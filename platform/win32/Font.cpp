@@ -172,9 +172,10 @@ public:
         const bool chinese = WantsChinese(f);
         FaceFile file = Match(FamilyFor(f), chinese, weight, f.lfItalic != 0);
         FMain = Open(file);
+        FaceFile cjk;
         if (!chinese) {
             // Chinese characters in a Latin font come from a Chinese face, as font linking does.
-            FaceFile cjk = Match({}, true, weight, f.lfItalic != 0);
+            cjk = Match({}, true, weight, f.lfItalic != 0);
             if (!cjk.Path.empty() && cjk.Path != file.Path) FFallback = Open(cjk);
         }
         FItalicWanted = f.lfItalic != 0;
@@ -211,10 +212,19 @@ public:
         FMetrics.LineThickness = std::max(1, Round(em / 14.0));
         FMetrics.UnderlineOffset =
             std::max(1, std::min(FMetrics.Descent - FMetrics.LineThickness, Round(em / 10.0)));
+        // Small Chinese text reads only from the hand-made bitmaps a font carries for that size: rendered to
+        // one bit from outlines, thin strokes drop out (the top stroke of a character goes missing). Plain
+        // weights and slants only, since the bitmaps cannot be made bold or slanted.
+        const std::string family = face && face->family_name ? face->family_name : "";
+        if (!FBoldWanted && !FItalicWanted) {
+            if (chinese) FMain = WithStrike(FMain, file, em);
+            if (FFallback) FFallback = WithStrike(FFallback, cjk, em);
+            face = FMain ? FMain : FFallback;
+        }
         for (FT_Face ft : {FMain, FFallback})
             if (ft) FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(em));
         if (face) {
-            FMetrics.Family = face->family_name ? face->family_name : "";
+            FMetrics.Family = family;
             FMetrics.Fixed = FT_IS_FIXED_WIDTH(face);
             FMetrics.MaxWidth = Round(double(face->max_advance_width) * em / upem);
         }
@@ -259,6 +269,31 @@ private:
         return face;
     }
 
+    static bool HasStrike(FT_Face face, int em) {
+        for (int k = 0; face && k < face->num_fixed_sizes; ++k)
+            if (face->available_sizes[k].height == em) return true;
+        return false;
+    }
+
+    // The face itself when it has bitmaps for em pixels, or a face of the same family in the same file
+    // that has them (a collection's bitmap member), which then replaces it.
+    static FT_Face WithStrike(FT_Face face, const FaceFile& file, int em) {
+        if (!face || HasStrike(face, em) || face->num_faces < 2 || !face->family_name) return face;
+        const std::string family = face->family_name;
+        for (FT_Long i = 0; i < face->num_faces; ++i) {
+            if (i == face->face_index) continue;
+            FT_Face other = nullptr;
+            if (FT_New_Face(Library(), file.Path.c_str(), i, &other) != 0) continue;
+            if (other->family_name && std::string(other->family_name).rfind(family, 0) == 0 &&
+                HasStrike(other, em) && FT_Get_Char_Index(other, 0x4E00) != 0) {
+                FT_Done_Face(face);
+                return other;
+            }
+            FT_Done_Face(other);
+        }
+        return face;
+    }
+
     Glyph Render(FT_Face face, FT_UInt index) {
         Glyph g;
         if (!face) {
@@ -269,7 +304,8 @@ private:
         const bool synthItalic = FItalicWanted && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
         FT_Matrix shear{0x10000, synthItalic ? 0x3800 : 0, 0, 0x10000};
         FT_Set_Transform(face, synthItalic ? &shear : nullptr, nullptr);
-        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0 &&
+        const FT_Int32 outlines = HasStrike(face, FEm) && !synthBold && !synthItalic ? 0 : FT_LOAD_NO_BITMAP;
+        if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO | outlines) != 0 &&
             FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) {
             g.Advance = std::max(1, FEm / 2);
             return g;

@@ -231,6 +231,47 @@ TEST(Fonts, ChineseTextDrawsRealGlyphsInsideItsExtent) {
     EXPECT_EQ(InkShape(latin), InkShape(glyph)) << latin.Art();
 }
 
+// Rows of a glyph's ink that hold a stroke of at least Length pixels in one run.
+int StrokeRows(const std::string& Shape, size_t Length) {
+    int rows = 0;
+    size_t start = 0;
+    while (start < Shape.size()) {
+        const size_t end = std::min(Shape.find('\n', start), Shape.size());
+        const std::string row = Shape.substr(start, end - start);
+        rows += row.find(std::string(Length, '#')) != std::string::npos ? 1 : 0;
+        start = end + 1;
+    }
+    return rows;
+}
+
+TEST(Fonts, SmallChineseTextKeepsItsThinStrokes) {
+    // "示" is two strokes across its top ("二") over the rest; "元" the same over its legs. At 12 pixels a
+    // one-bit rendering of the outlines lost the short top stroke; in Chinese and Latin faces, plain and
+    // bold, both strokes stay.
+    const struct {
+        const char* Face;
+        BYTE Charset;
+        int Weight;
+    } faces[] = {{"宋体", GB2312_CHARSET, FW_NORMAL},
+                 {"MS Sans Serif", DEFAULT_CHARSET, FW_NORMAL},
+                 {"宋体", GB2312_CHARSET, FW_BOLD}};
+    for (const auto& f : faces)
+        for (const char* ch : {"示", "元"}) {
+            TextCanvas c(30, 30, MakeFont(-12, f.Face, f.Charset, f.Weight));
+            const std::string gbk = Utf8ToAnsi(ch);
+            TextOutA(c.Dc, 5, 5, gbk.data(), 2);
+            const std::string shape = InkShape(c);
+            const size_t firstRow = shape.find('\n');
+            // The top stroke is the ink's first row; the second one follows below a gap.
+            EXPECT_GE(StrokeRows(shape.substr(0, shape.size() / 2), 5), 2)
+                << f.Face << " " << f.Weight << " " << ch << "\n"
+                << shape;
+            EXPECT_NE(shape.substr(0, firstRow).find("#####"), std::string::npos)
+                << f.Face << " " << f.Weight << " " << ch << "\n"
+                << shape;
+        }
+}
+
 TEST(Fonts, MeasuredWidthMatchesWhereTheNextTextStarts) {
     TextCanvas c(200, 30, MakeFont(-13, "MS Sans Serif"));
     const std::string a = "Width", b = "Test";
