@@ -190,6 +190,11 @@ TEdo3DViewer::TEdo3DViewer(TEdo3DViewers* AOwner)
     Movement = nullptr;
 }
 
+void TEdo3DViewer::BeforeDestruction() {
+    HintManager.reset();
+    TGLSceneViewer::BeforeDestruction();
+}
+
 TEdo3DViewer::~TEdo3DViewer() {
     HintManager.reset();
     Cadencer->SetEnabled(false);
@@ -252,6 +257,9 @@ void TEdo3DViewer::SetMode(uint8_t AMode) {
         RotationAxis = WorldPoint(Width(), 0) - WorldPoint(0, 0);
     // Roaming (mode 11) starts nothing yet.
     if (HintManager) HintManager->SetActive(Mode == vmShowProp);
+    // A new mode starts without a last hint (a pick leaves one): in mode 12 the element under the pointer
+    // shows its hint, also the one just picked.
+    LastHint.clear();
 }
 
 void TEdo3DViewer::ZoomStep(uint8_t AMode) {

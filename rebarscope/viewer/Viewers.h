@@ -92,6 +92,9 @@ class TEdo3DViewer : public glscene::TGLSceneViewer {
 public:
     explicit TEdo3DViewer(TEdo3DViewers* AOwner);
     ~TEdo3DViewer() override;
+    // The hint window is the viewport's component: the manager lets it go before the viewport frees its
+    // components, or the manager freed it a second time.
+    void BeforeDestruction() override;
 
     void SetMode(uint8_t AMode);
     void SetExtent(const TWRect& AExtent);

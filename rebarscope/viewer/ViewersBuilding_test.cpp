@@ -217,6 +217,15 @@ TEST_F(BuildingViewportFixture, ModeTwelveShowsTheHintJustBelowThePointerOncePer
 
     V->SetMode(vmSelect);
     EXPECT_EQ(V->HintManager->HintWindow, nullptr);
+
+    // A viewport freed while it shows a hint frees the hint window once.
+    V->SetMode(vmShowProp);
+    win32::MouseMove(h, EX, EY);
+    Pump();
+    ASSERT_TRUE(HintShown());
+    const HWND hint = V->HintManager->HintWindow->Handle();
+    Viewers.reset();
+    EXPECT_FALSE(IsWindow(hint)) << "the hint went with its viewport";
 }
 
 TEST_F(BuildingViewportFixture, ARebuildMakesTheViewportForgetTheHighlightedObject) {
