@@ -84,11 +84,12 @@ void Responder::Queue(Answer answer) {
     FAnswers.push_back(std::move(answer));
 }
 
-void Responder::AnswerMessageBox(int result, std::string expect) {
+void Responder::AnswerMessageBox(int result, std::string expect, std::function<void()> whileShown) {
     Answer a;
     a.Kind = WaitKind::MessageBox;
     a.Result = result;
     a.Expect = std::move(expect);
+    a.Script = std::move(whileShown);
     Queue(std::move(a));
 }
 
@@ -204,7 +205,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     r.Text = text ? text : "";
     r.Flags = flags;
     r.Owner = owner;
-    return win32::GetResponder().Ask(r).Result;
+    const win32::Answer a = win32::GetResponder().Ask(r);
+    if (a.Script) a.Script();
+    return a.Result;
 }
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT flags) {

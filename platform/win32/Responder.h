@@ -43,6 +43,8 @@ struct Answer {
     int Result = 0;
     std::string Value;
     std::any Data;
+    // A modal loop's steps; for a message box, what the person does while the box shows, before pressing
+    // the button (looks at the window behind it ...).
     std::function<void()> Script;
     // When not empty, the wait's text (or caption) must contain it; otherwise the answer was meant for
     // another wait and using it would hide a fault.
@@ -59,7 +61,7 @@ class Responder {
 public:
     // ---- Queueing answers, in the order the waits will come
     void Queue(Answer answer);
-    void AnswerMessageBox(int result, std::string expect = {});
+    void AnswerMessageBox(int result, std::string expect = {}, std::function<void()> whileShown = {});
     void AnswerDialog(int result, std::string value = {}, std::any data = {}, std::string expect = {});
     void AnswerPopupMenu(int commandId, std::string expect = {});
     void DriveModal(std::function<void()> script, std::string expect = {});

@@ -48,6 +48,18 @@ TEST_F(ResponderTest, MessageBoxesTakeTheQueuedAnswersInOrderAndAreLogged) {
     EXPECT_EQ(R.Pending(), 0u);
 }
 
+TEST_F(ResponderTest, WhatThePersonDoesWhileABoxShowsRunsBeforeTheBoxReturns) {
+    std::vector<std::string> order;
+    R.AnswerMessageBox(IDOK, "Saved", [&] {
+        order.push_back("looked");
+        // The box is still waiting: its wait is logged, and nothing after it has run.
+        EXPECT_EQ(R.Log().size(), 1u);
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Saved.", "Info", MB_OK), IDOK);
+    order.push_back("returned");
+    EXPECT_THAT(order, ::testing::ElementsAre("looked", "returned"));
+}
+
 TEST_F(ResponderTest, AnUnansweredBoxFailsAtOnceWithItsText) {
     // GBK bytes of 错误 and 文件不存在, as the 8-bit code of the system writes them.
     const std::string text = ThrownText([] {

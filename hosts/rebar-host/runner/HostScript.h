@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/WindowParts.h"
 
 namespace rebarhost {
 
@@ -45,6 +46,8 @@ public:
 
 private:
     void Step(const TScriptStep& S);
+    win32::FoundPart FindPart(HWND Target, const TScriptStep& S) const;
+    void CaptureTo(HWND Target, const std::string& File, const std::string& Kind);
     HWND Target() const;
     std::string OutPath(const std::string& Name);
 

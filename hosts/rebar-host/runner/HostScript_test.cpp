@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,9 @@ TEST(HostScriptReading, FaultsNameTheirLine) {
         const char* Message;
     } cases[] = {
         {"click 1 2\nfly 3\n", "s: line 2: unknown step \"fly\""},
-        {"click 1 2 left 4\n", "s: line 1: \"click\" takes 1 to 3 arguments"},
+        {"click 1 2 left 4\n", "s: line 1: \"click\" at a point takes 2 or 3 arguments"},
+        {"capture a.png window\n",
+         "s: line 1: \"capture\" takes \"client\" or \"screen\" after the file, not \"window\""},
         {"close now\n", "s: line 1: \"close\" takes 0 to 0 arguments"},
         {"end\n", "s: line 1: \"end\" without \"modal\""},
         {"modal\nclick 1 2\n", "s: \"modal\" without \"end\""},
@@ -140,6 +143,116 @@ TEST(HostProgram, ViewButtonsPrintAndTheWholeBuildingThroughNamedParts) {
     EXPECT_EQ(print.Pixel(0, print.Height - 1) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(print.Pixel(print.Width - 1, 0) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_GT(Count(print, 0xFFFFFF), print.Width * print.Height / 20);
+}
+
+bool IsRed(uint32_t P) {
+    return PixelRed(P) > 200 && PixelGreen(P) < 60 && PixelBlue(P) < 60;
+}
+bool IsYellow(uint32_t P) {
+    return PixelRed(P) > 200 && PixelGreen(P) > 200 && PixelBlue(P) < 60;
+}
+
+// Points well inside red (column) areas of a picture, at least Apart pixels from each other, top to bottom.
+std::vector<std::pair<int32_t, int32_t>> RedSpots(const Picture& P, int32_t Apart) {
+    std::vector<std::pair<int32_t, int32_t>> spots;
+    for (int32_t y = 6; y < P.Height - 6; y += 3)
+        for (int32_t x = 6; x < P.Width - 6; x += 3) {
+            bool solid = true;
+            for (int32_t d = -5; d <= 5 && solid; ++d)
+                solid = IsRed(P.Pixel(x + d, y)) && IsRed(P.Pixel(x, y + d));
+            const bool far = std::all_of(spots.begin(), spots.end(), [&](const auto& s) {
+                return std::abs(s.first - x) + std::abs(s.second - y) >= Apart;
+            });
+            if (solid && far) spots.emplace_back(x, y);
+        }
+    return spots;
+}
+
+// The bounds of the pixels of exactly that colour; left > right when there are none.
+RECT BoundsOf(const Picture& P, uint32_t Colour) {
+    RECT r{P.Width, P.Height, -1, -1};
+    for (int32_t y = 0; y < P.Height; ++y)
+        for (int32_t x = 0; x < P.Width; ++x)
+            if ((P.Pixel(x, y) & 0xFFFFFF) == Colour)
+                r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+                     std::max<LONG>(r.bottom, y + 1)};
+    return r;
+}
+
+TEST(HostProgram, AClickedColumnIsYellowWhileItsBoxShowsAndModeTwelveHintsFollowThePointer) {
+    const TRun first = RunHost("click tbiSW\ncapture sw.png client\n", "columns");
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+    const Picture sw = ReadPng((dir / "host-columns/out/sw.png").string());
+    const auto spots = RedSpots(sw, 150);
+    ASSERT_GE(spots.size(), 2u) << "two columns in view from the south-west";
+    const auto [x1, y1] = spots.front();
+    const auto [x2, y2] = spots.back();
+    const auto at = [](int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); };
+
+    const TRun run = RunHost("click tbiSW\n"
+                             "box 1 构件属性 picked.png client\n"
+                             "click " +
+                                 at(x1, y1) + "\n" +
+                                 "capture after.png client\n"
+                                 "click acShowProp\n"
+                                 "move " +
+                                 at(x1, y1) + "\n" +
+                                 "capture hint1.png screen\n"
+                                 "move " +
+                                 at(x2, y2) + "\n" + "capture hint2.png screen\n",
+                             "pick");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::filesystem::path out = dir / "host-pick/out";
+    const Picture picked = ReadPng((out / "picked.png").string());
+    const Picture after = ReadPng((out / "after.png").string());
+    // While the box shows, the column is yellow where it was red, and nothing else turned yellow.
+    EXPECT_TRUE(IsYellow(picked.Pixel(x1, y1)));
+    int32_t yellow = 0, elsewhere = 0;
+    for (int32_t y = 0; y < picked.Height; ++y)
+        for (int32_t x = 0; x < picked.Width; ++x)
+            if (IsYellow(picked.Pixel(x, y)) && !IsYellow(sw.Pixel(x, y)))
+                ++(IsRed(sw.Pixel(x, y)) ? yellow : elsewhere);
+    EXPECT_GT(yellow, 200);
+    EXPECT_LT(elsewhere, yellow / 10);
+    // Once the box is answered the column has its own colour back.
+    int32_t back = 0;
+    for (int32_t y = 0; y < picked.Height; ++y)
+        for (int32_t x = 0; x < picked.Width; ++x)
+            back += IsYellow(picked.Pixel(x, y)) && IsRed(sw.Pixel(x, y)) && IsRed(after.Pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(back, yellow);
+
+    // In mode 12 a hint box comes up below the pointer over each column, also over the one just picked,
+    // and moves with the pointer.
+    const uint32_t info = 0xFFFFE1;
+    const RECT h1 = BoundsOf(ReadPng((out / "hint1.png").string()), info);
+    const RECT h2 = BoundsOf(ReadPng((out / "hint2.png").string()), info);
+    ASSERT_LT(h1.left, h1.right) << "no hint over the first column";
+    ASSERT_LT(h2.left, h2.right) << "no hint over the second column";
+    EXPECT_EQ(h2.left - h1.left, x2 - x1);
+    EXPECT_EQ(h2.top - h1.top, y2 - y1);
+    EXPECT_GT(h1.right - h1.left, 20);
+    EXPECT_GT(h1.bottom - h1.top, 10);
+}
+
+TEST(HostProgram, TheFloorDialogTicksStoreysByTheirNames) {
+    const TRun run = RunHost("modal 楼层\n"
+                             "  click 当前楼层- 首层\n"
+                             "  tick 首层\n"
+                             "  tick 标准层\n"
+                             "  click 确定\n"
+                             "end\n"
+                             "click acSelectFloor\n"
+                             "expect tbxsbInfo.0 显示楼层: 第 1~3 层\n",
+                             "floors");
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    // The tree is disabled while the current floor is ticked: its nodes cannot be ticked then, and the
+    // fault inside the dialog is the one the run reports, not a later step's.
+    const TRun locked = RunHost(
+        "modal 楼层\n  tick 首层\nend\nclick acSelectFloor\nexpect tbxsbInfo.0 别的\n", "floors-locked");
+    EXPECT_EQ(locked.Code, 1);
+    EXPECT_NE(locked.Err.find("line 2: \"首层\" is disabled"), std::string::npos) << locked.Err;
+    EXPECT_EQ(locked.Err.find("别的"), std::string::npos) << locked.Err;
 }
 
 TEST(HostProgram, AStepOnAPartThatIsNotThereOrDisabledEndsTheScript) {
