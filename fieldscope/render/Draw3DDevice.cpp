@@ -2,8 +2,10 @@
 // projection of points and arrows sized in centimetres on the device.
 #include "fieldscope/render/Draw3DDevice.h"
 
+#include "fieldscope/render/Axes3D.h"
 #include "fieldscope/render/ColorKey.h"
 #include "fieldscope/render/FieldscopeText.h"
+#include "fieldscope/render/PolarAxes3D.h"
 
 #include "platform/vki/Glyph.h"
 #include "platform/vki/RasFont.h"
@@ -70,6 +72,17 @@ void CDraw3DDevice::DrawFunWindowSize(int& width, int& height) const {
     int32_t size[2] = {0, 0};
     if (m_pDrawFun) m_pDrawFun->GetInteger(VGL_WINDOWSIZE, size);
     width = size[0], height = size[1];
+}
+
+bool CDraw3DDevice::DrawCoordSys(CoordSysType type) {
+    if (type == kPolar) {
+        CPolarAxes3D axes;
+        axes.RefreshTo(this, AString("Phi"), AString("Theta"));
+    } else {
+        CAxes3D axes(kNormZ, false, 1.0f, false);
+        axes.RefreshTo(this);
+    }
+    return true;
 }
 
 void CDraw3DDevice::InitDevice() {

@@ -59,8 +59,6 @@ public:
     virtual void* GetInterface(int id) = 0;
 };
 
-// The axes operation draws a decoration of its own unit; until that exists it draws nothing and answers
-// false.
 class CDraw3DDevice : public IDraw3DDevice {
 public:
     CDraw3DDevice() = default;
@@ -78,7 +76,8 @@ public:
     bool RefreshDList(vgl_DList* dlist, int checkInterval) override;
     // A colour key at (5, 5), title in font 2 and labels in font 1; the flag is not used.
     bool DrawColorkey(const AString& title, vis_Levels* levels, vis_ColorMap* colorMap, bool flag) override;
-    bool DrawCoordSys(CoordSysType) override { return false; }
+    // Polar axes labelled "Phi" and "Theta" for kPolar, automatic rectangular axes for any other type.
+    bool DrawCoordSys(CoordSysType type) override;
     // A text decoration in pixel mode: x in the viewport's x range, y down from its top edge. The two
     // references receive the decoration's size (its box height, then its width, each with the shadow).
     bool DrawText2D(float& height, float& width, const AString& text, int font, int x, int y,

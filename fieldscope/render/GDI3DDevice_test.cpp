@@ -123,8 +123,7 @@ TEST_F(GDIDeviceTest, AnswersOfTheGDIAndRenderBufferDevices) {
         row.device.GetScreenSize(w, h);
         EXPECT_EQ(w, kWidth) << row.name;
         EXPECT_EQ(h, kHeight) << row.name;
-        // The decorations that draw keys and axes are not there yet: nothing is drawn.
-        EXPECT_FALSE(row.device.DrawCoordSys(IDraw3DDevice::kRectangular)) << row.name;
+        EXPECT_TRUE(row.device.DrawCoordSys(IDraw3DDevice::kRectangular)) << row.name;
     }
 }
 
