@@ -78,9 +78,9 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acPrint->SetHint("打印预览");
     acClose = MakeAction("acClose", "", "关闭", 32);
 
-    // The settings and roaming commands open forms this window does not have yet; they stay disabled, as a
-    // command that silently did nothing would look broken. Play and pause is designed disabled.
-    for (vcl::TAction* a : {acSetCamera, acPlayPause, acMaterialSet, acEntColorSet, acLightSet})
+    // The settings commands open forms this window does not have yet; they stay disabled, as a command that
+    // silently did nothing would look broken. Play and pause is designed disabled: it serves a walk.
+    for (vcl::TAction* a : {acPlayPause, acMaterialSet, acEntColorSet, acLightSet})
         a->SetEnabled(false);
 
     tdTop = new tbx::TDock(this);
@@ -179,6 +179,8 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acTotalBuilding->OnExecute = [this](vcl::TObject* s) { acTotalBuildingExecute(s); };
     acClose->OnExecute = [this](vcl::TObject* s) { acCloseExecute(s); };
     acPrint->OnExecute = [this](vcl::TObject* s) { acPrintExecute(s); };
+    acSetCamera->OnExecute = [this](vcl::TObject* s) { acSetCameraExecute(s); };
+    acPlayPause->OnExecute = [this](vcl::TObject* s) { acPlayPauseExecute(s); };
     const std::pair<vcl::TAction*, uint8_t> modes[] = {{acSelect, vmSelect},
                                                        {acZoomIn, vmZoomIn},
                                                        {acZoomOut, vmZoomOut},
@@ -401,11 +403,7 @@ void TViewer3DForm::InitView() {
     scene.Cameras()->AddChild(v->Camera.get());
     if (v->DefaultLight) scene.Objects()->AddChild(v->DefaultLight);
     scene.Objects()->AddChild(v->TargetObject);
-    v->OnRoamStart = [this](vcl::TObject*) {
-        acPlayPause->SetImageIndex(34);
-        tbxiPause->SetImageIndex(34);
-        acShowProp->SetEnabled(false);
-    };
+    v->OnRoamStart = [this](vcl::TObject* s) { DoRoamStart(s); };
     TWRect box;
     FContainer->GetExtent(v->Width(), v->Height(), box);
     v->SetExtent(box);
@@ -617,6 +615,42 @@ void TViewer3DForm::acTotalBuildingExecute(vcl::TObject*) {
     tbxsbInfo->Panels(0)->SetCaption("显示楼层: 整楼");
 }
 
+void TViewer3DForm::acSetCameraExecute(vcl::TObject*) {
+    // A walk goes over the plan of one floor.
+    if (FShowFloors.size() != 1) {
+        vcl::Application->MessageBox("请选择显示单层楼层, 然后再使用漫游功能。", "提示",
+                                     MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TEdo3DViewer* v = Viewer();
+    if (!v) return;
+    CheckAction(acSetCamera);
+    DisableCommands();
+    v->SetMode(vmRoaming);
+}
+
+void TViewer3DForm::acPlayPauseExecute(vcl::TObject*) {
+    TEdo3DViewer* v = Viewer();
+    if (!v) return;
+    v->TogglePause();
+    // The button shows what a press does next; the elements' hints can be read while the walk stands.
+    if (acPlayPause->ImageIndex() == 34) {
+        acPlayPause->SetImageIndex(35);
+        acPlayPause->SetHint("继续");
+        acShowProp->SetEnabled(true);
+    } else {
+        acPlayPause->SetImageIndex(34);
+        acPlayPause->SetHint("暂停");
+        acShowProp->SetEnabled(false);
+    }
+}
+
+void TViewer3DForm::DoRoamStart(vcl::TObject*) {
+    acPlayPause->SetImageIndex(34);
+    tbxiPause->SetImageIndex(34);
+    acShowProp->SetEnabled(false);
+}
+
 void TViewer3DForm::acCloseExecute(vcl::TObject*) {
     Close();
 }
@@ -653,10 +687,18 @@ void TViewer3DForm::SceneProgress(int32_t Position) {
 }
 
 void TViewer3DForm::EnableCommands() {
+    SetCommandsEnabled(true);
+}
+
+void TViewer3DForm::DisableCommands() {
+    SetCommandsEnabled(false);
+}
+
+void TViewer3DForm::SetCommandsEnabled(bool Enabled) {
     for (int32_t i = 0; i < ActionList1->ActionCount(); ++i)
-        if (auto* a = dynamic_cast<vcl::TCustomAction*>(ActionList1->Actions(i))) a->SetEnabled(true);
+        if (auto* a = dynamic_cast<vcl::TCustomAction*>(ActionList1->Actions(i))) a->SetEnabled(Enabled);
     for (int32_t i = 0; i < tbViewPort->Count(); ++i)
-        tbViewPort->Items(i)->SetEnabled(true);
+        tbViewPort->Items(i)->SetEnabled(Enabled);
 }
 
 void TViewer3DForm::Dispatch(vcl::TMessage& Message) {

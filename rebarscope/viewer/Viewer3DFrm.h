@@ -23,10 +23,6 @@
 
 namespace rebarscope {
 
-// The window's private messages from the viewport (WM_RESETMODE is the viewport's own).
-constexpr UINT WM_ENABLECOMMANDS = WM_USER + 101;
-constexpr UINT WM_ROAMING = WM_USER + 102;
-
 class TViewer3DForm : public vcl::TForm {
 public:
     explicit TViewer3DForm(vcl::TComponent* AOwner);
@@ -116,6 +112,12 @@ public:
     void acTotalBuildingExecute(vcl::TObject* Sender);
     void acCloseExecute(vcl::TObject* Sender);
     void acPrintExecute(vcl::TObject* Sender);
+    // Roaming, on one shown floor only; every command waits until it ends.
+    void acSetCameraExecute(vcl::TObject* Sender);
+    // Stops or resumes the walk.
+    void acPlayPauseExecute(vcl::TObject* Sender);
+    // A walk started: the play and pause button shows pause, the hints wait for a pause.
+    void DoRoamStart(vcl::TObject* Sender);
     // The standard view k (0 top ... 9 north-west) of the active viewport.
     void ShowStandardView(int32_t k);
     // Every scene object of that entity type, on every floor of the store, gets Visible.
@@ -147,6 +149,8 @@ private:
     void RegisterDefaultLight();
     void ShowObjectCount();
     void EnableCommands();
+    void DisableCommands();
+    void SetCommandsEnabled(bool Enabled);
     vcl::TAction* MakeAction(const std::string& Name, const std::string& Category, const std::string& Caption,
                              int32_t ImageIndex);
     void AddItem(tbx::TToolbar* Bar, vcl::TAction* Action);

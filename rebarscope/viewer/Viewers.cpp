@@ -15,6 +15,8 @@
 #include "platform/win32/Resource.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
+#include "rebarscope/viewer/AnimationModel.h"
+#include "rebarscope/viewer/CameraPathHeightSetFrm.h"
 
 namespace rebarscope {
 
@@ -58,6 +60,24 @@ void RotateAboutX(float& y, float& z, float a) {
     y = ny, z = nz;
 }
 
+const char* const RoamingCaption = "提示";
+const char* const RoamingInstructions =
+    "请设置照相机的路径，单击鼠标左键设置路径， \r\n单击鼠标右键开始运动或者取消设置。";
+const char* const AskEndRoaming = "是否结束漫游？";
+const char* const AskNoPathYet =
+    "还没有设定路径,是否结继续？\r\n\r\n  点是--继续设定路径...\r\n  点否--退出漫游功能。";
+const char* const AskEndPathSetting =
+    "是否结束设定路径？\r\n\r\n  点是--进入漫游状态...\r\n  点否--继续设定路径..."
+    "\r\n  点取消--退出漫游功能。";
+const char* const AskOnceMore = "再来一次？";
+// The arrow that walks when there is no walker model.
+constexpr int32_t ArrowColor = 0x800000;
+
+// Frees the speed dialog however the roaming start ends.
+struct SpeedDialog {
+    vcl::TOwnedPtr<TCameraPathHeightSetForm> Form = vcl::CreateOwned<TCameraPathHeightSetForm>(nullptr);
+};
+
 // Restores emission colours at the end of a scope, so a failing message box leaves no object yellow.
 struct EmissionRestore {
     std::vector<std::pair<glscene::TGLCustomSceneObject*, glscene::TColorVector>> Kept;
@@ -88,15 +108,24 @@ TSmartCamera::TSmartCamera() {
     TargetCube->Name = "TargetObject";
     SetTargetObject(TargetCube);
     if (KeptObjects) KeptObjects->push_back(TargetCube);
-    // The walker figure comes with roaming; until then the target carries the arrow.
-    Arrow = TargetCube->AddNewChild<glscene::TGLArrowLine>();
-    Arrow->Name = "QuartoArrow";
-    Arrow->Visible = false;
-    HasModel = false;
+    // The walker of the model folder walks in front of the roaming camera; without one, an arrow does.
+    if (std::unique_ptr<TQuartoModel> model = LoadWalkerModel()) {
+        model->Visible = false;
+        model->Name = "Trovak";
+        Walker = TargetCube->AddChild(std::move(model));
+        HasModel = true;
+    } else {
+        Arrow = TargetCube->AddNewChild<glscene::TGLArrowLine>();
+        Arrow->Name = "QuartoArrow";
+        Arrow->Visible = false;
+        HasModel = false;
+    }
 }
 
 TSmartCamera::~TSmartCamera() {
     if (KeptObjects) std::erase(*KeptObjects, static_cast<glscene::TGLBaseSceneObject*>(TargetCube));
+    // A camera freed in the middle of a walk is not freed a second time with its target.
+    if (Parent() == TargetCube) TargetCube->Remove(this);
     delete TargetCube;
 }
 
@@ -255,7 +284,7 @@ void TEdo3DViewer::SetMode(uint8_t AMode) {
         RotationAxis = Camera->Position - Camera->TargetObject()->Position;
     else if (AMode == vmPitch)
         RotationAxis = WorldPoint(Width(), 0) - WorldPoint(0, 0);
-    // Roaming (mode 11) starts nothing yet.
+    if (AMode == vmRoaming) StartRoaming();
     if (HintManager) HintManager->SetActive(Mode == vmShowProp);
     // A new mode starts without a last hint (a pick leaves one): in mode 12 the element under the pointer
     // shows its hint, also the one just picked.
@@ -450,8 +479,14 @@ void TEdo3DViewer::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, i
     TGLSceneViewer::MouseDown(Button, Shift, X, Y);
     if (Mode == vmRoaming && Cadencer->Enabled()) return;
     if (Button == vcl::mbRight) {
-        if (Mode != vmRoaming && Owner && Owner->Form && Owner->Form->HandleAllocated())
-            SendMessage(Owner->Form->Handle(), WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()), 0);
+        if (Mode == vmRoaming)
+            RoamingQuestion();
+        else
+            SendToForm(WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()));
+        return;
+    }
+    if (Mode == vmRoaming) {
+        if (Button == vcl::mbLeft && !Walking && Path) AddPathNode(X, Y);
         return;
     }
     AnchorX = LastX = X;
@@ -570,10 +605,216 @@ void TEdo3DViewer::WndProc(vcl::TMessage& message) {
         return;
     }
     if (message.Msg == WM_ROAMRUN) {
+        if (Mode == vmRoaming || Mode == vmShowProp) {
+            Cadencer->SetEnabled(message.WParam != 0);
+            if (HintManager) HintManager->SetActive(message.WParam == 0);
+        }
         message.Result = 0;
         return;
     }
     TGLSceneViewer::WndProc(message);
+}
+
+bool TEdo3DViewer::DoContextPopup(vcl::TPoint MousePos) {
+    if (Mode == vmRoaming) return true;
+    return TGLSceneViewer::DoContextPopup(MousePos);
+}
+
+void TEdo3DViewer::SendToForm(UINT Msg, WPARAM WParam) {
+    if (Owner && Owner->Form && Owner->Form->HandleAllocated())
+        SendMessage(Owner->Form->Handle(), Msg, WParam, 0);
+}
+
+// ---- roaming ----------------------------------------------------------------------------------------------
+
+void TEdo3DViewer::StartRoaming() {
+    vcl::Application->MessageBox(RoamingInstructions, RoamingCaption, MB_OK);
+    {
+        SpeedDialog dialog;
+        if (dialog.Form->ShowModal() != vcl::mrOk) {
+            Camera->SetStandardView(0);
+            SetMode(vmSelect);
+            SendToForm(WM_ENABLECOMMANDS, 0);
+            SendToForm(WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()));
+            SendToForm(WM_ROAMING, 0);
+            return;
+        }
+        PathHeight =
+            (GlobalAppInfo ? GlobalAppInfo->GetFloorElevation(GlobalAppInfo->ViewFloorNo) : 0.0) + 1.0;
+        Speed = dialog.Form->tbSpeed->Position() / 10.0;
+    }
+    Cadencer->SetScene(Camera->Scene());
+    Cadencer->SetEnabled(false);
+    Cadencer->SetSleepLength(10);
+    Cadencer->TimeMultiplier = 2.0;
+    Camera->SetStandardView(0);
+    SetMode(vmSelect);
+    Mode = vmRoaming;
+    Movement = glscene::GetOrCreateMovement(Camera->TargetCube);
+    Movement->AutoStartNextPath = false;
+    Path = Movement->AddNewPath();
+    Path->Looped = false;
+    Path->SetShowPath(true);
+    Heading = 0;
+    PrevSegment = {0, 0, 0};
+    Invalidate();
+}
+
+double TEdo3DViewer::HeadingStep(const TVector3& Prev, const TVector3& Seg) {
+    // The signed angle from the two products: defined for any pair, 0 for a segment of no length, never
+    // outside -180..180 through rounding as an arc cosine of a rounded quotient can be.
+    const double cross = Prev.X * Seg.Y - Prev.Y * Seg.X, dot = glscene::Dot(Prev, Seg);
+    if (glscene::Length(Prev) < 1e-9 || glscene::Length(Seg) < 1e-9) return 0;
+    return std::atan2(cross, dot) * 180 / M_PI;
+}
+
+TVector3 TEdo3DViewer::WalkDirection(const glscene::TGLMovementPath* APath) {
+    if (!APath || APath->NodeCount() < 2) return {0, 1, 0};
+    const TVector3 d = APath->Nodes(1)->Position - APath->Nodes(0)->Position;
+    if (glscene::Length(d) < 1e-9) return {0, 1, 0};
+    return glscene::Normalized(d);
+}
+
+void TEdo3DViewer::AddPathNode(int32_t X, int32_t Y) {
+    if (!Path) return;
+    glscene::TGLPathNode* node = Path->AddNode();
+    node->Speed = Speed;
+    const TVector3 c = WorldPoint(static_cast<int32_t>(std::lround(Width() / 2.0)),
+                                  static_cast<int32_t>(std::lround(Height() / 2.0)));
+    const TVector3 p = WorldPoint(X, Y) - c + Camera->TargetCube->Position;
+    node->Position = {p.X, p.Y, PathHeight};
+    const int32_t n = Path->NodeCount();
+    if (n == 2) {
+        PrevSegment = node->Position - Path->Nodes(0)->Position;
+    } else if (n >= 3) {
+        glscene::TGLPathNode* previous = Path->Nodes(n - 2);
+        const TVector3 seg = node->Position - previous->Position;
+        Heading += HeadingStep(PrevSegment, seg);
+        previous->Rotation = {0, 0, Heading};
+        node->Rotation = {0, 0, Heading};
+        // A second click on the same point leaves the way the walk was going.
+        if (glscene::Length(seg) >= 1e-9) PrevSegment = seg;
+    }
+    Invalidate();
+}
+
+void TEdo3DViewer::RoamingQuestion() {
+    if (Walking) {
+        if (vcl::Application->MessageBox(AskEndRoaming, RoamingCaption, MB_YESNO) == IDYES)
+            EndRoaming();
+        else
+            StartWalk();
+    } else if (!Path || Path->NodeCount() == 0) {
+        if (vcl::Application->MessageBox(AskNoPathYet, RoamingCaption, MB_YESNO) == IDNO) EndRoaming();
+    } else {
+        const int32_t answer =
+            vcl::Application->MessageBox(AskEndPathSetting, RoamingCaption, MB_YESNOCANCEL);
+        if (answer == IDYES)
+            StartWalk();
+        else if (answer == IDCANCEL)
+            EndRoaming();
+    }
+}
+
+void TEdo3DViewer::ApplyBaseAngles() {
+    glscene::TGLDummyCube* cube = Camera->TargetCube;
+    // The movement turned the cube's frame itself: the frame starts again from the upright one, and the
+    // angles go on from there.
+    cube->SetPitchAngle(0);
+    cube->SetTurnAngle(0);
+    cube->SetRollAngle(0);
+    cube->Up = {0, 1, 0};
+    cube->Direction = {0, 0, 1};
+    cube->SetPitchAngle(BasePitch);
+    cube->SetRollAngle(BaseRoll);
+    cube->SetTurnAngle(BaseTurn);
+    if (Camera->HasModel && Camera->Walker) Camera->Walker->SetRollAngle(-180);
+}
+
+void TEdo3DViewer::StartWalk() {
+    if (!Path || !Movement || Path->NodeCount() == 0) return;
+    Walking = true;
+    glscene::TGLDummyCube* cube = Camera->TargetCube;
+    cube->Position = Path->Nodes(0)->Position;
+    // The frame is made upright inside ApplyBaseAngles, so the cube keeps its half turn: the camera
+    // stands behind it and the walker in front.
+    ApplyBaseAngles();
+    Camera->SceneScale = 1;
+    if (Camera->Parent() != cube) Camera->MoveTo(cube);
+    const TVector3 d = WalkDirection(Path);
+    Camera->Position = d;
+    Camera->Up = {0, 0, 1};
+    Camera->CameraStyle = glscene::csPerspective;
+    Movement->SetActivePathIndex(0);
+    SendToForm(WM_ROAMING, 1);
+    if (cube->Count() > 0) {
+        glscene::TGLBaseSceneObject* walker = cube->Children(0);
+        walker->Visible = true;
+        walker->Position = {-d.X, -d.Y, -0.5};
+        // The angle from -X to the walk, counter-clockwise seen from above; the scene library's roll turns
+        // the other way, so the walker takes its negative to face where it walks.
+        double angle = std::acos(std::clamp(-d.X, -1.0, 1.0)) * 180 / M_PI;
+        if (-d.Y < 0) angle = -angle;
+        walker->SetRollAngle(-angle);
+    }
+    if (!Camera->HasModel && Camera->Arrow) {
+        glscene::TGLArrowLine* arrow = Camera->Arrow;
+        arrow->Up = {0, 0.5, 1};
+        arrow->Direction = {-d.X, -d.Y, 0.5};
+        arrow->SetHeight(0.3);
+        arrow->SetBottomRadius(0.05);
+        arrow->SetTopRadius(0.05);
+        arrow->SetTopArrowHeadRadius(0.1);
+        arrow->SetTopArrowHeadHeight(0.3);
+        arrow->Material.FrontProperties.Emission = glscene::ColorFromWin(ArrowColor);
+    }
+    Path->SetShowPath(false);
+    Movement->OnAllPathTravelledOver = [this](vcl::TObject*) { PathTravelledOver(); };
+    Movement->StartPathTravel();
+    Cadencer->SetEnabled(true);
+    if (OnRoamStart) OnRoamStart(this);
+    Invalidate();
+}
+
+void TEdo3DViewer::PathTravelledOver() {
+    if (!Movement) return;
+    if (vcl::Application->MessageBox(AskOnceMore, RoamingCaption, MB_YESNO) == IDYES)
+        StartWalk();
+    else
+        EndRoaming();
+}
+
+void TEdo3DViewer::EndRoaming() {
+    ApplyBaseAngles();
+    glscene::TGLDummyCube* cube = Camera->TargetCube;
+    if (cube->Count() > 0 && cube->Children(0) != Camera.get()) cube->Children(0)->Visible = false;
+    if (glscene::TGLScene* scene = Camera->Scene(); scene && Camera->Parent() != scene->Cameras())
+        Camera->MoveTo(scene->Cameras());
+    Camera->Up = {0, 1, 0};
+    Camera->CameraStyle = glscene::csOrthogonal;
+    Walking = false;
+    if (Movement) {
+        Movement->OnAllPathTravelledOver = nullptr;
+        for (int32_t i = 0; i < Movement->PathCount(); ++i) {
+            Movement->Paths(i)->OnTravellingStart = nullptr;
+            Movement->Paths(i)->OnTravellingStop = nullptr;
+        }
+        if (Path) Movement->DeletePath(Path);
+    }
+    Path = nullptr;
+    Cadencer->SetEnabled(false);
+    Camera->SetStandardView(0);
+    SetMode(vmSelect);
+    Heading = 0;
+    SendToForm(WM_ENABLECOMMANDS, 0);
+    SendToForm(WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()));
+    SendToForm(WM_ROAMING, 0);
+}
+
+void TEdo3DViewer::TogglePause() {
+    if (Mode != vmSelect && Mode != vmRoaming && Mode != vmShowProp) return;
+    Cadencer->SetEnabled(!Cadencer->Enabled());
+    if (HintManager) HintManager->SetActive(!Cadencer->Enabled());
 }
 
 // ---- TEdo3DViewers ----------------------------------------------------------------------------------------

@@ -33,9 +33,14 @@ namespace rebarscope {
 class TEdo3DViewers;
 class TEdo3DViewer;
 
-// Sent to the form by a right press outside roaming: back to select mode. WParam: the viewport's window.
+// Sent to the form by a right press outside roaming, and when roaming ends: back to select mode. WParam:
+// the viewport's window.
 constexpr UINT WM_RESETMODE = WM_USER + 100;
-// Posted while a walk runs.
+// Sent to the form when roaming ends: every command becomes available again.
+constexpr UINT WM_ENABLECOMMANDS = WM_USER + 101;
+// Sent to the form when a walk starts (WParam 1) and when roaming ends (0).
+constexpr UINT WM_ROAMING = WM_USER + 102;
+// To the viewport, in roaming: WParam not 0 runs the walk, 0 stops it (and lets the hints show).
 constexpr UINT WM_ROAMRUN = WM_USER + 103;
 
 // The application's cursor numbers of the two mouse modes with cursors of their own.
@@ -65,7 +70,8 @@ extern const char* const StandardViewNames[10];
 class TSmartCamera : public glscene::TGLCamera {
 public:
     // Orthogonal, depth of view 1000000, its target the cube "TargetObject" (kept over scene rebuilds)
-    // that carries the walker figure or, without one, the hidden arrow "QuartoArrow".
+    // that carries the hidden walker figure "Trovak" of the model folder or, without one, the hidden arrow
+    // "QuartoArrow".
     TSmartCamera();
     // Takes the target cube off the kept objects and frees it with its child.
     ~TSmartCamera() override;
@@ -81,9 +87,9 @@ public:
     static glscene::TVector3 ViewOffset(int32_t k);
     static glscene::TVector3 ViewUp(int32_t k);
 
-    glscene::TGLDummyCube* TargetCube = nullptr; // owned
-    glscene::TGLArrowLine* Arrow = nullptr;      // the target cube's child
-    glscene::TGLBaseSceneObject* Walker = nullptr;
+    glscene::TGLDummyCube* TargetCube = nullptr;   // owned
+    glscene::TGLArrowLine* Arrow = nullptr;        // the target cube's child, without a walker model
+    glscene::TGLBaseSceneObject* Walker = nullptr; // the target cube's child, the model
     TEdo3DViewer* Viewer = nullptr;
     bool HasModel = false;
 };
@@ -125,6 +131,31 @@ public:
     // Forgets the highlighted object (its scene is about to be cleared).
     void ForgetHovered();
 
+    // ---- Roaming (mode 11): the user clicks a path into the top view of one floor, then a perspective
+    // camera walks it behind the walker figure.
+    // The instruction box and the speed dialog; on OK the path setting starts, otherwise roaming ends.
+    void StartRoaming();
+    // A left press in the path setting: a node under the pointer at PathHeight, turning the heading.
+    void AddPathNode(int32_t X, int32_t Y);
+    // A right press in roaming: whether to walk, go on setting, walk again or end.
+    void RoamingQuestion();
+    // Walks the path from its first node.
+    void StartWalk();
+    // The movement reached the path's end: once more, or the end of roaming.
+    void PathTravelledOver();
+    // Back to the top view in select mode, the commands given back.
+    void EndRoaming();
+    // The target cube's frame at the start and end of a walk.
+    void ApplyBaseAngles();
+    // Stops or resumes a walk (modes 0, 11 and 12); the hints show while it stands.
+    void TogglePause();
+    // The heading change in degrees from segment Prev to segment Seg, counter-clockwise seen from above:
+    // the signed angle between them, 0 when either has no length.
+    static double HeadingStep(const glscene::TVector3& Prev, const glscene::TVector3& Seg);
+    // The direction a walk of the path starts in: from the first node to the second, or (0, 1, 0) when
+    // there is no second node or it lies on the first.
+    static glscene::TVector3 WalkDirection(const glscene::TGLMovementPath* APath);
+
     glscene::TGLCamera* ViewCamera() const { return TGLSceneViewer::Camera(); }
     bool DoMouseWheel(vcl::TShiftState Shift, int32_t WheelDelta, vcl::TPoint MousePos) override;
     void WndProc(vcl::TMessage& message) override;
@@ -152,7 +183,11 @@ public:
 
     // Roaming state, started by mode 11.
     bool Walking = false;
-    glscene::TGLMovement* Movement = nullptr;
+    glscene::TGLMovement* Movement = nullptr; // the target cube's
+    glscene::TGLMovementPath* Path = nullptr; // the movement's
+    double PathHeight = 0;                    // metres: the shown floor's elevation + 1
+    glscene::TVector3 PrevSegment{0, 0, 0};
+    double Speed = 1;
     float BasePitch = 0, BaseRoll = -180, BaseTurn = 0;
     double Heading = 0;
 
@@ -162,9 +197,12 @@ protected:
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
     bool DoMouseWheelDown(vcl::TShiftState Shift, vcl::TPoint MousePos) override;
     bool DoMouseWheelUp(vcl::TShiftState Shift, vcl::TPoint MousePos) override;
+    // In roaming a right press asks its questions; no context menu follows it.
+    bool DoContextPopup(vcl::TPoint MousePos) override;
 
 private:
     void ZoomStep(uint8_t AMode);
+    void SendToForm(UINT Msg, WPARAM WParam);
     void HoverAt(int32_t X, int32_t Y);
     std::unique_ptr<glscene::TGLLightSource> FOwnLight;
     bool FBandShown = false;

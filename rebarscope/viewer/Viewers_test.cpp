@@ -16,6 +16,7 @@
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/ModelUnits.h"
+#include "rebarscope/viewer/CameraPathHeightSetFrm.h"
 
 namespace rebarscope {
 namespace {
@@ -34,12 +35,42 @@ void Pump() {
     }
 }
 
+// A form that keeps the viewport's messages to it (back to select mode, commands on, roaming on or off).
+struct TRecordingForm : vcl::TForm {
+    using vcl::TForm::TForm;
+    std::vector<std::pair<UINT, WPARAM>> Got;
+    void Dispatch(vcl::TMessage& M) override {
+        if (M.Msg >= WM_RESETMODE && M.Msg <= WM_ROAMING) Got.emplace_back(M.Msg, M.WParam);
+        vcl::TForm::Dispatch(M);
+    }
+};
+
+// Answers the instruction box and the speed dialog of a roaming start: Key pressed on the track bar (0:
+// none), then OK, or Escape when not Ok.
+void AnswerRoamingStart(bool Ok, uint16_t Key = 0) {
+    win32::GetResponder().AnswerMessageBox(IDOK, "请设置照相机的路径");
+    win32::GetResponder().DriveModal(
+        [Ok, Key] {
+            ASSERT_NE(CameraPathHeightSetForm, nullptr);
+            TCameraPathHeightSetForm& D = *CameraPathHeightSetForm;
+            SetFocus(D.tbSpeed->Handle());
+            if (Key) win32::KeyPress(Key);
+            Pump();
+            if (Ok)
+                win32::Click(D.btOk->Handle(), win32::MouseButton::Left, 10, 10);
+            else
+                win32::KeyPress(VK_ESCAPE);
+            Pump();
+        },
+        "设定漫游速度");
+}
+
 // A viewport filling a form of Width x Height client pixels, showing a scene of emission-coloured cubes on
 // black with lighting off; the window's part (camera and target cube in the scene) is done here.
 struct ViewportFixture : win32::testing::HeadlessTest {
     int32_t Width = 200, Height = 200;
     glscene::TGLScene Scene;
-    vcl::TOwnedPtr<vcl::TForm> Form;
+    vcl::TOwnedPtr<TRecordingForm> Form;
     std::unique_ptr<TEdo3DViewers> Viewers;
     TEdo3DViewer* V = nullptr;
 
@@ -49,7 +80,7 @@ struct ViewportFixture : win32::testing::HeadlessTest {
         Open();
     }
     void Open() {
-        Form = vcl::CreateOwned<vcl::TForm>(nullptr);
+        Form = vcl::CreateOwned<TRecordingForm>(nullptr);
         Form->SetClientWidth(Width);
         Form->SetClientHeight(Height);
         Viewers = std::make_unique<TEdo3DViewers>(Form.get());
@@ -205,6 +236,7 @@ TEST_F(ViewportFixture, EachModeSetsItsCursorAndTheHintWindowOnlyLivesInModeTwel
         {vmRotateFree, crRotateFree, vmRotateFree}, {vmRoaming, vcl::crDefault, vmRoaming},
         {vmShowProp, vcl::crDefault, vmShowProp}};
     for (const Case& c : cases) {
+        if (c.Mode == vmRoaming) AnswerRoamingStart(true);
         V->SetMode(c.Mode);
         EXPECT_EQ(V->Mode, c.After) << int(c.Mode);
         EXPECT_EQ(vcl::Screen->Cursor(), c.Cursor) << int(c.Mode);
@@ -422,6 +454,247 @@ TEST_F(ViewportFixture, TheTargetCubeIsKeptWhileTheCameraLivesAndTheCollectionSw
     EXPECT_TRUE(KeptObjects->empty());
     EXPECT_EQ(Scene.Objects()->Count(), 0) << "the target cube left the scene with its camera";
     EXPECT_EQ(Scene.Cameras()->Count(), 0);
+}
+
+// ---- roaming
+// -------------------------------------------------------------------------------------------------
+
+void Walk(int32_t Milliseconds) {
+    for (int32_t t = 0; t < Milliseconds; t += 10) {
+        win32::Advance(10);
+        Pump();
+    }
+}
+
+using TClicks = std::vector<std::pair<int32_t, int32_t>>;
+
+// Roaming started on the 8 m square round the origin (25 pixels per metre in the top view, the middle at
+// (0, 0)) and the path clicked in.
+struct RoamingFixture : ViewportFixture {
+    void Start(const TClicks& Clicks) {
+        Extent(-4000, -4000, 4000, 4000);
+        Form->Got.clear();
+        AnswerRoamingStart(true);
+        V->SetMode(vmRoaming);
+        ASSERT_EQ(V->Mode, vmRoaming);
+        for (const auto& [x, y] : Clicks)
+            win32::Click(V->Handle(), win32::MouseButton::Left, x, y);
+        Pump();
+    }
+    void RightPress(int Answer, const std::string& Question) {
+        win32::GetResponder().AnswerMessageBox(Answer, Question);
+        win32::Click(V->Handle(), win32::MouseButton::Right, 100, 100);
+        Pump();
+    }
+    void WalkPath(const TClicks& Clicks) {
+        Start(Clicks);
+        RightPress(IDYES, "是否结束设定路径？");
+        ASSERT_TRUE(V->Walking);
+    }
+    // Roaming has ended: select mode in the top view, the three messages in their order.
+    void ExpectEnded(const std::string& Why) {
+        EXPECT_EQ(V->Mode, vmSelect) << Why;
+        EXPECT_FALSE(V->Walking) << Why;
+        EXPECT_EQ(V->Path, nullptr) << Why;
+        EXPECT_FALSE(V->Cadencer->Enabled()) << Why;
+        EXPECT_EQ(V->Camera->CameraStyle, glscene::csOrthogonal) << Why;
+        EXPECT_EQ(V->Camera->Direction, (TVector3{0, 0, -1})) << Why;
+        const std::vector<std::pair<UINT, WPARAM>> ended = {
+            {WM_ENABLECOMMANDS, 0}, {WM_RESETMODE, reinterpret_cast<WPARAM>(V->Handle())}, {WM_ROAMING, 0}};
+        ASSERT_GE(Form->Got.size(), 3u) << Why;
+        EXPECT_EQ(std::vector(Form->Got.end() - 3, Form->Got.end()), ended) << Why;
+    }
+};
+
+TEST_F(RoamingFixture, ThePathFollowsTheClicksAndItsHeadingTurnsWithThem) {
+    struct Case {
+        const char* Name;
+        TClicks Clicks;
+        std::vector<double> Rolls;
+    };
+    const Case cases[] = {
+        {"east then north", {{100, 100}, {150, 100}, {150, 50}}, {0, 90, 90}},
+        {"east then south", {{100, 100}, {150, 100}, {150, 150}}, {0, -90, -90}},
+        {"east, north, west", {{100, 100}, {150, 100}, {150, 50}, {100, 50}}, {0, 90, 180, 180}},
+        {"back the same way", {{100, 100}, {150, 100}, {100, 100}}, {0, 180, 180}},
+        {"a click repeated", {{100, 100}, {150, 100}, {150, 100}, {150, 50}}, {0, 0, 90, 90}},
+        {"the first click repeated", {{100, 100}, {100, 100}, {150, 100}, {150, 50}}, {0, 0, 90, 90}},
+    };
+    for (const Case& c : cases) {
+        Start(c.Clicks);
+        ASSERT_EQ(V->Path->NodeCount(), static_cast<int32_t>(c.Clicks.size())) << c.Name;
+        for (size_t i = 0; i < c.Clicks.size(); ++i) {
+            const glscene::TGLPathNode* n = V->Path->Nodes(static_cast<int32_t>(i));
+            EXPECT_NEAR(n->Position.X, (c.Clicks[i].first - 100) / 25.0, 1e-6) << c.Name << " " << i;
+            EXPECT_NEAR(n->Position.Y, (100 - c.Clicks[i].second) / 25.0, 1e-6) << c.Name << " " << i;
+            EXPECT_EQ(n->Position.Z, 1.0) << "a metre above the floor";
+            EXPECT_NEAR(n->Rotation.Z, c.Rolls[i], 1e-9) << c.Name << " " << i;
+            EXPECT_EQ(n->Rotation.X, 0);
+            EXPECT_EQ(n->Rotation.Y, 0);
+            EXPECT_EQ(n->Speed, 1.0);
+        }
+        RightPress(IDCANCEL, "是否结束设定路径？");
+        ExpectEnded(c.Name);
+        EXPECT_EQ(V->Heading, 0);
+    }
+}
+
+TEST_F(RoamingFixture, TheSpeedDialogSetsTheSpeedAndItsEscapeEndsRoaming) {
+    Extent(-4000, -4000, 4000, 4000);
+    const struct {
+        uint16_t Key;
+        double Speed;
+    } cases[] = {{0, 1.0}, {VK_HOME, 0.1}, {VK_END, 2.0}, {VK_RIGHT, 1.1}, {VK_NEXT, 1.1}};
+    for (const auto& c : cases) {
+        AnswerRoamingStart(true, c.Key);
+        V->SetMode(vmRoaming);
+        EXPECT_DOUBLE_EQ(V->Speed, c.Speed) << c.Key;
+        ASSERT_NE(V->Path, nullptr);
+        EXPECT_TRUE(V->Path->ShowPath());
+        EXPECT_FALSE(V->Cadencer->Enabled());
+        EXPECT_EQ(V->Cadencer->SleepLength(), 10);
+        EXPECT_EQ(V->Cadencer->TimeMultiplier, 2.0);
+        RightPress(IDNO, "还没有设定路径");
+        ExpectEnded("after the speed " + std::to_string(c.Speed));
+        EXPECT_EQ(V->Movement->PathCount(), 0);
+    }
+    Form->Got.clear();
+    AnswerRoamingStart(false);
+    V->SetMode(vmRoaming);
+    EXPECT_EQ(CameraPathHeightSetForm, nullptr) << "the dialog is freed";
+    EXPECT_EQ(V->Path, nullptr);
+    ExpectEnded("after Escape");
+    EXPECT_EQ(Form->Got.size(), 3u);
+}
+
+TEST_F(RoamingFixture, ARightPressAsksWhatComesNext) {
+    struct Case {
+        TClicks Clicks;
+        const char* Question;
+        int Answer;
+        bool Ends, Walks;
+    };
+    const Case cases[] = {
+        {{}, "还没有设定路径,是否结继续？", IDYES, false, false},
+        {{}, "还没有设定路径", IDNO, true, false},
+        {{{100, 100}, {150, 100}}, "是否结束设定路径？", IDNO, false, false},
+        {{{100, 100}, {150, 100}}, "点取消--退出漫游功能。", IDCANCEL, true, false},
+        {{{100, 100}, {150, 100}}, "点是--进入漫游状态", IDYES, false, true},
+    };
+    for (const Case& c : cases) {
+        Start(c.Clicks);
+        RightPress(c.Answer, c.Question);
+        EXPECT_EQ(win32::GetResponder().Log().back().Request.Caption, "提示");
+        if (c.Ends) {
+            ExpectEnded(c.Question);
+            continue;
+        }
+        EXPECT_EQ(V->Mode, vmRoaming) << c.Question;
+        EXPECT_EQ(V->Walking, c.Walks) << c.Question;
+        if (!c.Walks) {
+            // Setting goes on: one more click is one more node.
+            win32::Click(V->Handle(), win32::MouseButton::Left, 120, 120);
+            Pump();
+            EXPECT_EQ(V->Path->NodeCount(), static_cast<int32_t>(c.Clicks.size()) + 1) << c.Question;
+            RightPress(IDCANCEL, "是否结束设定路径？");
+            ExpectEnded(c.Question);
+            continue;
+        }
+        // A walk in progress takes no presses; paused, a right press asks whether to end, and No walks
+        // again from the start.
+        win32::Click(V->Handle(), win32::MouseButton::Left, 120, 120);
+        win32::Click(V->Handle(), win32::MouseButton::Right, 120, 120);
+        Pump();
+        EXPECT_EQ(V->Path->NodeCount(), 2);
+        Walk(200);
+        V->TogglePause();
+        EXPECT_FALSE(V->Cadencer->Enabled());
+        EXPECT_GT(V->Camera->TargetCube->Position.X, 0.3);
+        RightPress(IDNO, "是否结束漫游？");
+        EXPECT_TRUE(V->Cadencer->Enabled());
+        EXPECT_EQ(V->Camera->TargetCube->Position.X, 0) << "back at the first node";
+        V->TogglePause();
+        RightPress(IDYES, "是否结束漫游？");
+        ExpectEnded("the end of a walk");
+    }
+}
+
+TEST_F(RoamingFixture, AWalkCarriesTheCameraBehindTheArrowAndRunsOnTheClock) {
+    WalkPath({{100, 100}, {150, 100}, {150, 50}});
+    glscene::TGLDummyCube* cube = V->Camera->TargetCube;
+    EXPECT_EQ(V->Camera->Parent(), cube);
+    EXPECT_FALSE(V->Path->ShowPath());
+    EXPECT_EQ(Form->Got.back(), (std::pair<UINT, WPARAM>{WM_ROAMING, 1}));
+    // East: the camera a metre behind the cube looking east, the arrow a metre ahead and half a metre down.
+    const TVector3 eye = V->Camera->AbsolutePosition(), target = cube->AbsolutePosition();
+    EXPECT_NEAR(Length(eye - TVector3{-1, 0, 1}), 0, 1e-9);
+    EXPECT_NEAR(Length(target - TVector3{0, 0, 1}), 0, 1e-9);
+    ASSERT_FALSE(V->Camera->HasModel);
+    glscene::TGLArrowLine* arrow = V->Camera->Arrow;
+    EXPECT_TRUE(arrow->Visible);
+    EXPECT_NEAR(Length(arrow->AbsolutePosition() - TVector3{1, 0, 0.5}), 0, 1e-9);
+    EXPECT_EQ(arrow->Height(), 0.3);
+    EXPECT_EQ(arrow->TopArrowHeadRadius(), 0.1);
+    EXPECT_EQ(arrow->Material.FrontProperties.Emission, glscene::ColorFromWin(0x800000));
+    const Picture shot = Draw();
+    int32_t blue = 0;
+    for (int32_t y = 100; y < 200; ++y)
+        for (int32_t x = 80; x < 120; ++x)
+            if (shot.Pixel(x, y) == PixelRGB(0, 0, 128)) ++blue;
+    EXPECT_GT(blue, 20) << "the arrow below the middle of the view";
+
+    // Speed 1 at twice the clock: a quarter second is half a metre.
+    Walk(250);
+    EXPECT_NEAR(cube->Position.X, 0.5, 0.03);
+    // Stopped by the message, the hints show; it runs on when told so.
+    SendMessage(V->Handle(), WM_ROAMRUN, 0, 0);
+    EXPECT_FALSE(V->Cadencer->Enabled());
+    EXPECT_TRUE(V->HintManager->Active());
+    Walk(500);
+    EXPECT_NEAR(cube->Position.X, 0.5, 0.03);
+    SendMessage(V->Handle(), WM_ROAMRUN, 1, 0);
+    EXPECT_TRUE(V->Cadencer->Enabled());
+    EXPECT_FALSE(V->HintManager->Active());
+    // Past the corner the cube has turned left with the path: the camera is south of it, looking north.
+    Walk(1250);
+    EXPECT_NEAR(cube->Position.X, 2, 1e-6);
+    EXPECT_NEAR(cube->Position.Y, 1, 0.03);
+    const TVector3 look = cube->AbsolutePosition() - V->Camera->AbsolutePosition();
+    EXPECT_NEAR(look.X, 0, 1e-6);
+    EXPECT_NEAR(look.Y, 1, 1e-6);
+    EXPECT_NEAR(Length(arrow->AbsolutePosition() - cube->AbsolutePosition() - TVector3{0, 1, -0.5}), 0, 1e-6);
+
+    // The end asks for once more: Yes walks again from the start, No ends.
+    win32::GetResponder().AnswerMessageBox(IDYES, "再来一次？");
+    Walk(900);
+    EXPECT_TRUE(V->Walking);
+    EXPECT_NEAR(cube->Position.X, 0.8, 0.03);
+    EXPECT_NEAR(cube->Position.Y, 0, 1e-9);
+    win32::GetResponder().AnswerMessageBox(IDNO, "再来一次？");
+    Walk(2100);
+    ExpectEnded("no once more");
+    EXPECT_FALSE(arrow->Visible);
+    EXPECT_EQ(V->Camera->Parent(), Scene.Cameras());
+}
+
+TEST_F(RoamingFixture, AWalkWhoseFirstNodesCoincideLooksNorthAndPausesOnlyInItsModes) {
+    WalkPath({{100, 100}, {100, 100}, {150, 100}});
+    const TVector3 eye = V->Camera->AbsolutePosition();
+    for (double c : {eye.X, eye.Y, eye.Z})
+        EXPECT_TRUE(std::isfinite(c));
+    EXPECT_NEAR(Length(eye - TVector3{0, -1, 1}), 0, 1e-9) << "behind the cube, looking north";
+    EXPECT_NEAR(Length(V->Camera->Arrow->AbsolutePosition() - TVector3{0, 1, 0.5}), 0, 1e-9);
+    // Play and pause belongs to roaming and hints: in a camera mode it does nothing.
+    V->Mode = vmPan;
+    V->TogglePause();
+    EXPECT_TRUE(V->Cadencer->Enabled());
+    SendMessage(V->Handle(), WM_ROAMRUN, 0, 0);
+    EXPECT_TRUE(V->Cadencer->Enabled());
+    V->Mode = vmRoaming;
+    V->TogglePause();
+    EXPECT_FALSE(V->Cadencer->Enabled());
+    RightPress(IDYES, "是否结束漫游？");
+    ExpectEnded("a walk from two clicks on one point");
 }
 
 } // namespace
