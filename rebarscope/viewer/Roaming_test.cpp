@@ -10,6 +10,7 @@
 
 #include "hosts/rebar-host/RebarHost.h"
 #include "hosts/rebar-host/walker/WalkerModel.h"
+#include "platform/win32/Capture.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Picture.h"
@@ -148,6 +149,8 @@ public:
                 Press(D.tbSpeed, D.tbSpeed->PositionToPixel(Position), D.tbSpeed->Height() / 2);
                 EXPECT_EQ(D.tbSpeed->Position(), Position);
                 EXPECT_EQ(D.lblSpeed->Caption(), "当前速度： " + std::to_string(Position));
+                if (const char* dir = std::getenv("ROAMING_PICTURES"))
+                    WritePng(std::string(dir) + "/speed.png", win32::CaptureWindow(D.Handle()));
                 Press(D.btOk, D.btOk->Width() / 2, D.btOk->Height() / 2);
             },
             "设定漫游速度");
@@ -249,6 +252,17 @@ TEST_F(Roaming, AWalkOnOneFloorFollowsTheClickedPathBehindTheWalkerAndEndsInTheT
         EXPECT_EQ(F.acPlayPause->Hint(), "继续");
         ClickPart(F, "acShowProp");
         EXPECT_EQ(v->Mode, vmShowProp);
+        // The pointer over the standing picture finds the elements' hints.
+        bool hinted = false;
+        for (int32_t y = hh / 8; y < hh && !hinted; y += hh / 8)
+            for (int32_t x = w / 16; x < w && !hinted; x += w / 8) {
+                win32::MouseMove(h, x, y);
+                Pump();
+                vcl::THintWindow* hint = v->HintManager->HintWindow;
+                hinted = !v->LastHint.empty() && hint && hint->HandleAllocated() &&
+                         IsWindowVisible(hint->Handle());
+            }
+        EXPECT_TRUE(hinted);
         Walk(500);
         EXPECT_EQ(v->Camera->TargetCube->Position, turned);
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/glscene/GLGeomObjects.h"
 #include "platform/vcl/Forms.h"
@@ -13,6 +15,7 @@
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Picture.h"
+#include "platform/win32/System.h"
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/ModelUnits.h"
@@ -695,6 +698,110 @@ TEST_F(RoamingFixture, AWalkWhoseFirstNodesCoincideLooksNorthAndPausesOnlyInItsM
     EXPECT_FALSE(V->Cadencer->Enabled());
     RightPress(IDYES, "是否结束漫游？");
     ExpectEnded("a walk from two clicks on one point");
+}
+
+// A viewport whose program has a support folder beside it, with the model folder Stage leaves there.
+struct WalkerFixture : RoamingFixture {
+    std::filesystem::path Root;
+    void Reopen(const std::function<void(const std::filesystem::path&)>& Stage) {
+        Root = std::filesystem::path(::testing::TempDir()) / "walker-host";
+        std::filesystem::remove_all(Root);
+        std::filesystem::create_directories(Root / "bin");
+        std::filesystem::create_directories(Root / "Support");
+        Stage(Root / "Support" / "3DModel");
+        win32::Services().ProgramPath = [this] { return (Root / "bin" / "host").string(); };
+        Viewers.reset();
+        Form.reset();
+        Open();
+    }
+    void TearDown() override {
+        win32::Services().ProgramPath = nullptr;
+        RoamingFixture::TearDown();
+    }
+};
+
+void StageSample(const std::filesystem::path& Folder) {
+    std::filesystem::copy(std::filesystem::path(std::getenv("PROJECT_SOURCE_DIR")) / "samples" / "support" /
+                              "3DModel",
+                          Folder, std::filesystem::copy_options::recursive);
+}
+
+int32_t CountBelowMiddle(const Picture& P, const std::function<bool(uint32_t)>& Is) {
+    int32_t n = 0;
+    for (int32_t y = 100; y < 200; ++y)
+        for (int32_t x = 60; x < 140; ++x)
+            if (Is(P.Pixel(x, y))) ++n;
+    return n;
+}
+
+TEST_F(WalkerFixture, AWalkerThatCannotBeLoadedLeavesTheWalkToTheArrow) {
+    struct Case {
+        const char* Name;
+        std::function<void(const std::filesystem::path&)> Stage;
+        bool Model;
+    };
+    const Case cases[] = {
+        {"no model folder", [](const std::filesystem::path&) {}, false},
+        {"a parameter file naming ../x",
+         [](const std::filesystem::path& f) {
+             StageSample(f);
+             std::ofstream(f / "Params.txt", std::ios::binary)
+                 << "ModelName=../"
+                    "x\r\nSkinName=walker.jpg\r\nScale=0.012\r\nAnimationFileName=animation.cfg\r\n";
+             std::filesystem::copy_file(f / "walker.md3", f.parent_path() / "x");
+         },
+         false},
+        {"a corrupt mesh",
+         [](const std::filesystem::path& f) {
+             StageSample(f);
+             std::filesystem::resize_file(f / "walker.md3", 200);
+         },
+         false},
+        {"the sample walker", StageSample, true},
+    };
+    const auto arrowBlue = [](uint32_t p) { return p == PixelRGB(0, 0, 128); };
+    const auto coat = [](uint32_t p) {
+        return std::abs(PixelRed(p) - 255) < 8 && std::abs(PixelGreen(p) - 128) < 8 && PixelBlue(p) < 8;
+    };
+    for (const Case& c : cases) {
+        Reopen(c.Stage);
+        EXPECT_EQ(V->Camera->HasModel, c.Model) << c.Name;
+        EXPECT_EQ(V->TargetObject->Count(), 1) << c.Name;
+        EXPECT_EQ(V->TargetObject->Children(0)->Name, c.Model ? "Trovak" : "QuartoArrow") << c.Name;
+        WalkPath({{100, 100}, {150, 100}});
+        const Picture p = Draw();
+        EXPECT_EQ(CountBelowMiddle(p, arrowBlue) > 20, !c.Model) << c.Name;
+        EXPECT_EQ(CountBelowMiddle(p, coat) > 500, c.Model) << c.Name;
+        V->TogglePause();
+        RightPress(IDYES, "是否结束漫游？");
+        ExpectEnded(c.Name);
+        EXPECT_FALSE(V->TargetObject->Children(0)->Visible) << c.Name;
+    }
+}
+
+TEST_F(WalkerFixture, TheWalkerFacesTheWayItWalks) {
+    Reopen(StageSample);
+    ASSERT_TRUE(V->Camera->HasModel);
+    const struct {
+        TClicks Clicks;
+        TVector3 Way;
+    } cases[] = {{{{100, 100}, {150, 100}}, {1, 0, 0}},
+                 {{{100, 100}, {100, 50}}, {0, 1, 0}},
+                 {{{100, 100}, {50, 100}}, {-1, 0, 0}},
+                 {{{100, 100}, {100, 150}}, {0, -1, 0}},
+                 {{{100, 100}, {150, 50}}, {std::sqrt(0.5), std::sqrt(0.5), 0}}};
+    for (const auto& c : cases) {
+        WalkPath(c.Clicks);
+        V->TogglePause();
+        // The figure's mesh looks along its +X.
+        const TVector3 forward = glscene::Normalized(V->Camera->Walker->AbsoluteMatrix().Column(0));
+        EXPECT_NEAR(Length(forward - c.Way), 0, 1e-6) << c.Way.X << " " << c.Way.Y;
+        EXPECT_NEAR(
+            Length(V->Camera->Walker->AbsolutePosition() - TVector3{0, 0, 1} - c.Way - TVector3{0, 0, -0.5}),
+            0, 1e-6);
+        RightPress(IDYES, "是否结束漫游？");
+        ExpectEnded("a walk");
+    }
 }
 
 } // namespace
