@@ -294,6 +294,27 @@ TEST_F(Roaming, AWalkOnOneFloorFollowsTheClickedPathBehindTheWalkerAndEndsInTheT
     });
 }
 
+TEST_F(Roaming, AWindowClosedDuringAWalkGoesWithoutHarm) {
+    StageSampleWalker();
+    const bool result = Open([&](TViewer3DForm& F) {
+        TEdo3DViewer* v = F.Viewer();
+        StartRoaming(F, 10);
+        const int32_t w = v->Width(), hh = v->Height();
+        win32::Click(v->Handle(), win32::MouseButton::Left, w * 56 / 100, hh * 80 / 100);
+        win32::Click(v->Handle(), win32::MouseButton::Left, w * 80 / 100, hh * 80 / 100);
+        Pump();
+        win32::GetResponder().AnswerMessageBox(IDYES, "是否结束设定路径？");
+        win32::Click(v->Handle(), win32::MouseButton::Right, w / 2, hh / 2);
+        Pump();
+        ASSERT_TRUE(v->Walking);
+        Walk(300);
+        // The window goes with the walk under way; the cadencer's timer must not outlive it.
+    });
+    EXPECT_FALSE(result);
+    Walk(300);
+    EXPECT_EQ(Viewer3DForm, nullptr);
+}
+
 TEST_F(Roaming, RoamingRefusesTwoShownFloorsAndLeavesTheCommandsAlone) {
     Open([&](TViewer3DForm& F) {
         F.acTotalBuilding->Execute();
