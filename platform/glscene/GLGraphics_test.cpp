@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <jpeglib.h>
-
 #include "platform/glscene/GLGeomObjects.h"
 #include "platform/glscene/GLSceneViewer.h"
+#include "platform/glscene/testing/ImageFiles.h"
 #include "platform/win32/Picture.h"
 
 namespace glscene {
@@ -40,35 +39,11 @@ void WriteAll(const fs::path& p, const std::vector<uint8_t>& bytes) {
 
 // Best quality and no chroma subsampling, so every texel keeps nearly its colour.
 void WriteJpeg(const fs::path& path) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = 4;
-    c.image_height = 4;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    for (int i = 0; i < c.num_components; ++i)
-        c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-    jpeg_start_compress(&c, TRUE);
-    for (int y = 0; y < 4; ++y) {
-        uint8_t row[12];
-        for (int x = 0; x < 4; ++x) {
-            row[x * 3] = static_cast<uint8_t>(PixelRed(Texel(x, y)));
-            row[x * 3 + 1] = static_cast<uint8_t>(PixelGreen(Texel(x, y)));
-            row[x * 3 + 2] = static_cast<uint8_t>(PixelBlue(Texel(x, y)));
-        }
-        JSAMPROW rows[1] = {row};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(f);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.push_back(Texel(x, y) & 0xFFFFFF);
+    WriteAll(path, testing::WriteJPEG(4, 4, pixels));
 }
 
 void WritePngFile(const fs::path& path) {
