@@ -20,6 +20,7 @@
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/viewer/CameraPathHeightSetFrm.h"
 #include "rebarscope/viewer/Viewer3DFrm.h"
+#include "rebarscope/viewer/testing/ViewerHost.h"
 
 namespace rebarscope {
 namespace {
@@ -128,16 +129,7 @@ public:
                  fs::copy_options::recursive);
     }
     bool Open(std::function<void(TViewer3DForm&)> Script) {
-        win32::GetResponder().DriveModal(
-            [Script] {
-                ASSERT_NE(Viewer3DForm, nullptr);
-                Script(*Viewer3DForm);
-                if (Viewer3DForm) Viewer3DForm->Close();
-            },
-            "三维显示");
-        return TViewer3DForm::Execute(
-            nullptr, Host->BaseEnts(), Host->BaseEdos(), Host->FloorEnts(), Host->FloorEdos(), Host->Floors(),
-            Host->ProjDataSvr(), Host->SysDataSvr(), Host->UserDataSvr(), 0, Host->EntGroupDicts(), -1, {});
+        return testing::OpenViewer(*Host, std::move(Script));
     }
     // The roaming button, its instruction box and the speed dialog set to Position and confirmed.
     static void StartRoaming(TViewer3DForm& F, int32_t Position) {

@@ -18,6 +18,7 @@
 #include "platform/win32/WindowParts.h"
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/viewer/SelectFloorFrm.h"
+#include "rebarscope/viewer/testing/ViewerHost.h"
 
 namespace rebarscope {
 namespace {
@@ -44,17 +45,7 @@ public:
 
     // Opens the viewer with Script running in its modal loop; the answer of the call.
     bool Open(std::function<void(TViewer3DForm&)> Script, TPrintEvent OnPrint = {}) {
-        win32::GetResponder().DriveModal(
-            [Script] {
-                ASSERT_NE(Viewer3DForm, nullptr);
-                Script(*Viewer3DForm);
-                if (Viewer3DForm) Viewer3DForm->Close();
-            },
-            "三维显示");
-        return TViewer3DForm::Execute(nullptr, Host->BaseEnts(), Host->BaseEdos(), Host->FloorEnts(),
-                                      Host->FloorEdos(), Host->Floors(), Host->ProjDataSvr(),
-                                      Host->SysDataSvr(), Host->UserDataSvr(), 12345, Host->EntGroupDicts(),
-                                      -1, OnPrint);
+        return testing::OpenViewer(*Host, std::move(Script), OnPrint);
     }
     static void Pump() {
         MSG m;
