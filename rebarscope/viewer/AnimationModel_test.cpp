@@ -1,6 +1,7 @@
 // The walker models: the MD3 kind from its parameter file, the MD2 kind from its fixed files, and every
 // way a model folder can be wrong giving no model and a reason instead of a crash or a file read elsewhere.
 #include "rebarscope/viewer/AnimationModel.h"
+#include "rebarscope/viewer/testing/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ public:
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        Root = fs::path(::testing::TempDir()) / "walker-models";
-        fs::remove_all(Root);
+        Root = testing::TestFolder("walker-models");
         fs::create_directories(Root / "model");
         Folder = (Root / "model").string() + "/";
     }

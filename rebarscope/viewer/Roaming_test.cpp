@@ -20,6 +20,7 @@
 #include "platform/win32/testing/HeadlessTest.h"
 #include "rebarscope/viewer/CameraPathHeightSetFrm.h"
 #include "rebarscope/viewer/Viewer3DFrm.h"
+#include "rebarscope/viewer/testing/TestFolder.h"
 #include "rebarscope/viewer/testing/ViewerHost.h"
 
 namespace rebarscope {
@@ -107,10 +108,10 @@ public:
 
     void SetUp() override {
         HeadlessTest::SetUp();
+        Root = testing::TestFolder("roaming-host");
+        fs::create_directories(Root);
         Host = rebarhost::TRebarHost::Load((SourceDir() / "samples" / "building.json").string(),
-                                           ::testing::TempDir() + "/roaming.user.json");
-        Root = fs::path(::testing::TempDir()) / "roaming-host";
-        fs::remove_all(Root);
+                                           (Root / "roaming.user.json").string());
         fs::create_directories(Root / "bin");
         win32::Services().ProgramPath = [this] { return (Root / "bin" / "rebar-host").string(); };
     }

@@ -20,6 +20,7 @@
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/ModelUnits.h"
 #include "rebarscope/viewer/CameraPathHeightSetFrm.h"
+#include "rebarscope/viewer/testing/TestFolder.h"
 
 namespace rebarscope {
 namespace {
@@ -704,8 +705,7 @@ TEST_F(RoamingFixture, AWalkWhoseFirstNodesCoincideLooksNorthAndPausesOnlyInItsM
 struct WalkerFixture : RoamingFixture {
     std::filesystem::path Root;
     void Reopen(const std::function<void(const std::filesystem::path&)>& Stage) {
-        Root = std::filesystem::path(::testing::TempDir()) / "walker-host";
-        std::filesystem::remove_all(Root);
+        Root = testing::TestFolder("walker-host");
         std::filesystem::create_directories(Root / "bin");
         std::filesystem::create_directories(Root / "Support");
         Stage(Root / "Support" / "3DModel");
