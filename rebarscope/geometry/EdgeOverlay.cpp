@@ -236,6 +236,12 @@ class TBoxCells {
 public:
     TBoxCells(const std::vector<TWRect>& Boxes, double Size, double Tol)
         : FSize(Size), FTol(Tol), FBoxes(Boxes), FStamp(Boxes.size(), 0) {
+        struct TEntry {
+            int64_t X, Y;
+            int32_t Id;
+        };
+        std::vector<TEntry> entries;
+        int64_t minX = 0, maxX = -1, minY = 0, maxY = -1;
         for (size_t i = 0; i < Boxes.size(); ++i) {
             const TWRect& b = Boxes[i];
             const int64_t x0 = Cell(b.MinX - Tol), x1 = Cell(b.MaxX + Tol);
@@ -244,11 +250,34 @@ public:
                 FBig.push_back(static_cast<int32_t>(i));
                 continue;
             }
+            if (maxX < minX) minX = x0, maxX = x1, minY = y0, maxY = y1;
+            minX = std::min(minX, x0), maxX = std::max(maxX, x1);
+            minY = std::min(minY, y0), maxY = std::max(maxY, y1);
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
-                    FEntries.push_back({Key(x, y), static_cast<int32_t>(i)});
+                    entries.push_back({x, y, static_cast<int32_t>(i)});
         }
-        std::sort(FEntries.begin(), FEntries.end());
+        // A table of every cell when the boxes fill their extent well enough, looked up directly; a sorted
+        // list of the occupied cells otherwise (a few boxes far apart).
+        const double nx = static_cast<double>(maxX - minX + 1), ny = static_cast<double>(maxY - minY + 1);
+        if (!entries.empty() && nx * ny <= 4.0 * static_cast<double>(entries.size()) + 4096) {
+            FDense = true;
+            FX0 = minX, FY0 = minY, FNX = maxX - minX + 1, FNY = maxY - minY + 1;
+            FStart.assign(static_cast<size_t>(FNX * FNY) + 1, 0);
+            for (const TEntry& e : entries)
+                ++FStart[static_cast<size_t>(Index(e.X, e.Y)) + 1];
+            for (size_t k = 1; k < FStart.size(); ++k)
+                FStart[k] += FStart[k - 1];
+            FItems.resize(entries.size());
+            std::vector<int32_t> fill(FStart.begin(), FStart.end() - 1);
+            for (const TEntry& e : entries)
+                FItems[static_cast<size_t>(fill[static_cast<size_t>(Index(e.X, e.Y))]++)] = e.Id;
+        } else {
+            FEntries.reserve(entries.size());
+            for (const TEntry& e : entries)
+                FEntries.push_back({Key(e.X, e.Y), e.Id});
+            std::sort(FEntries.begin(), FEntries.end());
+        }
     }
 
     // Every box that meets Box, widened by the tolerance, once.
@@ -272,6 +301,15 @@ public:
                 visit(static_cast<int32_t>(i));
             return;
         }
+        if (FDense) {
+            for (int64_t x = std::max(x0, FX0); x <= std::min(x1, FX0 + FNX - 1); ++x)
+                for (int64_t y = std::max(y0, FY0); y <= std::min(y1, FY0 + FNY - 1); ++y) {
+                    const auto k = static_cast<size_t>(Index(x, y));
+                    for (int32_t e = FStart[k]; e < FStart[k + 1]; ++e)
+                        visit(FItems[static_cast<size_t>(e)]);
+                }
+            return;
+        }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) {
                 const uint64_t k = Key(x, y);
@@ -289,9 +327,13 @@ private:
     static uint64_t Key(int64_t X, int64_t Y) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(X)) << 32) | static_cast<uint32_t>(Y);
     }
+    int64_t Index(int64_t X, int64_t Y) const { return (X - FX0) * FNY + (Y - FY0); }
 
     double FSize, FTol;
     const std::vector<TWRect>& FBoxes;
+    bool FDense = false;
+    int64_t FX0 = 0, FY0 = 0, FNX = 0, FNY = 0;
+    std::vector<int32_t> FStart, FItems;
     std::vector<std::pair<uint64_t, int32_t>> FEntries;
     std::vector<int32_t> FBig;
     std::vector<uint32_t> FStamp;
@@ -317,8 +359,9 @@ struct TSplit {
 void CrossLines(const TGeo& G, const TGeo& H, std::vector<TWPoint>& Out) {
     const TWPoint d1 = Sub(G.E, G.S), d2 = Sub(H.E, H.S);
     const double den = Cross(d1, d2);
-    const double l1 = std::hypot(d1.X, d1.Y), l2 = std::hypot(d2.X, d2.Y);
-    if (l1 == 0 || l2 == 0 || std::fabs(den) <= 1e-15 * l1 * l2) return;
+    // Parallel within 1e-15 of the lengths' product, compared in squares.
+    const double q1 = Dot(d1, d1), q2 = Dot(d2, d2);
+    if (q1 == 0 || q2 == 0 || den * den <= 1e-30 * q1 * q2) return;
     const TWPoint w = Sub(H.S, G.S);
     const double t = Cross(w, d2) / den, u = Cross(w, d1) / den;
     if (t < 0 || t > 1 || u < 0 || u > 1) return;
@@ -467,11 +510,17 @@ void NearBoxPairs(const std::vector<TWRect>& Boxes, double Tol,
                   std::vector<std::pair<size_t, size_t>>& Pairs) {
     Pairs.clear();
     TBoxCells cells(Boxes, CellSize(Boxes, {}, Tol), Tol);
-    for (size_t i = 0; i < Boxes.size(); ++i)
+    // Each box's partners sorted on their own, which leaves the whole list sorted.
+    std::vector<size_t> partners;
+    for (size_t i = 0; i < Boxes.size(); ++i) {
+        partners.clear();
         cells.ForBoxesNear(Boxes[i], [&](int32_t j) {
-            if (static_cast<size_t>(j) > i) Pairs.push_back({i, static_cast<size_t>(j)});
+            if (static_cast<size_t>(j) > i) partners.push_back(static_cast<size_t>(j));
         });
-    std::sort(Pairs.begin(), Pairs.end());
+        std::sort(partners.begin(), partners.end());
+        for (size_t j : partners)
+            Pairs.push_back({i, j});
+    }
 }
 
 bool InsideExact(const TWXPoly& Poly, const TWPoint& P) {

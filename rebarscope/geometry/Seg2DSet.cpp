@@ -885,11 +885,13 @@ bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
 
 namespace {
 
-double PointSegmentDistance(double PX, double PY, double AX, double AY, double BX, double BY) {
+// The square of the distance from P to the segment AB.
+double PointSegmentDistance2(double PX, double PY, double AX, double AY, double BX, double BY) {
     const double dx = BX - AX, dy = BY - AY, l2 = dx * dx + dy * dy;
     double t = l2 > 0 ? ((PX - AX) * dx + (PY - AY) * dy) / l2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(PX - AX - t * dx, PY - AY - t * dy);
+    const double ex = PX - AX - t * dx, ey = PY - AY - t * dy;
+    return ex * ex + ey * ey;
 }
 
 // False only for two straight edges that lie farther apart than Margin; arcs are always near enough to be
@@ -905,12 +907,12 @@ bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
     if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
         return true;
-    const double d =
-        std::min(std::min(PointSegmentDistance(M.StartX, M.StartY, L.StartX, L.StartY, L.EndX, L.EndY),
-                          PointSegmentDistance(M.EndX, M.EndY, L.StartX, L.StartY, L.EndX, L.EndY)),
-                 std::min(PointSegmentDistance(L.StartX, L.StartY, M.StartX, M.StartY, M.EndX, M.EndY),
-                          PointSegmentDistance(L.EndX, L.EndY, M.StartX, M.StartY, M.EndX, M.EndY)));
-    return d <= Margin;
+    const double d2 =
+        std::min(std::min(PointSegmentDistance2(M.StartX, M.StartY, L.StartX, L.StartY, L.EndX, L.EndY),
+                          PointSegmentDistance2(M.EndX, M.EndY, L.StartX, L.StartY, L.EndX, L.EndY)),
+                 std::min(PointSegmentDistance2(L.StartX, L.StartY, M.StartX, M.StartY, M.EndX, M.EndY),
+                          PointSegmentDistance2(L.EndX, L.EndY, M.StartX, M.StartY, M.EndX, M.EndY)));
+    return d2 <= Margin * Margin;
 }
 
 } // namespace
