@@ -504,16 +504,22 @@ void TExtSearchPoly::SearchFaces(TWXPolyArray& Faces, TIntegerArrayArray& Tags) 
     RemoveDangling();
     const int32_t n = List.Count();
     TEdgeSideInfoArray info(static_cast<size_t>(n), esiNone);
+    // Where each segment stands in the loop just traced (its first place), -1 for segments not in it.
+    std::vector<int32_t> place(static_cast<size_t>(n), -1);
     for (int32_t i = 0; i < n; ++i) {
         for (const TEdgeSideInfo side : {esiLeft, esiRight}) {
             if (info[i] == esiBoth || info[i] == side) continue;
             TIntegerArray indexes;
             TWXPoly loop;
             if (!TraceLoop(i, false, side == esiLeft, indexes, loop)) continue;
+            for (size_t k = indexes.size(); k-- > 0;)
+                place[static_cast<size_t>(indexes[k])] = static_cast<int32_t>(k);
             TWRect box;
             TCSeg2DSet::GetBoundRect(loop, box);
             bool empty = true;
             for (int32_t j = 0; j < n && empty; ++j) {
+                // The loop's own segments lie on its boundary, never inside it.
+                if (place[static_cast<size_t>(j)] >= 0) continue;
                 const int32_t R = RectRelation(box, BoxOf(j), DefaultTol);
                 if ((R == 2 || R == 5) &&
                     TCSeg2DSet::IsPointInside(loop, List.GetItem(j)->MidPoint(), DefaultTol, false))
@@ -527,11 +533,12 @@ void TExtSearchPoly::SearchFaces(TWXPolyArray& Faces, TIntegerArrayArray& Tags) 
                 Faces.push_back(loop);
                 Tags.push_back(tags);
             }
-            for (int32_t j = i; j < n; ++j) {
-                if (info[j] == esiBoth) continue;
-                const auto pos = std::find(indexes.begin(), indexes.end(), j);
-                if (pos == indexes.end()) continue;
-                const TWXPoint& v = loop[static_cast<size_t>(pos - indexes.begin())];
+            for (const int32_t j : indexes) {
+                const int32_t pos = place[static_cast<size_t>(j)];
+                if (pos < 0) continue; // a segment met twice is marked at its first place only
+                place[static_cast<size_t>(j)] = -1;
+                if (j < i || info[j] == esiBoth) continue;
+                const TWXPoint& v = loop[static_cast<size_t>(pos)];
                 const bool forward = Same(List.GetItem(j)->GetStartPoint(), WPoint(v.X, v.Y));
                 const TEdgeSideInfo s = forward == (side == esiLeft) ? esiLeft : esiRight;
                 if (info[j] != s) info[j] = static_cast<TEdgeSideInfo>(info[j] | s);

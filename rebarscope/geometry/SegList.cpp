@@ -5,12 +5,17 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/CalcFunc.h"
+#include "rebarscope/geometry/EdgeOverlay.h"
 #include "rebarscope/geometry/Point2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
 
 namespace rebarscope {
 
 namespace {
+
+// Segments and points farther apart than this cannot meet within the default tolerance, whichever of
+// the tolerance tests of lines and arcs decides.
+constexpr double NearMargin = 10 * DefaultTol;
 
 bool Holds(const std::vector<TCSeg2D*>& Items, const TCSeg2D* Seg) {
     return std::find(Items.begin(), Items.end(), Seg) != Items.end();
@@ -95,21 +100,26 @@ void TSegListBase::GetDanglingSegments(TIntegerArray& Indexes) const {
 
 void TSegListBase::GetIntersectionPoints(TWPointArray& Points) const {
     Points.clear();
-    const int32_t n = Count();
-    for (int32_t i = 0; i < n; ++i) {
+    // Only segments whose boxes come near each other can meet; they are tried in the order a scan of
+    // every pair would take.
+    std::vector<TWRect> boxes;
+    boxes.reserve(FItems.size());
+    for (const TCSeg2D* s : FItems)
+        boxes.push_back(s->GetBoundRect());
+    std::vector<std::pair<size_t, size_t>> pairs;
+    NearBoxPairs(boxes, NearMargin, pairs);
+    for (const auto& [i, j] : pairs) {
         const TCSeg2D& A = *FItems[i];
-        for (int32_t j = i + 1; j < n; ++j) {
-            const TCSeg2D& B = *FItems[j];
-            TWPoint P1, P2;
-            const TSegIntersection r = A.IntersectWith(B, P1, P2, DefaultTol);
-            if (r == siOne || r == siTwo) Points.push_back(P1);
-            if (r == siTwo) Points.push_back(P2);
-            // Ends lying inside the other segment: the ends of shared stretches and of T-junctions.
-            for (const TWPoint& e : {B.GetStartPoint(), B.GetEndPoint()})
-                if (A.IsInnerPoint(e, DefaultTol)) Points.push_back(e);
-            for (const TWPoint& e : {A.GetStartPoint(), A.GetEndPoint()})
-                if (B.IsInnerPoint(e, DefaultTol)) Points.push_back(e);
-        }
+        const TCSeg2D& B = *FItems[j];
+        TWPoint P1, P2;
+        const TSegIntersection r = A.IntersectWith(B, P1, P2, DefaultTol);
+        if (r == siOne || r == siTwo) Points.push_back(P1);
+        if (r == siTwo) Points.push_back(P2);
+        // Ends lying inside the other segment: the ends of shared stretches and of T-junctions.
+        for (const TWPoint& e : {B.GetStartPoint(), B.GetEndPoint()})
+            if (A.IsInnerPoint(e, DefaultTol)) Points.push_back(e);
+        for (const TWPoint& e : {A.GetStartPoint(), A.GetEndPoint()})
+            if (B.IsInnerPoint(e, DefaultTol)) Points.push_back(e);
     }
     RemoveDuplicatePoints(Points, DefaultTol);
 }
@@ -200,16 +210,30 @@ std::vector<std::unique_ptr<TCSeg2D>> TSegList::ExtractAll() {
 }
 
 void TSegList::SplitAtPoint(const TWPoint& P) {
-    // Downwards, so the indexes still to be visited stay valid as second parts go in.
-    for (int32_t n = Count() - 1; n >= 0; --n) {
-        std::unique_ptr<TCSeg2D> second;
-        if (FItems[static_cast<size_t>(n)]->SplitAt(P, second)) Insert(n + 1, std::move(second));
-    }
+    SplitAtPoints({P});
 }
 
 void TSegList::SplitAtPoints(const TWPointArray& Points) {
-    for (const TWPoint& P : Points)
-        SplitAtPoint(P);
+    // The segments' boxes, kept as segments split: a point away from a segment's box cannot lie on it.
+    std::vector<TWRect> boxes;
+    boxes.reserve(FItems.size());
+    for (const TCSeg2D* s : FItems)
+        boxes.push_back(s->GetBoundRect());
+    for (const TWPoint& P : Points) {
+        // Downwards, so the indexes still to be visited stay valid as second parts go in.
+        for (int32_t n = Count() - 1; n >= 0; --n) {
+            const TWRect& box = boxes[static_cast<size_t>(n)];
+            if (P.X < box.MinX - NearMargin || P.X > box.MaxX + NearMargin || P.Y < box.MinY - NearMargin ||
+                P.Y > box.MaxY + NearMargin)
+                continue;
+            std::unique_ptr<TCSeg2D> second;
+            if (!FItems[static_cast<size_t>(n)]->SplitAt(P, second)) continue;
+            const TWRect secondBox = second->GetBoundRect();
+            Insert(n + 1, std::move(second));
+            boxes[static_cast<size_t>(n)] = FItems[static_cast<size_t>(n)]->GetBoundRect();
+            boxes.insert(boxes.begin() + n + 1, secondBox);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------- views
