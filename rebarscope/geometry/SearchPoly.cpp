@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "rebarscope/geometry/CalcFunc.h"
+#include "rebarscope/geometry/EdgeOverlay.h"
 #include "rebarscope/geometry/Point2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
 
@@ -471,22 +472,52 @@ void TExtSearchPoly::SplitAtIntersections() {
 }
 
 void TExtSearchPoly::RemoveOverlaps() {
-    for (int32_t n = List.Count() - 1; n >= 1; --n) {
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t R = RectRelation(BoxOf(n), BoxOf(i), DefaultTol);
+    const int32_t count = List.Count();
+    if (count < 2) return;
+    // Only segments whose boxes come near each other can repeat one another: each one's earlier partners,
+    // in list order.
+    std::vector<TWRect> boxes(static_cast<size_t>(count));
+    std::vector<TCSeg2D*> segs(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        boxes[static_cast<size_t>(i)] = BoxOf(i);
+        segs[static_cast<size_t>(i)] = List.GetItem(i);
+    }
+    std::vector<std::pair<size_t, size_t>> pairs;
+    NearBoxPairs(boxes, DefaultTol, pairs);
+    std::vector<std::vector<int32_t>> earlier(static_cast<size_t>(count));
+    for (const auto& [i, j] : pairs)
+        earlier[j].push_back(static_cast<int32_t>(i));
+    // From the last segment down: the first earlier one that repeats it goes (it, when its box holds the
+    // other's), and a segment whose earlier repeat went is looked at again.
+    std::vector<bool> gone(static_cast<size_t>(count), false);
+    const auto before = [&gone](int32_t X) {
+        for (int32_t k = X - 1; k >= 0; --k)
+            if (!gone[static_cast<size_t>(k)]) return k;
+        return -1;
+    };
+    for (int32_t x = count - 1; x >= 0 && before(x) >= 0;) {
+        int32_t drop = -1;
+        for (const int32_t i : earlier[static_cast<size_t>(x)]) {
+            if (gone[static_cast<size_t>(i)]) continue;
+            const int32_t R =
+                RectRelation(boxes[static_cast<size_t>(x)], boxes[static_cast<size_t>(i)], DefaultTol);
             int32_t candidate;
             if (R == 1 || R == 4 || R == 5)
-                candidate = n;
+                candidate = x;
             else if (R == 2)
                 candidate = i;
             else
                 continue;
-            if (List.GetItem(n)->IsSameSeg(*List.GetItem(i), DefaultTol, true)) {
-                List.Delete(candidate);
+            if (segs[static_cast<size_t>(x)]->IsSameSeg(*segs[static_cast<size_t>(i)], DefaultTol, true)) {
+                drop = candidate;
                 break;
             }
         }
+        if (drop >= 0) gone[static_cast<size_t>(drop)] = true;
+        if (drop < 0 || drop == x) x = before(x);
     }
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (gone[static_cast<size_t>(i)]) List.Delete(i);
 }
 
 void TExtSearchPoly::RemoveDangling() {

@@ -2,6 +2,8 @@
 #include "rebarscope/geometry/SegList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/CalcFunc.h"
@@ -56,8 +58,34 @@ void TSegListBase::GetDanglingSegments(TIntegerArray& Indexes) const {
     const auto same = [](const TWPoint& A, const TWPoint& B) {
         return TCPoint2D::SamePoint(A, B, DefaultTol);
     };
+    // Segments meet only where end points lie within the tolerance: each one's partners come from the
+    // cells, the tolerance wide, round its two ends, in list order as a scan of every pair would meet them.
+    const auto cell = [](double V) { return static_cast<int64_t>(std::floor(V / DefaultTol)); };
+    const auto key = [](int64_t X, int64_t Y) {
+        return (static_cast<uint64_t>(X) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(Y);
+    };
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+    for (int32_t i = 0; i < n; ++i)
+        for (const TWPoint& p : {starts[static_cast<size_t>(i)], ends[static_cast<size_t>(i)]}) {
+            std::vector<int32_t>& list = cells[key(cell(p.X), cell(p.Y))];
+            if (list.empty() || list.back() != i) list.push_back(i);
+        }
+    std::vector<int32_t> partners;
     for (int32_t i = 0; i < n; ++i) {
-        for (int32_t j = i + 1; j < n; ++j) {
+        partners.clear();
+        for (const TWPoint& p : {starts[static_cast<size_t>(i)], ends[static_cast<size_t>(i)]}) {
+            const int64_t cx = cell(p.X), cy = cell(p.Y);
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto it = cells.find(key(cx + dx, cy + dy));
+                    if (it == cells.end()) continue;
+                    for (int32_t j : it->second)
+                        if (j > i) partners.push_back(j);
+                }
+        }
+        std::sort(partners.begin(), partners.end());
+        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+        for (const int32_t j : partners) {
             Node &a = nodes[i], &b = nodes[j];
             if (same(starts[i], ends[j])) {
                 a.AtStart.push_back(j);
