@@ -114,25 +114,27 @@ void CColorKey::DrawLabel(vgl_DrawFun* df, float x, float y, float value) {
     df->Text(at, text.ASCII().c_str());
 }
 
-void CColorKey::DrawColorKeyCase01(vgl_DrawFun* df) {
-    const int M = m_levels->Count() + 1;
-    float x1 = 0, y0 = 0, C = 0;
-    DrawBands(df, M, x1, y0, C);
-    float lo = 0, hi = 0;
-    m_levels->GetMinMax(&lo, &hi);
+void CColorKey::DrawLabels(vgl_DrawFun* df, float x1, float y0, float height, const vis_Levels& values,
+                           float lo, float hi) {
     df->Color(m_textColor);
     df->RasFontSelect(m_labelFont);
-    for (int j = 0; j <= M; ++j) {
-        const float value = j == 0 ? lo : j == M ? hi : m_levels->GetValue(j);
-        DrawLabel(df, x1, y0 + float(j) * C / float(M), value);
+    const int n = values.Count() + 1;
+    for (int j = 0; j <= n; ++j) {
+        const float value = j == 0 ? lo : j == n ? hi : values.GetValue(j);
+        DrawLabel(df, x1, y0 + float(j) * height / float(n), value);
     }
 }
 
+void CColorKey::DrawColorKeyCase01(vgl_DrawFun* df) {
+    float x1 = 0, y0 = 0, C = 0, lo = 0, hi = 0;
+    DrawBands(df, m_levels->Count() + 1, x1, y0, C);
+    m_levels->GetMinMax(&lo, &hi);
+    DrawLabels(df, x1, y0, C, *m_levels, lo, hi);
+}
+
 void CColorKey::DrawColorKeyCase02(vgl_DrawFun* df) {
-    const int M = m_levels->Count() + 1;
-    float x1 = 0, y0 = 0, C = 0;
-    DrawBands(df, M, x1, y0, C);
-    float lo = 0, hi = 0;
+    float x1 = 0, y0 = 0, C = 0, lo = 0, hi = 0;
+    DrawBands(df, m_levels->Count() + 1, x1, y0, C);
     m_levels->GetMinMax(&lo, &hi);
     int32_t type = VIS_LEVELS_LINEAR;
     m_levels->Inq(&type, nullptr);
@@ -140,12 +142,6 @@ void CColorKey::DrawColorKeyCase02(vgl_DrawFun* df) {
     labels->Define(type, m_numLevels);
     labels->SetMinMax(lo, hi);
     labels->Generate(1);
-    df->Color(m_textColor);
-    df->RasFontSelect(m_labelFont);
-    const int D = m_numLevels;
-    for (int j = 0; j <= D + 1; ++j) {
-        const float value = j == 0 ? lo : j == D + 1 ? hi : labels->GetValue(j);
-        DrawLabel(df, x1, y0 + float(j) * C / float(D + 1), value);
-    }
+    DrawLabels(df, x1, y0, C, *labels, lo, hi);
     vis_LevelsEnd(labels);
 }

@@ -49,6 +49,9 @@ private:
     // The column's bands, one per colour from the bottom up; the band count and the column's extent.
     void DrawBands(vgl_DrawFun* df, int bands, float& x1, float& y0, float& height);
     void DrawLabel(vgl_DrawFun* df, float x, float y, float value);
+    // The boundaries of values.Count() + 1 even steps up the column labelled: lo, the values, hi.
+    void DrawLabels(vgl_DrawFun* df, float x1, float y0, float height, const vis_Levels& values, float lo,
+                    float hi);
 
     int m_numLevels = 1;
     float m_backgroundColor[3] = {0, 0, 0};
