@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "rebarscope/geometry/Point2D.h"
 
@@ -106,6 +108,40 @@ void DeleteWXPoly(TWXPolyArray& Polys, int32_t Index) {
 }
 
 void RemoveDuplicatePoints(TWPointArray& Points, double Tol) {
+    // A point goes when an earlier one lies within the tolerance. With a positive tolerance and finite
+    // coordinates of sane size the earlier ones are found through cells the tolerance wide (a point's
+    // partners lie in its own cell or the eight round it); otherwise every earlier point is tried.
+    const auto gridded = [Tol](const TWPoint& P) {
+        return std::fabs(P.X) < 1e15 * Tol && std::fabs(P.Y) < 1e15 * Tol; // false for NaN too
+    };
+    if (Tol > 0 && Points.size() > 8 && std::all_of(Points.begin(), Points.end(), gridded)) {
+        const auto cell = [Tol](double V) { return static_cast<int64_t>(std::floor(V / Tol)); };
+        const auto key = [](int64_t X, int64_t Y) {
+            return (static_cast<uint64_t>(X) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(Y);
+        };
+        std::unordered_map<uint64_t, std::vector<size_t>> cells;
+        TWPointArray kept;
+        kept.reserve(Points.size());
+        for (size_t i = 0; i < Points.size(); ++i) {
+            const TWPoint& p = Points[i];
+            const int64_t cx = cell(p.X), cy = cell(p.Y);
+            bool repeat = false;
+            for (int64_t dx = -1; dx <= 1 && !repeat; ++dx)
+                for (int64_t dy = -1; dy <= 1 && !repeat; ++dy) {
+                    const auto it = cells.find(key(cx + dx, cy + dy));
+                    if (it == cells.end()) continue;
+                    for (size_t j : it->second)
+                        if (TCPoint2D::SamePoint(Points[j], p, Tol)) {
+                            repeat = true;
+                            break;
+                        }
+                }
+            cells[key(cx, cy)].push_back(i);
+            if (!repeat) kept.push_back(p);
+        }
+        Points = std::move(kept);
+        return;
+    }
     for (int32_t i = static_cast<int32_t>(Points.size()) - 1; i >= 0; --i) {
         for (int32_t j = 0; j < i; ++j) {
             if (TCPoint2D::SamePoint(Points[j], Points[i], Tol)) {

@@ -1,10 +1,13 @@
 // Records, edge kinds, array and box helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <random>
 
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/CoordTypes.h"
+#include "rebarscope/geometry/Point2D.h"
 
 using namespace rebarscope;
 
@@ -94,6 +97,53 @@ TEST(CalcFunc, RemoveDuplicatePointsIsStrictAndKeepsFirstOccurrence) {
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].X, 1);
     EXPECT_EQ(c[1].X, 2);
+}
+
+// Long lists take the cell search: the same points must go as when every earlier point is tried, also
+// along chains of points each within the tolerance of the next but not of the one after, on cell borders,
+// with a tolerance of 0 and with coordinates the cells cannot hold.
+TEST(CalcFunc, RemoveDuplicatePointsOfLongListsAsByEveryPair) {
+    const auto reference = [](const TWPointArray& In, double Tol) {
+        TWPointArray out;
+        for (size_t i = 0; i < In.size(); ++i) {
+            bool repeat = false;
+            for (size_t j = 0; j < i && !repeat; ++j)
+                repeat = TCPoint2D::SamePoint(In[j], In[i], Tol);
+            if (!repeat) out.push_back(In[i]);
+        }
+        return out;
+    };
+    std::mt19937 rng(29);
+    std::uniform_int_distribution<int> lattice(-6, 6);
+    std::uniform_real_distribution<double> jitter(-1.2, 1.2);
+    for (const double tol : {0.001, 0.5, 0.0}) {
+        for (int round = 0; round < 40; ++round) {
+            TWPointArray pts;
+            const int n = 9 + round * 5;
+            for (int k = 0; k < n; ++k) {
+                // Points on a coarse lattice moved by about a tolerance: many near pairs and chains.
+                const double step = tol > 0 ? tol : 0.001;
+                pts.push_back(WPoint(lattice(rng) * 3 * step + jitter(rng) * step,
+                                     lattice(rng) * 3 * step + jitter(rng) * step));
+                if (k % 7 == 0) pts.push_back(pts.back());               // exact repeats
+                if (k % 11 == 0) pts.push_back(WPoint(step * 2, -step)); // on cell borders
+            }
+            if (round == 39) pts.push_back(WPoint(1e300, 0));
+            if (round == 38) pts.push_back(WPoint(std::nan(""), 1));
+            TWPointArray got = pts;
+            RemoveDuplicatePoints(got, tol);
+            const TWPointArray want = reference(pts, tol);
+            ASSERT_EQ(got.size(), want.size()) << tol << " " << round;
+            for (size_t i = 0; i < want.size(); ++i) {
+                if (std::isnan(want[i].X)) {
+                    EXPECT_TRUE(std::isnan(got[i].X));
+                    continue;
+                }
+                EXPECT_EQ(got[i].X, want[i].X) << tol << " " << round << " " << i;
+                EXPECT_EQ(got[i].Y, want[i].Y) << tol << " " << round << " " << i;
+            }
+        }
+    }
 }
 
 TEST(CalcFunc, IndexOfWPointIsInclusive) {

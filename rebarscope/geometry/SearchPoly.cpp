@@ -272,11 +272,32 @@ bool TSearchPoly::TraceLoopIn(const std::vector<TCSeg2D*>& Segs, int32_t Start, 
     const size_t limit = 2 * Segs.size() + 2;
     const TEndPointGrid& ends = EndPointsOf(Segs);
     std::vector<int32_t> near;
+    // The path's start points in cells the tolerance wide: the walk closes at the latest earlier entry
+    // that starts where it now stands, found without going back over the whole path.
+    std::unordered_map<uint64_t, std::vector<size_t>> starts;
+    const auto keyOf = [](const TWPoint& P) {
+        return TEndPointGrid::Key(TEndPointGrid::Cell(P.X), TEndPointGrid::Cell(P.Y));
+    };
+    const auto startAt = [&](const TWPoint& P) {
+        int64_t best = -1;
+        const int64_t cx = TEndPointGrid::Cell(P.X), cy = TEndPointGrid::Cell(P.Y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy) {
+                const auto it = starts.find(TEndPointGrid::Key(cx + dx, cy + dy));
+                if (it == starts.end()) continue;
+                for (size_t k : it->second)
+                    if (k + 1 < path.size() && static_cast<int64_t>(k) > best &&
+                        Same(StartOf(path[k].Edge), P))
+                        best = static_cast<int64_t>(k);
+            }
+        return best;
+    };
     for (;;) {
         const Entry last = path.back();
+        starts[keyOf(StartOf(last.Edge))].push_back(path.size() - 1);
         const TWPoint P = EndOf(last.Edge);
-        for (size_t k = path.size() - 1; k-- > 0;) {
-            if (!Same(StartOf(path[k].Edge), P)) continue;
+        if (const int64_t found = startAt(P); found >= 0) {
+            const auto k = static_cast<size_t>(found);
             for (size_t m = k; m < path.size(); ++m) {
                 const TWXLine& e = path[m].Edge;
                 Loop.push_back(WXPoint(e.StartX, e.StartY, e.R, e.Kind));
