@@ -29,6 +29,7 @@ constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009);
+constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111);
 constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154);
 
@@ -243,5 +244,40 @@ template <class T, class U> ComPtr<T> As(const ComPtr<U>& object) {
 // Turns a failed HRESULT into a ComError carrying the code and the server's error text (or a text made
 // from the code when the server gave none). Success codes pass.
 void OleCheck(HRESULT hr, const std::string& errorText = {});
+
+} // namespace win32
+
+// ---- Objects made by class -----------------------------------------------------------------------------
+// Memory that one side of an interface allocates and the other frees.
+void* CoTaskMemAlloc(size_t size);
+void CoTaskMemFree(void* block);
+
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+constexpr DWORD CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
+constexpr DWORD REGCLS_MULTIPLEUSE = 1;
+
+struct IClassFactory : IUnknown {
+    static constexpr GUID uuid = MakeGuid("{00000001-0000-0000-C000-000000000046}");
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
+};
+
+// Makes an object of a registered class and asks it for `iid`. REGDB_E_CLASSNOTREG for a class nobody
+// registered (or that was revoked); the object's own answer when it lacks the interface.
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+// Registers a class factory; `cookie` revokes it. A later registration of the same class wins until it is
+// revoked.
+HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD context, DWORD flags, DWORD* cookie);
+HRESULT CoRevokeClassObject(DWORD cookie);
+
+namespace win32 {
+
+// Takes every registration of a class away, the system's own included (ResetWindowSystem brings the
+// system's classes back).
+void UnregisterComClass(REFCLSID clsid);
 
 } // namespace win32

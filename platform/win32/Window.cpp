@@ -1337,6 +1337,7 @@ void ResetWindowSystem() {
     detail::ResetResponder();
     detail::ResetSystemServices();
     detail::ResetPrinters();
+    detail::ResetComClasses();
     SetLastError(ERROR_SUCCESS);
 }
 

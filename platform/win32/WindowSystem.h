@@ -185,6 +185,7 @@ void ResetClock();
 void ResetResponder();
 void ResetSystemServices();
 void ResetPrinters();
+void ResetComClasses();
 // The key state of an input message that was read from the queue.
 void KeyStateRead(const std::array<uint8_t, 256>& keys);
 

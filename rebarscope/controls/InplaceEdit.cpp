@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/Themes.h"
@@ -13,6 +14,8 @@
 #include "platform/win32/Paint.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Window.h"
+#include "rebarscope/controls/AutoComplete.h"
+#include "rebarscope/controls/TessarGridPopups.h"
 #include "rebarscope/geometry/TextUtils.h"
 #include "rebarscope/geometry/UIUtils.h"
 
@@ -70,6 +73,7 @@ TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 TInplaceEdit::~TInplaceEdit() {
     // The grid frees its components before itself; it must not keep a pointer to its editor.
     if (FGrid && FGrid->InplaceEdit == this) FGrid->InplaceEdit = nullptr;
+    delete FAutoComplete;
 }
 
 void TInplaceEdit::CreateParams(TCreateParams& Params) {
@@ -91,12 +95,84 @@ bool TInplaceEdit::OverButton(const TPoint& P) const {
 }
 
 // ---- Styles and loading -----------------------------------------------------------------------------------
+void TInplaceEdit::NewPickList(TCustomPopupListBox* List) {
+    delete FPickList;
+    FPickList = List;
+    List->SetParent(this);
+    List->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+        ListMouseUp(s, b, sh, x, y);
+    };
+}
+
 void TInplaceEdit::SetEditStyle(TEditStyle Value) {
     FEditStyle = Value;
     Perform(EM_SETREADONLY, IsReadOnlyStyle(Value) ? 1 : 0);
-    // The drop-down controls come with the lists; until a style has one, it opens nothing.
     FActiveList = nullptr;
+    switch (Value) {
+    case esDropDown:
+    case esDropDownList: {
+        auto* list = new TPopupListBox(this);
+        NewPickList(list);
+        TListBoxStyle style = TListBoxStyle::lbStandard;
+        int32_t itemHeight = 18;
+        if (FGrid && FGrid->OnQueryListStyle)
+            FGrid->OnQueryListStyle(FGrid, FGrid->Col(), FGrid->Row(), style, itemHeight);
+        list->SetStyle(style);
+        list->SetItemHeight(itemHeight);
+        list->OnDrawItem = [this](TWinControl* c, int32_t i, TRect r, TOwnerDrawState st) {
+            if (FGrid) FGrid->DrawListItem(c, i, r, st);
+        };
+        list->OnMeasureItem = [this](TWinControl* c, int32_t i, int32_t& h) {
+            if (FGrid) FGrid->MeasureListItem(c, i, h);
+        };
+        FActiveList = list;
+        break;
+    }
+    case esColorList:
+        NewPickList(new TColorListBox(this));
+        FActiveList = FPickList;
+        break;
+    case esMonthCalendar:
+        if (!FCalendar) {
+            FCalendar = new TPopupMonthCalendar(this);
+            FCalendar->SetParent(this);
+        }
+        FActiveList = FCalendar;
+        break;
+    case esTreeView:
+        if (!FTreeList) {
+            FTreeList = new TPopupTreeView(this);
+            FTreeList->SetParent(this);
+        }
+        FTreeList->ReadOnly = true;
+        FTreeList->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int32_t x, int32_t y) {
+            ListMouseUp(s, b, sh, x, y);
+        };
+        FActiveList = FTreeList;
+        break;
+    case esCustom:
+        if (!FCustomEditor && FGrid && FGrid->EditorFactory) {
+            FCustomEditor = FGrid->EditorFactory->FindEditor(FGrid->Col(), FGrid->Row());
+            if (FCustomEditor) FCustomEditor->Attach(this);
+        }
+        if (FCustomEditor) FActiveList = FCustomEditor->DropDownControl();
+        break;
+    default:
+        break;
+    }
+    if (Value == esDropDown && !FAutoComplete) {
+        FAutoComplete = new TAutoCompleteControl(this);
+        FAutoComplete->OnRefill = [this](TObject*) { RefillCompletion(); };
+    }
+    if (FAutoComplete) FAutoComplete->SetEnabled(Value == esDropDown);
     Invalidate();
+}
+
+void TInplaceEdit::RefillCompletion() {
+    if (!FGrid || !FAutoComplete) return;
+    uint32_t rows = 0;
+    FAutoComplete->Strings()->Clear();
+    FGrid->GetDropDownList(FAutoComplete->Strings(), rows);
 }
 
 void TInplaceEdit::LoadFromGrid() {
@@ -179,11 +255,101 @@ void TInplaceEdit::CaretToEnd() {
 
 // ---- Lists ------------------------------------------------------------------------------------------------
 void TInplaceEdit::OpenList() {
-    if (FListVisible || !FActiveList) return;
+    if (FListVisible || !FActiveList || !FGrid) return;
+    FActiveList->SetWidth(Width());
+    if (FActiveList == FPickList) {
+        FPickList->SetColor(Color());
+        FPickList->Font()->Assign(Font());
+        uint32_t rows = 12;
+        if (FEditStyle != esColorList) FGrid->GetDropDownList(FPickList->Items(), rows);
+        const int32_t count = FPickList->Items()->Count();
+        FPickList->SetHeight(std::min(count, static_cast<int32_t>(rows)) * FPickList->ItemHeight() + 4);
+        FPickList->SetItemIndex(FPickList->Items()->IndexOf(Text()));
+        if (FEditStyle != esColorList) {
+            int32_t widest = 0;
+            for (int32_t i = 0; i < count; ++i)
+                widest = std::max(widest, MeasureText(FPickList->Font(), FPickList->Items()->Strings(i)).cx);
+            if (widest + 16 > FPickList->ClientWidth()) FPickList->SetClientWidth(widest + 16);
+        }
+    } else if (FActiveList == FCalendar) {
+        FCalendar->SetColor(Color());
+        FCalendar->Font()->Assign(Font());
+        TDateTime date = 0;
+        FCalendar->SetDate(!Text().empty() && TryStrToDateTime(Text(), date) ? date : Date());
+        const TRect r = FCalendar->MinReqRect();
+        FCalendar->SetBounds(FCalendar->Left(), FCalendar->Top(), r.Width(), r.Height());
+    } else if (FActiveList == FTreeList) {
+        FGrid->GetTreeViewList(&FTreeList->Items());
+        FTreeList->SetColor(Color());
+        FTreeList->Font()->Assign(Font());
+        FTreeList->SetHeight(200);
+        FTreeList->SetClientWidth(150);
+    } else if (FCustomEditor && FActiveList == FCustomEditor->DropDownControl())
+        FCustomEditor->Prepare(FGrid->Col(), FGrid->Row());
+    // Below the editor; right-aligned with it or above it where the screen ends.
+    const TPoint topLeft = ClientToScreen({0, 0});
+    const int32_t w = FActiveList->Width(), h = FActiveList->Height();
+    int32_t x = topLeft.X, y = topLeft.Y + Height();
+    if (x + w > GetSystemMetrics(SM_CXSCREEN)) x = topLeft.X + Width() - w;
+    if (y + h > GetSystemMetrics(SM_CYSCREEN)) y = topLeft.Y - h;
+    SetWindowPos(FActiveList->Handle(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    FListVisible = true;
+    InvalidateEditor();
+    if (HandleAllocated() && GetFocus() != Handle()) ::SetFocus(Handle());
 }
 
-void TInplaceEdit::CloseList(bool /*Accept*/) {
+void TInplaceEdit::CloseList(bool Accept) {
     if (!FListVisible) return;
+    if (const HWND captured = GetCapture()) SendMessage(captured, WM_CANCELMODE, 0, 0);
+    std::string value;
+    if (FActiveList == FPickList) {
+        const int32_t i = FPickList->ItemIndex();
+        if (i >= 0) value = Trim(FPickList->Items()->Strings(i));
+    } else if (FActiveList == FCalendar)
+        value = DateToStr(FCalendar->Date());
+    else if (FActiveList == FTreeList) {
+        if (FTreeList->Selected()) value = FTreeList->Selected()->Text;
+    } else if (FCustomEditor)
+        FCustomEditor->GetValue(value);
+    SetWindowPos(FActiveList->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FListVisible = false;
+    InvalidateEditor();
+    if (!Accept || !FGrid) return;
+    if (FActiveList == FPickList) {
+        if (!value.empty() && FGrid->CanEditModify()) {
+            if (FEditStyle == esColorList && SameText(value, TColorListBox::MoreColors)) {
+                // The dialog opens on the editor's colour; a text that is no number opens it on black.
+                TColorDialog dialog(nullptr);
+                const std::string t = Trim(Text());
+                dialog.Color = IsIntegerStr(t) ? static_cast<TColor>(StrToInt(t)) : clBlack;
+                dialog.Execute();
+                value = IntToStr(static_cast<int32_t>(dialog.Color));
+            }
+            if (value != Text()) {
+                FGrid->BeforeDropDownListSelected(FGrid, FPickList->Items(), value);
+                SetText(value);
+                FGrid->DropDownListSelected(FGrid, value);
+            }
+        }
+    } else if (FActiveList == FCalendar) {
+        if (!value.empty() && FGrid->CanEditModify() && value != Text()) SetText(value);
+    } else if (FActiveList == FTreeList) {
+        std::string shown = value;
+        FGrid->TreeViewListSelected(FGrid->Col(), FGrid->Row(), FTreeList->Selected(), shown);
+        SetText(shown);
+    } else if (FCustomEditor)
+        SetText(value);
+    if (FEditStyle == esDropDownList || FEditStyle == esColorList) FGrid->SetEditorMode(false);
+}
+
+void TInplaceEdit::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
+    if (Button != mbLeft) return;
+    if (Sender == FTreeList) {
+        TTreeNode* node = FTreeList->Selected();
+        if (!node || !FTreeList->NodeRect(node, true).Contains({X, Y})) return;
+    }
+    if (auto* c = dynamic_cast<TControl*>(Sender)) CloseList(c->ClientRect().Contains({X, Y}));
 }
 
 bool TInplaceEdit::ListKey(uint16_t Key, TShiftState Shift) {

@@ -43,6 +43,9 @@ public:
     virtual void LoadFromGrid();
     virtual void OpenList();
     virtual void CloseList(bool Accept);
+    // The mouse-up handler of the lists: a left release closes the list, taking its value when it lies in
+    // the list (on a tree, only on the selected node's text).
+    void ListMouseUp(TObject* Sender, vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y);
 
     TEditStyle EditStyle() const { return FEditStyle; }
     void SetEditStyle(TEditStyle Value);
@@ -50,6 +53,10 @@ public:
     bool Pressed() const { return FPressed; }
     bool Tracking() const { return FTracking; }
     vcl::TWinControl* ActiveList() const { return FActiveList; }
+    TCustomPopupListBox* PickList() const { return FPickList; }
+    TPopupMonthCalendar* Calendar() const { return FCalendar; }
+    TPopupTreeView* TreeList() const { return FTreeList; }
+    TAutoCompleteControl* AutoComplete() const { return FAutoComplete; }
     int32_t ButtonWidth() const { return FButtonWidth; }
     // The button's rectangle in client coordinates (empty for esSimple).
     TRect ButtonRect() const;
@@ -84,6 +91,8 @@ private:
     void TrackButton(int32_t X, int32_t Y);
     void PaintButton(HDC DC);
     void RemovePendingChar();
+    void NewPickList(TCustomPopupListBox* List);
+    void RefillCompletion();
 
     TTessarCustomGrid* FGrid = nullptr;
     int32_t FButtonWidth = 0;

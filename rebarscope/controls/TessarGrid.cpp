@@ -3,6 +3,7 @@
 #include "rebarscope/controls/TessarGrid.h"
 
 #include "rebarscope/controls/InplaceEdit.h"
+#include "rebarscope/controls/TessarGridPopups.h"
 
 #include <algorithm>
 #include <climits>
@@ -225,6 +226,7 @@ void KillMessage(HWND Wnd, UINT Msg) {
 // ---- Construction -----------------------------------------------------------------------------------------
 TTessarCustomGrid::TTessarCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     ControlStyle = {csCaptureMouse, csOpaque, csDoubleClicks, csNeedsBorderPaint};
+    EditorFactory = new TGridEditorFactory(this);
     SetColor(clWindow);
     SetParentColor(false);
     TabStop = true;
@@ -242,6 +244,7 @@ TTessarCustomGrid::TTessarCustomGrid(TComponent* AOwner) : TCustomControl(AOwner
 TTessarCustomGrid::~TTessarCustomGrid() {
     // The editor goes while the grid is whole, so that its last messages find a grid.
     delete InplaceEdit;
+    delete EditorFactory;
     // The selections go without telling the grid, which is half gone by now.
     auto selections = std::move(FSelections);
 }

@@ -313,6 +313,8 @@ using TMeasureListItemEvent = std::function<void(TObject* Sender, TCanvas* ACanv
                                                  int32_t ARow, int32_t AIndex, int32_t& AHeight)>;
 using TGetTreeViewListEvent =
     std::function<void(TObject* Sender, int32_t ACol, int32_t ARow, vcl::TTreeNodes* AItems)>;
+using TQueryListStyleEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
+                                                vcl::TListBoxStyle& AListStyle, int32_t& AItemHeight)>;
 using TTreeViewListSelectedEvent = std::function<void(TObject* Sender, int32_t ACol, int32_t ARow,
                                                       vcl::TTreeNode* ASelected, std::string& ADisplayText)>;
 
@@ -346,6 +348,7 @@ public:
     int32_t InplaceCol = -1, InplaceRow = -1;
     int32_t ColOffset = 0;
     bool DefaultDrawing = true;
+    // The register of custom editors; the grid makes and frees it.
     TGridEditorFactory* EditorFactory = nullptr;
     TMoveReason MoveReason = mrProgram;
     TGridOptionExs OptionExs{goReturnKeyAsTab};
@@ -622,6 +625,7 @@ public:
     TMeasureListItemEvent OnMeasureListItem;
     TGetTreeViewListEvent OnGetTreeViewList;
     TTreeViewListSelectedEvent OnTreeViewListSelected;
+    TQueryListStyleEvent OnQueryListStyle;
 
 protected:
     // The editor hands the grid its keys.

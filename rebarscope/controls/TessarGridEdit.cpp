@@ -10,6 +10,7 @@
 #include "platform/win32/Window.h"
 #include "rebarscope/controls/InplaceEdit.h"
 #include "rebarscope/controls/TessarGrid.h"
+#include "rebarscope/controls/TessarGridPopups.h"
 #include "rebarscope/geometry/UIUtils.h"
 
 namespace rebarscope {
@@ -194,7 +195,7 @@ int32_t TTessarCustomGrid::SubPartAt(int32_t ACol, int32_t ARow, int32_t X, int3
 
 // ---- Hooks the editor asks --------------------------------------------------------------------------------
 TEditStyle TTessarCustomGrid::GetEditStyle() {
-    TEditStyle style = esSimple;
+    TEditStyle style = EditorFactory && EditorFactory->FindEditor(Col(), Row()) ? esCustom : esSimple;
     if (OnQueryEditStyle) OnQueryEditStyle(this, Col(), Row(), style);
     return style;
 }
