@@ -115,15 +115,21 @@ void VKIFont::SetupFontInDrawFun(vgl_DrawFun* df, vgl_RasFont* font, int index) 
     df->RasFontSelect(index);
 }
 
+bool VKIFont::PrepareText(const AString& text, float scale, ScaledText& t) const {
+    int width = 0;
+    if (!GetScaledFont(scale, t.font, t.index, width, t.height) || text.empty()) return false;
+    t.narrow = text.ASCII();
+    t.length = vgl_RasFontLength(t.font, t.narrow.c_str());
+    return true;
+}
+
 bool VKIFont::DrawAt(const AString& text, float x, float y, float z, vgl_DrawFun* df, float scale,
                      EDrawDir direction, bool measureOnly, int* height, CRect* rect) {
     TransparencyKeeper keep(df);
-    vgl_RasFont* font = nullptr;
-    int index = 0, cw = 0, ch = 0;
-    if (!GetScaledFont(scale, font, index, cw, ch) || text.empty()) return false;
-    const std::string narrow = text.ASCII();
-    const float h = float(ch), w = float(vgl_RasFontLength(font, narrow.c_str()));
-    if (height) *height = ch;
+    ScaledText t;
+    if (!PrepareText(text, scale, t)) return false;
+    const float h = float(t.height), w = float(t.length);
+    if (height) *height = t.height;
     if (rect) {
         if (direction == kHorizontal)
             rect->SetRect(int(x), int(y + h), int(x + w), int(y));
@@ -141,10 +147,10 @@ bool VKIFont::DrawAt(const AString& text, float x, float y, float z, vgl_DrawFun
             context.SetTextDirectionMode(vertical ? VGL_TEXTDIRECTION_TOP : VGL_TEXTDIRECTION_RIGHT);
         else
             context.Set_TextPixelSizeMode(true);
-        SetupFontInDrawFun(df, font, index);
+        SetupFontInDrawFun(df, t.font, t.index);
         SetTextPlane(df, vertical);
         const float point[3] = {x, y, z};
-        df->Text(point, narrow.c_str());
+        df->Text(point, t.narrow.c_str());
     }
     return true;
 }
@@ -153,11 +159,9 @@ bool VKIFont::DrawInBox(const AString& text, const CRect& box, float z, EVertAli
                         EHorizAlign horizontal, vgl_DrawFun* df, float scale, bool measureOnly, int* value,
                         CRect* rect) {
     TransparencyKeeper keep(df);
-    vgl_RasFont* font = nullptr;
-    int index = 0, cw = 0, ch = 0;
-    if (!GetScaledFont(scale, font, index, cw, ch) || text.empty()) return false;
-    const std::string narrow = text.ASCII();
-    const float h = float(ch), w = float(vgl_RasFontLength(font, narrow.c_str()));
+    ScaledText t;
+    if (!PrepareText(text, scale, t)) return false;
+    const float h = float(t.height), w = float(t.length);
     float X = float(box.left), Y = float(box.top) - h + 1;
     if (horizontal == kHCenter)
         X = float((box.left + box.right) * 0.5 - w * 0.5);
@@ -174,10 +178,10 @@ bool VKIFont::DrawInBox(const AString& text, const CRect& box, float z, EVertAli
             context.Set_TextPixelSizeMode(true);
             if (df->Error() == 0) df->TextPixelSize(1.0f);
         }
-        SetupFontInDrawFun(df, font, index);
+        SetupFontInDrawFun(df, t.font, t.index);
         SetTextPlane(df, false);
         const float point[3] = {X, Y, z};
-        df->Text(point, narrow.c_str());
+        df->Text(point, t.narrow.c_str());
         if (value) *value = int(float(box.top) - Y);
     }
     return true;

@@ -9,6 +9,8 @@
 #include "platform/win32/Text.h"
 #include "platform/zorvik/AString.h"
 
+#include <string>
+
 struct vgl_DrawFun;
 struct vgl_RasFont;
 
@@ -48,6 +50,13 @@ private:
     // font's mode; false when there is none.
     bool GetScaledFont(float scaleFactor, vgl_RasFont*& font, int& index, int& width, int& height) const;
     void SetRasFontParameters(vgl_RasFont* font) const;
+    // A text in the font for a scale: its 8-bit characters, pixel length and the character height.
+    struct ScaledText {
+        vgl_RasFont* font = nullptr;
+        int index = 0, height = 0, length = 0;
+        std::string narrow;
+    };
+    bool PrepareText(const AString& text, float scale, ScaledText& t) const;
     void SetupFontInDrawFun(vgl_DrawFun* df, vgl_RasFont* font, int index) const;
     bool DrawAt(const AString& text, float x, float y, float z, vgl_DrawFun* df, float scale,
                 EDrawDir direction, bool measureOnly, int* height, CRect* rect);
