@@ -34,6 +34,8 @@ public:
     void RefreshTo(IDraw3DDevice* device, const CPos3D_T<double>& origin, const CUnitVector3D_T<double>& zDir,
                    const CUnitVector3D_T<double>& yDir);
 
+    // Kept from construction; the drawing does not depend on it.
+    IDraw3DDevice::NormType GetNorm() const { return m_norm; }
     // What the last drawing measured, for the decorations that place things beside the axes.
     bool IsAxisVisible(int axis) const { return m_visible[axis]; }
     float GetAxisLength(int axis) const { return m_lengths[axis]; }

@@ -256,6 +256,7 @@ TEST(AxesLabels, LongLabelsAreCutToTheDefaultsLabelSize) {
         EXPECT_EQ(axes.GetLabel(2).ASCII(), "");
     }
     CAxes3D plain(IDraw3DDevice::kNormX, true, 2, true);
+    EXPECT_EQ(plain.GetNorm(), IDraw3DDevice::kNormX);
     EXPECT_EQ(plain.GetLabel(0).ASCII() + plain.GetLabel(1).ASCII() + plain.GetLabel(2).ASCII(), "XYZ");
 }
 
