@@ -5,18 +5,13 @@
 #pragma once
 
 #include "fieldscope/render/Draw3DDevice.h"
+#include "platform/talmek/VtlContext.h"
 
 #include <cstdint>
 #include <memory>
 
 class CWnd;
 class CScreen3DDevice;
-
-// A scope object handed out by a device; whatever it holds goes when it dies.
-class IVtlContext {
-public:
-    virtual ~IVtlContext() = default;
-};
 
 // Holds an unclipped DC of the screen device's window while it lives; the device's GetDC answers it. At
 // most one holds the DC at a time: one made while another holds it, or for no device, holds nothing.

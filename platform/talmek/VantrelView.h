@@ -9,13 +9,8 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/talmek/PrintSetup.h"
+#include "platform/talmek/VtlContext.h"
 #include "platform/zorvik/Block.h"
-
-// A scope object: what it set up is put back when it goes.
-class IVtlContext {
-public:
-    virtual ~IVtlContext() = default;
-};
 
 class IVantrelView {
 public:

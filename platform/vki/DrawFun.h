@@ -98,6 +98,10 @@ constexpr int32_t VGL_LIGHT_AMBIENT = 0;
 constexpr int32_t VGL_LIGHT_DISTANT = 1;
 constexpr int32_t VGL_MAXLIGHTS = 8;
 
+// Visual flags (VisualWindow). With the stereo visual, mode VGL_LEFTBUFFER on sends drawing to a second
+// (left-eye) picture; off draws the right-eye picture, which is the one the window shows.
+constexpr int32_t VGL_VISUAL_STEREO = 64;
+
 // Attribute groups for AttPush.
 constexpr int32_t VGL_ATT_MODES = 1;     // every mode
 constexpr int32_t VGL_ATT_COLOR = 2;     // colour, transparency, specularity

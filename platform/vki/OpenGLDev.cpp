@@ -69,6 +69,33 @@ void vgl_OpenGLDev::SetWindow(void* handle) {
     ForgetTextureNames();
     ResetViewport();
     ApplyAll();
+    SelectEyeBuffer();
+}
+
+void vgl_OpenGLDev::SelectEyeBuffer() {
+    GLContext* gl = win32::GLContextOf(FContext);
+    if (!gl) return;
+    const bool left = (FVisual & VGL_VISUAL_STEREO) != 0 && vgl_GLDraw::GetMode(VGL_LEFTBUFFER) != 0;
+    try {
+        gl->SelectSecondBuffer(left);
+    } catch (const GLContextError&) {
+        Raise("vgl_DrawFunSetMode", VUT_EMEMORY, "no left-eye buffer for the stereo visual");
+    }
+}
+
+void vgl_OpenGLDev::SetMode(int32_t mode, int32_t value) {
+    vgl_GLDraw::SetMode(mode, value);
+    if (mode == VGL_LEFTBUFFER) SelectEyeBuffer();
+}
+
+void vgl_OpenGLDev::AttPop() {
+    vgl_GLDraw::AttPop();
+    SelectEyeBuffer();
+}
+
+Picture vgl_OpenGLDev::LeftEyePixels() const {
+    GLContext* gl = win32::GLContextOf(FContext);
+    return gl ? gl->ReadSecondPixels() : Picture();
 }
 
 void vgl_OpenGLDev::FollowClientSize() {
@@ -134,6 +161,7 @@ void vgl_OpenGLDev::PositionWindow(int32_t, int32_t, int32_t, int32_t) {
 
 void vgl_OpenGLDev::VisualWindow(int32_t flags) {
     FVisual = flags;
+    SelectEyeBuffer();
 }
 
 void vgl_OpenGLDev::OpenWindow(const char*) {
@@ -154,6 +182,10 @@ void vgl_OpenGLDevConnectWIN() {
 
 void vgl_OpenGLDevDisconnect() {
     Connected = false;
+}
+
+bool vgl_OpenGLDevIsConnected() {
+    return Connected;
 }
 
 vgl_OpenGLDev* vgl_OpenGLDevBegin() {

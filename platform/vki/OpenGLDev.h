@@ -5,12 +5,15 @@
 #pragma once
 
 #include "platform/vki/GLDraw.h"
+#include "platform/win32/Picture.h"
 #include "platform/win32/WinTypes.h"
 
 struct vgl_OpenGLDev : vgl_GLDraw {
     vgl_OpenGLDev();
     ~vgl_OpenGLDev() override;
 
+    void SetMode(int32_t mode, int32_t value) override;
+    void AttPop() override;
     void GetInteger(int32_t type, int32_t* values) override;
     void GetFloat(int32_t type, float* values) override;
     void Flush() override;
@@ -28,6 +31,8 @@ struct vgl_OpenGLDev : vgl_GLDraw {
     void MakeCurrent() override;
 
     HWND Window() const { return FHwnd; }
+    // The left-eye picture of a stereo visual (top row first); black before anything was drawn there.
+    Picture LeftEyePixels() const;
     HGLRC Context() const { return FContext; }
 
 protected:
@@ -39,6 +44,8 @@ private:
     void Disconnect();
     // Takes over a changed client size: the viewport becomes the whole window again.
     void FollowClientSize();
+    // Sends drawing to the eye picture that the visual and mode VGL_LEFTBUFFER choose.
+    void SelectEyeBuffer();
 
     HWND FHwnd = nullptr;
     HDC FDc = nullptr;
@@ -51,6 +58,7 @@ private:
 // connected. Connecting twice is harmless; each disconnect undoes every connect.
 void vgl_OpenGLDevConnectWIN();
 void vgl_OpenGLDevDisconnect();
+bool vgl_OpenGLDevIsConnected();
 
 vgl_OpenGLDev* vgl_OpenGLDevBegin();
 void vgl_OpenGLDevEnd(vgl_OpenGLDev* device);

@@ -226,6 +226,12 @@ void GLContext::AllocateStorage() {
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, FWidth, FHeight);
     gl.BindRenderbuffer(GL_RENDERBUFFER, FDepthStencil);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FWidth, FHeight);
+    if (FSecondFramebuffer != 0) {
+        gl.BindRenderbuffer(GL_RENDERBUFFER, FSecondColour);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, FWidth, FHeight);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, FSecondDepthStencil);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, FWidth, FHeight);
+    }
     gl.BindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previous));
     if (glGetError() == GL_OUT_OF_MEMORY)
         throw GLContextError("OpenGL: no memory for a " + std::to_string(FWidth) + "x" +
@@ -242,11 +248,17 @@ void GLContext::DestroyContext() {
             gl.DeleteFramebuffers(1, &FFramebuffer);
             gl.DeleteRenderbuffers(1, &FColour);
             gl.DeleteRenderbuffers(1, &FDepthStencil);
+            if (FSecondFramebuffer != 0) {
+                gl.DeleteFramebuffers(1, &FSecondFramebuffer);
+                gl.DeleteRenderbuffers(1, &FSecondColour);
+                gl.DeleteRenderbuffers(1, &FSecondDepthStencil);
+            }
         } catch (const GLContextError&) {
             // The objects go with the context below unless another context shares them; that costs memory,
             // never correctness.
         }
         FFramebuffer = FColour = FDepthStencil = 0;
+        FSecondFramebuffer = FSecondColour = FSecondDepthStencil = 0;
     }
     if (IsCurrent()) ReleaseCurrent();
     eglDestroyContext(Shared().Display, FContext);
@@ -259,7 +271,8 @@ void GLContext::MakeCurrent() {
         throw GLContextError("OpenGL: the context has been lost", EGL_BAD_CONTEXT);
     BindContext(FContext);
     CurrentContext = this;
-    if (FFramebuffer != 0) Fbo().BindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+    if (FDrawSecond && FSecondFramebuffer == 0 && FFramebuffer != 0) CreateSecondFramebuffer();
+    if (FFramebuffer != 0) Fbo().BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     if (!FViewportSet && FFramebuffer != 0) {
         glViewport(0, 0, FWidth, FHeight);
         glScissor(0, 0, FWidth, FHeight);
@@ -307,7 +320,45 @@ void GLContext::ShareListsWith(GLContext& source) {
     if (wasCurrent) MakeCurrent();
 }
 
+void GLContext::CreateSecondFramebuffer() {
+    ContextScope scope(*this);
+    const FramebufferFunctions& gl = Fbo();
+    gl.GenFramebuffers(1, &FSecondFramebuffer);
+    gl.GenRenderbuffers(1, &FSecondColour);
+    gl.GenRenderbuffers(1, &FSecondDepthStencil);
+    AllocateStorage();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, FSecondFramebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FSecondColour);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, FSecondDepthStencil);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FSecondDepthStencil);
+    const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        throw GLContextError("OpenGL: the second framebuffer is incomplete", static_cast<int32_t>(status));
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+}
+
+void GLContext::SelectSecondBuffer(bool on) {
+    if (FDrawSecond == on) return;
+    FDrawSecond = on;
+    if (on && FSecondFramebuffer == 0) {
+        CreateSecondFramebuffer();
+        return;
+    }
+    if (IsCurrent() && FFramebuffer != 0) Fbo().BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+}
+
+Picture GLContext::ReadSecondPixels() {
+    if (FSecondFramebuffer == 0) return Picture(FWidth, FHeight);
+    return ReadFramebuffer(FSecondFramebuffer);
+}
+
 Picture GLContext::ReadPixels() {
+    return ReadFramebuffer(FFramebuffer);
+}
+
+Picture GLContext::ReadFramebuffer(GLuint framebuffer) {
     Picture picture(FWidth, FHeight);
     ContextScope scope(*this);
     const FramebufferFunctions& gl = Fbo();
@@ -319,7 +370,7 @@ Picture GLContext::ReadPixels() {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPushAttrib(GL_PIXEL_MODE_BIT);
 
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, FFramebuffer);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

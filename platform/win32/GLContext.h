@@ -71,6 +71,14 @@ public:
     // which context is current nor any GL state the caller can see.
     Picture ReadPixels();
 
+    // A second colour and depth buffer of the same size, for stereo pictures: while it is selected, drawing
+    // goes there instead of into the main buffer (which is the one a window shows). Made on first
+    // selection; it follows Resize like the main one.
+    void SelectSecondBuffer(bool on);
+    bool SecondBufferSelected() const { return FDrawSecond; }
+    // The second buffer as a picture, as ReadPixels; black when it was never made.
+    Picture ReadSecondPixels();
+
     GLuint Framebuffer() const { return FFramebuffer; }
     EGLContext Handle() const { return FContext; }
 
@@ -79,11 +87,21 @@ private:
     void CreateFramebuffer();
     void DestroyContext();
     void AllocateStorage();
+    void CreateSecondFramebuffer();
+    // The framebuffer that drawing goes to now.
+    GLuint DrawFramebuffer() const {
+        return FDrawSecond && FSecondFramebuffer ? FSecondFramebuffer : FFramebuffer;
+    }
+    Picture ReadFramebuffer(GLuint framebuffer);
 
     EGLContext FContext = EGL_NO_CONTEXT;
     GLuint FFramebuffer = 0;
     GLuint FColour = 0;
     GLuint FDepthStencil = 0;
+    GLuint FSecondFramebuffer = 0;
+    GLuint FSecondColour = 0;
+    GLuint FSecondDepthStencil = 0;
+    bool FDrawSecond = false;
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     bool FViewportSet = false;

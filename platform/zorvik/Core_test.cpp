@@ -5,6 +5,7 @@
 #include "platform/zorvik/DebugLog.h"
 #include "platform/zorvik/Geom3D.h"
 #include "platform/zorvik/Ids.h"
+#include "platform/zorvik/MessageManager.h"
 
 namespace {
 int CheckPositive(int v) {
@@ -74,4 +75,29 @@ TEST(Geometry, VectorsTransformsAndZero) {
     EXPECT_EQ(m[1], 1.0f);
     EXPECT_EQ(m[12], 1.0f);
     EXPECT_EQ(m[15], 1.0f);
+}
+
+TEST(MessageManager, KeepsMessagesWithTheirArgumentsInOrder) {
+    IMessageManager* manager = GetGlobalIMessageManager();
+    ASSERT_EQ(manager, GetGlobalIMessageManager());
+    manager->ClearMessages();
+    auto first = std::make_unique<VantrelMessage>(2, 0, 24464, 1, 6, AString(), AString());
+    first->AddArg(AString(L"one "), 0);
+    first->AddArg(AString(L"two"), 3);
+    manager->AddMessage(std::move(first));
+    manager->AddMessage(nullptr);
+    manager->AddMessage(std::make_unique<VantrelMessage>(1, 4, 5, 6, 7, AString(L"s"), AString(L"d")));
+
+    const auto& messages = manager->GetMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0]->GetSeverity(), 2);
+    EXPECT_EQ(messages[0]->GetMessageId(), 24464);
+    EXPECT_EQ(messages[0]->GetElementType(), 6);
+    EXPECT_EQ(messages[0]->GetArgText(), AString(L"one two"));
+    ASSERT_EQ(messages[0]->GetArgs().size(), 2u);
+    EXPECT_EQ(messages[0]->GetArgs()[1].flags, 3);
+    EXPECT_EQ(messages[1]->GetSource(), AString(L"s"));
+    EXPECT_EQ(messages[1]->GetDetail(), AString(L"d"));
+    manager->ClearMessages();
+    EXPECT_TRUE(manager->GetMessages().empty());
 }

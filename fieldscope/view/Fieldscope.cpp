@@ -1,0 +1,987 @@
+// The 3D view: construction and window, graphics set-up, lights and background, the paint passes, the
+// sub-view grouping and its rectangle cache, and the draw list.
+#include "fieldscope/view/Fieldscope.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/render/HostDesktop.h"
+#include "fieldscope/render/HostInterfaces.h"
+#include "fieldscope/render/VKIOrthoTransformationContext.h"
+#include "platform/mfc/Module.h"
+#include "platform/talmek/I18n.h"
+#include "platform/talmek/PrintSetup.h"
+#include "platform/talmek/UiHelpers.h"
+#include "platform/vki/DrawFun.h"
+#include "platform/vki/IActor.h"
+#include "platform/vki/OpenGLDev.h"
+#include "platform/vki/Xfm.h"
+#include "platform/win32/System.h"
+#include "platform/zorvik/Assert.h"
+#include "platform/zorvik/DebugLog.h"
+#include "platform/zorvik/Ids.h"
+#include "platform/zorvik/MessageManager.h"
+
+namespace {
+
+constexpr const char* kSource = "Fieldscope";
+constexpr const char* kClassName = "FIELDSCOPE";
+
+// Wraps a literal so that a report names it; as an assertion it always fails.
+bool ACHAR(const char*) {
+    return true;
+}
+
+CFieldscopeDefaults& Defaults() {
+    return CFieldscopeDefaults::GetDefaults();
+}
+
+void LoadIdentity(vgl_DrawFun* df) {
+    float identity[16];
+    vgl_MatIdentity(identity);
+    df->XfmLoad(identity);
+}
+
+void LoadTranslation(vgl_DrawFun* df, float x, float y, float z) {
+    float m[16];
+    vgl_MatIdentity(m);
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    df->XfmLoad(m);
+}
+
+void SetProjection(vgl_DrawFun* df, bool ortho, const float l[6]) {
+    if (ortho)
+        df->ProjOrtho(l[0], l[1], l[2], l[3], l[4], l[5]);
+    else
+        df->ProjFrustum(l[0], l[1], l[2], l[3], l[4], l[5]);
+}
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CFieldscope, CView)
+
+BEGIN_MESSAGE_MAP(CFieldscope, CVantrelView)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_ERASEBKGND()
+ON_COMMAND(41005, OnFitall)
+END_MESSAGE_MAP()
+
+std::list<CFieldscope*> CFieldscope::views_list;
+bool CFieldscope::s_classRegistered = false;
+std::map<unsigned, int> CFieldscope::ID_IactorMap;
+bool CFieldscope::s_staticsFilled = false;
+
+// ---- Construction and destruction ------------------------------------------------------------------------
+
+CFieldscope::CFieldscope() {
+    m_pageSetupDlg = std::make_unique<CBaseSetupDlg>(nullptr, nullptr, 6, this);
+    if (!s_staticsFilled) {
+        InitializeFieldscopeStatics();
+        s_staticsFilled = true;
+    }
+    StopPositioningLantern();
+    SetupDrawingToScreen(views_list.empty());
+    views_list.push_back(this);
+}
+
+CFieldscope::~CFieldscope() {
+    DeleteScreenDevice(m_screenDevice);
+    delete m_printerDevice;
+    m_printerDevice = nullptr;
+    views_list.remove(this);
+    // What was filled from the OpenGL device goes before it: the interactor, then the drawing function.
+    vgl_IActorEnd(m_iactor);
+    m_iactor = nullptr;
+    vgl_DrawFunEnd(m_dfdv);
+    m_dfdv = nullptr;
+    vgl_OpenGLDevEnd(m_openGLDev);
+    m_openGLDev = nullptr;
+    if (views_list.empty()) vgl_OpenGLDevDisconnect();
+}
+
+void CFieldscope::InitializeFieldscopeStatics() {
+    ID_IactorMap[41001] = 2;
+    ID_IactorMap[41080] = 2;
+    ID_IactorMap[41081] = 2;
+    ID_IactorMap[41004] = 2;
+    ID_IactorMap[41002] = 27;
+    ID_IactorMap[41003] = 29;
+    ID_IactorMap[41013] = 10;
+    ID_IactorMap[41014] = 26;
+}
+
+void CFieldscope::SetupDrawingToScreen(bool connect) {
+    if (connect) vgl_OpenGLDevConnectWIN();
+    m_openGLDev = vgl_OpenGLDevBegin();
+    m_dfdv = vgl_DrawFunBegin();
+    vgl_OpenGLDevDrawFun(m_openGLDev, m_dfdv);
+    if (!m_iactor) {
+        m_iactor = vgl_IActorBegin();
+        vgl_IActorSetObject(m_iactor, VGL_DRAWFUN, m_dfdv);
+        vgl_IActorSetParami(m_iactor, 1, 0);
+        vgl_IActorSetParami(m_iactor, 22, 1);
+        vgl_IActorSetParami(m_iactor, 23, 1);
+        vgl_IActorSetParami(m_iactor, 18, 1);
+        vgl_IActorSetParamf(m_iactor, 9, 1.0f);
+    }
+}
+
+// ---- Window ----------------------------------------------------------------------------------------------
+
+BOOL CFieldscope::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CVantrelView::PreCreateWindow(cs)) return FALSE;
+    if (!s_classRegistered) {
+        WNDCLASSEX wc;
+        wc.cbSize = sizeof(WNDCLASSEX);
+        if (GetClassInfoEx(AfxGetInstanceHandle(), cs.lpszClass, &wc)) {
+            wc.style |= CS_OWNDC;
+            wc.lpszClassName = kClassName;
+            // A failed registration is tried again by the next view.
+            s_classRegistered = RegisterClassEx(&wc) != 0;
+        }
+    }
+    cs.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    cs.lpszClass = kClassName;
+    return TRUE;
+}
+
+int CFieldscope::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    VtlDebug(1, L"Fieldscope Creation: Starting...\n");
+    if (CVantrelView::OnCreate(lpCreateStruct) == -1) {
+        VtlDebug(1, L"Fieldscope Creation: BaseClass call FAILED!!\n");
+        return -1;
+    }
+    m_isStereo = GetStereoMode();
+    if (m_isStereo) m_dfdv->VisualWindow(VGL_VISUAL_STEREO);
+    VtlDebug(1, L"Fieldscope Creation: Connecting VKI to hWnd\n");
+    {
+        CCursorRestorer waitCursor;
+        m_dfdv->SetWindow(m_hWnd);
+    }
+    if (vgl_DrawFunError(m_dfdv) != 0) {
+        VtlDebug(1, L"Fieldscope Creation: VKI connection FAILED!!\n");
+        const AString text = i18n::LoadAString(41060);
+        if (IDesktop* desktop = GetFactoryDesktop())
+            if (MessageService* messages = desktop->GetMessageService())
+                messages->ShowMessageBox(text, kMbIconExclamation, 0, false);
+        return -1;
+    }
+    TerminalServicesHelper::RegisterForWTSNotification(m_hWnd);
+    return 0;
+}
+
+void CFieldscope::OnInitialUpdate() {
+    VtlDebug(1, L"Fieldscope: OnInitialUpdate\n");
+    VtlDebug(1, L"CFieldscope::OnInitialUpdate.\n");
+    CVantrelView::OnInitialUpdate();
+    m_dfdv->MakeCurrent();
+    CScreen3DDevice* device = CreateScreenDevice(m_dfdv);
+    // A second first update replaces the device instead of losing the first one.
+    if (m_screenDevice && m_screenDevice != device) DeleteScreenDevice(m_screenDevice);
+    m_screenDevice = device;
+
+    float aspect = 1.0f;
+    int32_t size[2] = {0, 0};
+    m_dfdv->GetInteger(VGL_WINDOWSIZE, size);
+    if (size[0] != 0 && size[1] != 0) aspect = static_cast<float>(size[0]) / static_cast<float>(size[1]);
+    const float limits[6] = {-aspect, aspect, -1, 1, 4.8f, 10};
+    SetProjection(m_dfdv, !m_isStereo, limits);
+    m_dfdv->DepthRange(0, 1);
+    m_dfdv->SetMode(VGL_ZBUFFER, 1);
+    m_dfdv->SetMode(VGL_POLYGONOFFSET, 1);
+    UpdateLightingModel(m_dfdv);
+    float direction[3];
+    GetViewDirection(direction);
+    InitializeViewDirection(direction, m_dfdv);
+    vgl_IActorSetFunction(m_iactor, VGL_IACTOR_REFRESH, IActorNeedsRefresh, this);
+    vgl_IActorSetParami(m_iactor, 8, 2);
+    OnFitall();
+    SetDragMode(41000);
+    VtlDebug(1, L"Fieldscope: ... OK\n");
+}
+
+void CFieldscope::OnDestroy() {
+    TerminalServicesHelper::UnRegister(m_hWnd);
+    StopSpin();
+    CVantrelView::OnDestroy();
+    m_dfdv->SetWindow(nullptr);
+    Defaults().SaveToRegistry();
+}
+
+BOOL CFieldscope::OnEraseBkgnd(CDC*) {
+    // The paint passes cover the whole window.
+    return TRUE;
+}
+
+void CFieldscope::InvalidateIfWindow(bool erase) {
+    if (m_hWnd && IsWindow(m_hWnd)) InvalidateRect(nullptr, erase ? TRUE : FALSE);
+}
+
+// ---- Devices, lights and background ----------------------------------------------------------------------
+
+CScreen3DDevice* CFieldscope::CreateScreenDevice(vgl_DrawFun* df) {
+    VtlDebug(1, L"Starting creation of screen3D device\n");
+    CORE_ASSERT_IN(kSource, m_screenDevice == NULL);
+    CScreen3DDevice* device = new CScreen3DDevice(this, df, GetMinimumRefreshTime());
+    VtlDebug(1, device ? L"Screen3DCreation:.... OK\n" : L"Screen3DCreation:.... FAILED!!\n");
+    return device;
+}
+
+void CFieldscope::DeleteScreenDevice(CScreen3DDevice* device) {
+    if (device == m_screenDevice) m_screenDevice = nullptr;
+    delete device;
+}
+
+void CFieldscope::UpdateLightingModel(vgl_DrawFun* df) {
+    if (!df) df = m_screenDevice ? m_screenDevice->GetDrawFun() : nullptr;
+    if (!df) return;
+    df->MakeCurrent();
+    if (df == m_dfdv)
+        for (int32_t light = 0; light < VGL_MAXLIGHTS; ++light)
+            df->LightSwitch(light, 0);
+    df->XfmPush();
+    // Light directions are taken in eye coordinates.
+    LoadIdentity(df);
+    float ambient[3];
+    GetAmbientLight(ambient);
+    const float none[3] = {0, 0, 0};
+    df->Light(0, VGL_LIGHT_AMBIENT, ambient, none);
+    const short count = std::min<short>(GetNumDistantLights(), VGL_MAXLIGHTS - 1);
+    for (short i = 0; i < count; ++i) {
+        float colour[3], position[3];
+        GetDistantLight(i, colour, position);
+        // The light shines from its stored position towards the origin.
+        const float direction[3] = {-position[0], -position[1], -position[2]};
+        df->Light(i + 1, VGL_LIGHT_DISTANT, colour, direction);
+    }
+    df->Specularity(GetSpecularIntensity(), GetSpecularShininess());
+    df->XfmPop();
+    TurnOnOffScreenLights(df);
+}
+
+void CFieldscope::TurnOnOffScreenLights(vgl_DrawFun* df) {
+    if (!df) return;
+    df->XfmPush();
+    LoadIdentity(df);
+    df->SetMode(VGL_LIGHTING, GetNeedLights() ? 1 : 0);
+    df->XfmPop();
+}
+
+void CFieldscope::InitializeDeviceAttributesFromScreen(vgl_DrawFun* target) {
+    vgl_DrawFun* screen = m_screenDevice ? m_screenDevice->GetDrawFun() : m_dfdv;
+    if (!target || !screen) return;
+    screen->MakeCurrent();
+    UpdateLightingModel(target);
+    target->SetMode(VGL_ZBUFFER, screen->GetMode(VGL_ZBUFFER));
+    target->SetMode(VGL_POLYGONOFFSET, screen->GetMode(VGL_POLYGONOFFSET));
+    float modelView[16];
+    screen->GetFloat(VGL_MODELVIEWMATRIX, modelView);
+    target->XfmLoad(modelView);
+    int32_t type = 0;
+    screen->GetInteger(VGL_PROJTYPE, &type);
+    float limits[6];
+    screen->GetFloat(VGL_PROJLIMITS, limits);
+    SetProjection(target, type == VGL_PROJ_ORTHO, limits);
+}
+
+void CFieldscope::DrawBackground(vgl_DrawFun* df) {
+    if (!df) return;
+    int32_t extentMode = 0;
+    df->GetInteger(VGL_EXTENTMODE, &extentMode);
+    if (extentMode != 0) {
+        OutputDebugString("Seems like we are in extent mode.\n");
+        return;
+    }
+    VKIViewportContext viewport(df);
+    float plain[3];
+    GetPlainBakColor(plain);
+    const float rgba[4] = {plain[0], plain[1], plain[2], 1};
+    df->Background(rgba);
+    df->Clear();
+    if (!IsPlainBakColor()) {
+        float lower[3], upper[3];
+        GetGradientBakColor(lower, upper);
+        // Into the drawing function being painted, so pictures and prints keep the gradient too.
+        vgl_IActorDrawBackground(m_iactor, df, lower, upper);
+    }
+}
+
+void CFieldscope::StartPositioningLantern(VkiPosition* pos) {
+    CORE_ASSERT_IN(kSource, pos);
+    m_showLantern = true;
+    m_positioningLantern = pos;
+}
+
+void CFieldscope::StopPositioningLantern() {
+    m_showLantern = false;
+    m_positioningLantern = nullptr;
+}
+
+void CFieldscope::GetVkiViewDirection(float direction[3]) const {
+    if (!m_screenDevice) return;
+    m_screenDevice->GetViewVector(direction[0], direction[1], direction[2]);
+    NormalizeFloat3(direction);
+}
+
+// ---- Light and background accessors over the defaults
+// ------------------------------------------------------
+
+bool CFieldscope::GetNeedLights() const {
+    return Defaults().GetNeedLights();
+}
+void CFieldscope::GetAmbientLight(float rgb[3]) const {
+    Defaults().GetAmbientLight(rgb);
+}
+short CFieldscope::GetNumDistantLights() const {
+    return Defaults().GetNumDistantLights();
+}
+void CFieldscope::GetDistantLight(short index, float colour[3], float position[3]) const {
+    Defaults().GetDistantLight(index, colour, position);
+}
+void CFieldscope::SetNeedLights(bool on) {
+    Defaults().SetNeedLights(on);
+    TurnOnOffScreenLights(m_screenDevice ? m_screenDevice->GetDrawFun() : nullptr);
+}
+void CFieldscope::SetAmbientLight(float rgb[3]) {
+    Defaults().SetAmbientLight(rgb);
+}
+void CFieldscope::SetDistantLight(short index, float colour[3], float position[3]) {
+    const short count = GetNumDistantLights();
+    if (index >= 0 && index < count) {
+        Defaults().SetDistantLight(index, colour, position);
+    } else if (index == count) {
+        Defaults().SetNumDistantLights(static_cast<short>(count + 1));
+        Defaults().SetDistantLight(index, colour, position);
+    } else {
+        CORE_ASSERT_IN(kSource, false);
+    }
+}
+float CFieldscope::GetSpecularIntensity() const {
+    return Defaults().GetSpecularIntensity();
+}
+float CFieldscope::GetSpecularShininess() const {
+    return Defaults().GetSpecularShininess();
+}
+void CFieldscope::SetSpecularIntensity(float intensity) {
+    Defaults().SetSpecularIntensity(intensity);
+}
+void CFieldscope::SetSpecularShininess(float shininess) {
+    Defaults().SetSpecularShininess(shininess);
+}
+void CFieldscope::SetNumDistantLights(short count) {
+    Defaults().SetNumDistantLights(count);
+}
+void CFieldscope::GetDefaultViewDirection(float direction[3]) const {
+    Defaults().GetViewDirection(direction);
+}
+bool CFieldscope::IsPlainBakColor() const {
+    return Defaults().IsPlainBackground();
+}
+void CFieldscope::GetPlainBakColor(float rgb[3]) const {
+    Defaults().GetPlainBakColor(rgb);
+}
+void CFieldscope::GetGradientBakColor(float lower[3], float upper[3]) const {
+    Defaults().GetGradientBakColor(lower, upper);
+}
+void CFieldscope::SetPlainBakColor(float rgb[3]) {
+    Defaults().SetPlainBakColor(rgb);
+}
+void CFieldscope::SetGradientBakColor(float lower[3], float upper[3]) {
+    Defaults().SetGradientBakColor(lower, upper);
+}
+
+// ---- Camera, projection and keys (the interaction half builds on these)
+// ------------------------------------
+
+void CFieldscope::GetProjectionType(bool& ortho, float& distance) const {
+    Defaults().GetProjectionType(ortho, distance);
+}
+void CFieldscope::SetProjectionTypeToOrtho() {
+    Defaults().SetProjectionTypeToOrtho();
+}
+void CFieldscope::SetProjectionTypeToPerspective(float distance) {
+    Defaults().SetProjectionTypeToPerspective(distance);
+}
+unsigned CFieldscope::GetRotateKeys() const {
+    return Defaults().GetRotateKeys();
+}
+unsigned CFieldscope::GetZoomKeys() const {
+    return Defaults().GetZoomKeys();
+}
+unsigned CFieldscope::GetPanKeys() const {
+    return Defaults().GetPanKeys();
+}
+unsigned CFieldscope::GetRefreshFrequencyForSpin() const {
+    return Defaults().GetRefreshFreqForSpin();
+}
+void CFieldscope::SetViewDirection(float direction[3]) {
+    NormalizeFloat3(direction);
+    Defaults().SetViewDirection(direction);
+}
+void CFieldscope::GetViewDirection(float direction[3]) const {
+    Defaults().GetViewDirection(direction);
+}
+bool CFieldscope::ProcessKey(unsigned, unsigned, unsigned) {
+    return false;
+}
+
+void CFieldscope::GetUpDirection(const float direction[3], float up[3]) const {
+    if (std::fabs(direction[2]) > 0.99f) {
+        up[0] = direction[2] > 0 ? 1.0f : -1.0f;
+        up[1] = up[2] = 0;
+    } else {
+        up[0] = up[1] = 0;
+        up[2] = 1;
+    }
+}
+
+namespace {
+void Put(float d[3], float x, float y, float z) {
+    d[0] = x;
+    d[1] = y;
+    d[2] = z;
+}
+} // namespace
+
+void CFieldscope::GetFrontViewDirection(float d[3]) const {
+    Put(d, -1, 0, 0);
+}
+void CFieldscope::GetTopViewDirection(float d[3]) const {
+    Put(d, 0, 0, -1);
+}
+void CFieldscope::GetBottomViewDirection(float d[3]) const {
+    Put(d, 0, 0, 1);
+}
+void CFieldscope::GetRightViewDirection(float d[3]) const {
+    Put(d, 0, -1, 0);
+}
+void CFieldscope::GetLeftViewDirection(float d[3]) const {
+    Put(d, 0, 1, 0);
+}
+void CFieldscope::GetLeftTopViewDirection(float d[3], float a) const {
+    Put(d, -a, 1, -1);
+}
+void CFieldscope::GetRightTopViewDirection(float d[3], float a) const {
+    Put(d, -a, -1, -1);
+}
+void CFieldscope::GetLeftBottomViewDirection(float d[3], float a) const {
+    Put(d, -a, 1, 1);
+}
+void CFieldscope::GetRightBottomViewDirection(float d[3], float a) const {
+    Put(d, -a, -1, 1);
+}
+
+// Until the camera operations exist the first-update camera stays as it is.
+void CFieldscope::InitializeViewDirection(float[3], vgl_DrawFun*) {}
+void CFieldscope::FitZDepth() {}
+void CFieldscope::OnFitall() {
+    RefreshModelessDialogs();
+}
+void CFieldscope::StopSpin() {}
+void CFieldscope::Initialize(const CView*) {}
+void CFieldscope::UpdateContextMenu(CMenu*) {}
+
+unsigned CFieldscope::GetDragMode() const {
+    return m_dragMode;
+}
+void CFieldscope::SetDragMode(unsigned mode) {
+    m_dragMode = mode;
+}
+
+void CFieldscope::IActorNeedsRefresh(vgl_IActor*, void* data) {
+    auto* view = static_cast<CFieldscope*>(data);
+    if (!view) return;
+    if (ISubViewRenderController* subView = view->m_draggedSubView.GetSubView())
+        subView->UpdateCameraSettingsFrom(view->m_dfdv);
+    if (!view->m_hWnd || !IsWindow(view->m_hWnd)) return;
+    view->InvalidateRect(nullptr, FALSE);
+    view->UpdateWindow();
+}
+
+// ---- Bounding box ----------------------------------------------------------------------------------------
+
+bool CFieldscope::GetBoundingBox(double min[3], double max[3]) const {
+    for (int i = 0; i < 3; ++i) {
+        min[i] = -1;
+        max[i] = 1;
+    }
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    bool found = false;
+    for (const IDrawing3D* d : drawings) {
+        double dmin[3], dmax[3];
+        if (!d || !d->GetExtent(dmin, dmax, GetContext())) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (!found || dmin[i] < min[i]) min[i] = dmin[i];
+            if (!found || dmax[i] > max[i]) max[i] = dmax[i];
+        }
+        found = true;
+    }
+    const_cast<CFieldscope*>(this)->UpdateBoundingBox(min, max);
+    return found;
+}
+
+// ---- The view as its own sub-view controller -------------------------------------------------------------
+
+long CFieldscope::GetSubViewID() const {
+    return id::invalidID;
+}
+
+void CFieldscope::GetMaxProjectionLimits(float& left, float& right, float& bottom, float& top, float& nearZ,
+                                         float& farZ) const {
+    double min[3], max[3];
+    if (!GetBoundingBox(min, max)) return;
+    left = static_cast<float>(min[0]);
+    right = static_cast<float>(max[0]);
+    bottom = static_cast<float>(min[1]);
+    top = static_cast<float>(max[1]);
+    nearZ = static_cast<float>(min[2]);
+    farZ = static_cast<float>(max[2]);
+}
+
+void CFieldscope::GetCurrentProjectionLimits(float& left, float& right, float& bottom, float& top,
+                                             float& nearZ, float& farZ) const {
+    CORE_ASSERT_IN(kSource, m_dfdv);
+    if (!m_dfdv) return;
+    float limits[6];
+    m_dfdv->GetFloat(VGL_PROJLIMITS, limits);
+    left = limits[0];
+    right = limits[1];
+    bottom = limits[2];
+    top = limits[3];
+    nearZ = limits[4];
+    farZ = limits[5];
+}
+
+void CFieldscope::GetViewportOfSubView(CRect& viewport, const IDraw3DDevice& device) const {
+    // Asking a device for its drawing function changes nothing in it.
+    VKIViewportContext::GetWindowViewport(viewport, const_cast<IDraw3DDevice&>(device).GetDrawFun());
+}
+
+void CFieldscope::SetProjectionIntersectWithBounds(float, float, float, float, float, float) {
+    CORE_ASSERT_IN(kSource, 0);
+}
+
+void CFieldscope::UpdateProjectionLimitsToFitAllDrawings() {
+    CORE_ASSERT_IN(kSource, 0);
+}
+
+void CFieldscope::UpdateCameraSettingsFrom(vgl_DrawFun* df) {
+    CORE_ASSERT_IN(kSource, this->m_dfdv == df);
+}
+
+void CFieldscope::DraggedSubView::Clear() {
+    m_pDraggedSubView = nullptr;
+    const float limits[6] = {0, 0.1f, 0, 0.1f, 0, 0.1f};
+    std::copy_n(limits, 6, m_preDragLimits);
+}
+
+void CFieldscope::DraggedSubView::OnDragStart(ISubViewRenderController* subView) {
+    if (!subView) {
+        Clear();
+        return;
+    }
+    m_pDraggedSubView = subView;
+    float* l = m_preDragLimits;
+    subView->GetCurrentProjectionLimits(l[0], l[1], l[2], l[3], l[4], l[5]);
+}
+
+void CFieldscope::DraggedSubView::OnDragEnd() {
+    if (m_pDraggedSubView) m_pDraggedSubView->SyncVisualContentWithProjection(m_view.GetContext());
+    Clear();
+}
+
+bool CFieldscope::DraggedSubView::GetPreDragProjection(float& left, float& right, float& bottom, float& top,
+                                                       float& nearZ, float& farZ) const {
+    const float* l = m_preDragLimits;
+    left = l[0];
+    right = l[1];
+    bottom = l[2];
+    top = l[3];
+    nearZ = l[4];
+    farZ = l[5];
+    CORE_ASSERT_IN(kSource, m_pDraggedSubView);
+    return m_pDraggedSubView != nullptr;
+}
+
+// ---- Painting --------------------------------------------------------------------------------------------
+
+void CFieldscope::OnDraw(CDC*) {
+    CScreen3DDevice* pScrDev = m_screenDevice;
+    CORE_ASSERT_IN(kSource, pScrDev);
+    if (!pScrDev) return;
+    m_dfdv->MakeCurrent();
+    // Camera changes made while painting must not ask for another paint.
+    vgl_IActorSetFunction(m_iactor, VGL_IACTOR_REFRESH, nullptr, this);
+    pScrDev->BeginRefresh();
+    if (m_fitZDepthPending) {
+        FitZDepth();
+        m_fitZDepthPending = false;
+    }
+    if (m_isStereo)
+        RefreshStereo();
+    else
+        RefreshMono();
+    pScrDev->EndRefresh();
+    vgl_IActorSetFunction(m_iactor, VGL_IACTOR_REFRESH, IActorNeedsRefresh, this);
+}
+
+void CFieldscope::RefreshMono() {
+    DrawBackground(m_dfdv);
+    const bool ok = RefreshTo(m_screenDevice);
+    if (!ok) {
+        // The partial picture is still shown; a new paint starts over.
+        InvalidateIfWindow(false);
+        VtlDebug(1, L"CFieldscope::RefreshMono aborted!\n");
+    } else {
+        DrawExtraStuff(m_screenDevice);
+    }
+    m_dfdv->Swap();
+    std::unique_ptr<IVtlContext> unclipped = m_screenDevice->CreateUnclippedDCContext();
+    RefreshGDIToFrontBuffer(m_screenDevice);
+}
+
+void CFieldscope::RefreshStereo() {
+    m_dfdv->XfmPush();
+    m_dfdv->ProjPush();
+    float limits[6];
+    m_dfdv->GetFloat(VGL_PROJLIMITS, limits);
+    float modelView[16];
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, modelView);
+    const float l = limits[0], r = limits[1], b = limits[2], t = limits[3], n = limits[4], f = limits[5];
+    const float focallength = (n + f) * 0.5f;
+    CORE_ASSERT_IN(kSource, focallength > 0);
+    if (!(focallength > 0)) {
+        // Without a focal plane in front of the eye there is no eye pair: paint the one picture.
+        m_dfdv->XfmPop();
+        m_dfdv->ProjPop();
+        RefreshMono();
+        return;
+    }
+    const float separation = focallength / 40;
+    const float shift = (n / focallength) * separation;
+    struct Eye {
+        int32_t leftBuffer;
+        float sign;
+    };
+    for (const Eye eye : {Eye{0, -1}, Eye{1, 1}}) {
+        m_dfdv->SetMode(VGL_LEFTBUFFER, eye.leftBuffer);
+        LoadTranslation(m_dfdv, eye.sign * separation, 0, 0);
+        m_dfdv->XfmMult(modelView);
+        const float s = eye.sign * shift;
+        m_dfdv->ProjFrustum(l + s, r + s, b, t, n, f);
+        DrawBackground(m_dfdv);
+        RefreshTo(m_screenDevice);
+    }
+    m_dfdv->XfmPop();
+    m_dfdv->ProjPop();
+    m_dfdv->Swap();
+}
+
+bool CFieldscope::RefreshTo(IDraw3DDevice* device) {
+    if (!device) return false;
+    if (!RefreshTo(device, true)) return false;
+    if (device->GetDeviceType() != IDraw3DDevice::kGDI) {
+        vgl_DrawFun* df = device->GetDrawFun();
+        df->SetMode(VGL_ALPHABLEND, 1);
+        df->SetMode(VGL_ZBUFFERWRITE, 0);
+        RefreshTo(device, false);
+        df->SetMode(VGL_ZBUFFERWRITE, 1);
+        df->SetMode(VGL_ALPHABLEND, 0);
+    }
+    CDraw3DDevice* dev = dynamic_cast<CDraw3DDevice*>(device);
+    CORE_ASSERT_IN(kSource, dev);
+    if (!dev) return true;
+    dev->Set2DMode(true);
+    const bool result = Refresh2D(device);
+    dev->Set2DMode(false);
+    return result;
+}
+
+bool CFieldscope::RefreshTo(IDraw3DDevice* device, bool opaquePass) {
+    if (!device) return false;
+    SubViewDrawingMap map;
+    GetSubViewVisibleDrawingMap(map);
+    for (auto& [controller, drawings] : map) {
+        std::unique_ptr<IVtlContext> context = controller->SetupDrawFun(*device);
+        for (const IDrawing3D* d : drawings) {
+            if (IsAnimating() && d->HasFrames()) {
+                if (IFrame3D* frame = GetCurrentFrame(d)) frame->DrawFrame(device, GetContext(), opaquePass);
+            } else if (!d->Draw3D(device, GetContext(), opaquePass)) {
+                VtlDebug(1, L"Refresh to Dev3D is aborted\n");
+                return false;
+            }
+            if (device->GetRefreshAbort()) {
+                VtlDebug(1, L"Dev3D returns that refresh is aborted\n");
+                return false;
+            }
+        }
+        device->GetDrawFun()->Flush();
+    }
+    return true;
+}
+
+bool CFieldscope::Refresh2D(IDraw3DDevice* device) {
+    if (!device) return false;
+    if ((m_dragFunction == 10 || m_dragFunction == 26) && m_isDragging) {
+        vgl_DrawFun* df = device->GetDrawFun();
+        const int32_t xorMode = df->GetMode(VGL_XORMODE);
+        const int32_t zBuffer = df->GetMode(VGL_ZBUFFER);
+        df->AttPush(VGL_ATT_COLOR | VGL_ATT_LINE);
+        df->SetMode(VGL_XORMODE, 1);
+        df->SetMode(VGL_ZBUFFER, 0);
+        df->Color(1, 1, 1);
+        df->LineWidth(2);
+        df->LineStyle(m_dragFunction == 10 ? VGL_LINESTYLE_SOLID : VGL_LINESTYLE_DASH);
+        vgl_IActorDrawRectangle(m_iactor);
+        df->Flush();
+        df->SetMode(VGL_XORMODE, xorMode);
+        df->SetMode(VGL_ZBUFFER, zBuffer);
+        df->AttPop();
+    }
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    for (const IDrawing3D* d : drawings) {
+        if (!d) continue;
+        if (!d->DrawOverlay(device, nullptr, GetContext(), 2)) {
+            VtlDebug(1, L"VKI Refresh to Dev3D is aborted\n");
+            break;
+        }
+        if (device->GetRefreshAbort()) {
+            VtlDebug(1, L"Dev3D returns that refresh is aborted\n");
+            break;
+        }
+    }
+    return true;
+}
+
+void CFieldscope::DrawExtraStuff(IDraw3DDevice*) {}
+
+bool CFieldscope::RefreshGDIToFrontBuffer(IDraw3DDevice* device) {
+    if (!device) return false;
+    CDC* dc = device->GetDC();
+    if (!dc) {
+        CORE_ASSERT_IN(kSource, 0);
+        return true;
+    }
+    std::unique_ptr<IVtlContext> context = GetGDIRenderContext(*dc);
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    for (const IDrawing3D* d : drawings) {
+        if (!d) continue;
+        if (!d->DrawOverlay(device, dc, GetContext(), 3)) {
+            VtlDebug(1, L"Refresh to Dev3D is aborted\n");
+            return false;
+        }
+        if (device->GetRefreshAbort()) {
+            VtlDebug(1, L"Dev3D returns that refresh is aborted\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Sub-views -------------------------------------------------------------------------------------------
+
+ISubViewRenderController* CFieldscope::ControllerOf(const IDrawing3D* drawing) const {
+    ISubViewRenderController* controller = drawing->GetSubViewRenderController(GetContext());
+    if (controller) return controller;
+    return const_cast<CFieldscope*>(this);
+}
+
+void CFieldscope::GetSubViewVisibleDrawingMap(SubViewDrawingMap& map) const {
+    map.clear();
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    for (const IDrawing3D* d : drawings)
+        if (d) map[ControllerOf(d)].push_back(d);
+}
+
+void CFieldscope::GetSubViewRenderControllers(std::set<ISubViewRenderController*>& controllers,
+                                              bool explicitOnly) const {
+    controllers.clear();
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    for (const IDrawing3D* d : drawings) {
+        if (!d) continue;
+        ISubViewRenderController* controller = d->GetSubViewRenderController(GetContext());
+        if (!controller) {
+            if (explicitOnly) continue;
+            controller = const_cast<CFieldscope*>(this);
+        }
+        controllers.insert(controller);
+    }
+}
+
+void CFieldscope::CacheSubViewRenderControllers() {
+    if (m_subViewCache.IsCacheValid()) return;
+    std::set<ISubViewRenderController*> controllers;
+    GetSubViewRenderControllers(controllers, true);
+    m_subViewCache.Update(controllers);
+}
+
+ISubViewRenderController* CFieldscope::GetSubViewRenderControllerAt(const CPoint& point) {
+    CacheSubViewRenderControllers();
+    return m_subViewCache.Find(point);
+}
+
+void SubViewRenderControllerCache::Invalidate() {
+    m_svRCCache.clear();
+    m_isValid = false;
+}
+
+void SubViewRenderControllerCache::Update(const std::set<ISubViewRenderController*>& controllers) {
+    if (m_isValid) {
+        CORE_ASSERT_IN(kSource, !ACHAR("Cache is already valid. No need for an update"));
+        return;
+    }
+    CORE_ASSERT_IN(kSource, m_svRCCache.empty() == true);
+    m_svRCCache.clear();
+    CORE_ASSERT_IN(kSource, m_ownerFieldscope);
+    if (!m_ownerFieldscope) return;
+    CScreen3DDevice* device = m_ownerFieldscope->m_screenDevice;
+    if (!device) return;
+    CRect window;
+    VKIViewportContext::GetWindowViewport(window, m_ownerFieldscope->m_dfdv);
+    const int height = window.top;
+    for (ISubViewRenderController* controller : controllers) {
+        CRect vp;
+        controller->GetViewportOfSubView(vp, *device);
+        vp.top = height - vp.top;
+        vp.bottom = height - vp.bottom;
+        const auto iter = m_svRCCache.find(controller);
+        if (iter != m_svRCCache.end()) {
+            CORE_ASSERT_IN(kSource, vp.EqualRect(&iter->second));
+            continue;
+        }
+        m_svRCCache.emplace(controller, vp);
+    }
+    m_isValid = true;
+}
+
+ISubViewRenderController* SubViewRenderControllerCache::Find(const CPoint& point) const {
+    CORE_ASSERT_IN(kSource, IsCacheValid() == true);
+    for (const auto& [controller, rect] : m_svRCCache)
+        if (rect.PtInRect(point)) return controller;
+    return nullptr;
+}
+
+// ---- Draw list -------------------------------------------------------------------------------------------
+
+bool CFieldscope::AddDrawObject(const DrawingList& drawings, bool invalidate) {
+    if (drawings.empty()) return true;
+    m_drawList.insert(m_drawList.end(), drawings.begin(), drawings.end());
+    OnDrawListChanged(&drawings, nullptr);
+    m_fitZDepthPending = true;
+    if (invalidate) InvalidateIfWindow(false);
+    return true;
+}
+
+bool CFieldscope::AddDrawObject(const IDrawing3D* drawing, bool invalidate) {
+    const DrawingList one{drawing};
+    IDrawing3DSink& sink = *this;
+    return sink.AddDrawObject(one, invalidate);
+}
+
+bool CFieldscope::RemoveDrawObject(const IDrawing3D* drawing, bool invalidate) {
+    m_drawList.remove(drawing);
+    const DrawingList removed{drawing};
+    OnDrawListChanged(nullptr, &removed);
+    if (invalidate) InvalidateIfWindow(false);
+    return true;
+}
+
+bool CFieldscope::RemoveAllDrawObjects(bool invalidate) {
+    const DrawingList removed = m_drawList;
+    m_drawList.clear();
+    OnDrawListChanged(nullptr, &removed);
+    if (invalidate) InvalidateIfWindow(false);
+    return true;
+}
+
+bool CFieldscope::ReplaceDrawObject(const IDrawing3D* oldDrawing, const IDrawing3D* newDrawing,
+                                    bool invalidate) {
+    if (std::find(m_drawList.begin(), m_drawList.end(), oldDrawing) == m_drawList.end()) return false;
+    m_drawList.remove(oldDrawing);
+    m_drawList.push_back(newDrawing);
+    const DrawingList added{newDrawing}, removed{oldDrawing};
+    OnDrawListChanged(&added, &removed);
+    m_fitZDepthPending = true;
+    if (invalidate) InvalidateIfWindow(false);
+    return true;
+}
+
+bool CFieldscope::AddColorKey(IColorKey*) {
+    return false;
+}
+
+bool CFieldscope::RemoveColorKey(IColorKey*) {
+    return false;
+}
+
+void CFieldscope::OnDrawListChanged(const DrawingList* added, const DrawingList* removed) {
+    m_subViewCache.Invalidate();
+    CustomOnDrawListChanged(added, removed);
+}
+
+void CFieldscope::OnDrawingHasChanged(IDrawing3D* drawObj, bool refresh) {
+    CORE_ASSERT_IN(kSource, drawObj);
+    m_fitZDepthPending = true;
+    if (refresh) {
+        InvalidateIfWindow(true);
+        RefreshModelessDialogs();
+    }
+}
+
+void CFieldscope::OnDrawingHasChanged(std::vector<IDrawing3D*> drawVec, bool refresh) {
+    CORE_ASSERT_IN(kSource, drawVec.size());
+    m_fitZDepthPending = true;
+    if (refresh) {
+        InvalidateIfWindow(true);
+        RefreshModelessDialogs();
+    }
+}
+
+bool CFieldscope::IsDisplayed(const IDrawing3D* drawing) const {
+    return std::find(m_drawList.begin(), m_drawList.end(), drawing) != m_drawList.end();
+}
+
+void CFieldscope::GetVisibleDrawingList(DrawingList& drawings) const {
+    drawings = m_drawList;
+}
+
+void CFieldscope::TriggerDrawingSorting(const IDrawing3D* drawing) {
+    DoSortDrawings(m_drawList, drawing);
+}
+
+// ---- File-level helpers ----------------------------------------------------------------------------------
+
+void NormalizeFloat3(float v[3]) {
+    const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    CORE_ASSERT_IN(kSource, len >= DBL_MIN);
+    // A vector without length has no direction: it stays as it was.
+    if (!(len >= DBL_MIN)) return;
+    for (int i = 0; i < 3; ++i)
+        v[i] = static_cast<float>(v[i] / len);
+}
+
+void PostDesktopMessage(int severity, const AString& text) {
+    auto message = std::make_unique<VantrelMessage>(severity, 0, 24464, 1, 6, AString(), AString());
+    message->AddArg(text, 0);
+    GetGlobalIMessageManager()->AddMessage(std::move(message));
+    if (IDesktop* desktop = GetFactoryDesktop())
+        if (MessageService* messages = desktop->GetMessageService()) messages->UpdateMessages(nullptr);
+}
+
+void PostLastWindowsError(const AString& callName, int severity) {
+    const DWORD error = GetLastError();
+    AString systemText;
+    i18n::FormatAStringMessage(i18n::kFormatMessageFromSystem, nullptr, error, 0, systemText);
+    AString text;
+    text.Format(L"Error message returned from call to '%s': %s", callName, systemText);
+    PostDesktopMessage(severity, text);
+}

@@ -1,0 +1,62 @@
+// The kit's interactor: the object that turns the user's drags into camera changes of one drawing
+// function. It is tied to the drawing function whose camera it moves, keeps numbered integer and float
+// parameters that its operations read, and calls back its owner through numbered functions; the refresh
+// function (kind VGL_IACTOR_REFRESH) is called whenever the interactor changed the camera and a new picture
+// is wanted. It also draws the gradient background of a view and the rubber band of a rectangle drag.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct vgl_DrawFun;
+struct vgl_IActor;
+
+using vgl_IActorFunc = void (*)(vgl_IActor* iactor, void* data);
+
+// Function kinds for vgl_IActorSetFunction.
+constexpr int32_t VGL_IACTOR_REFRESH = 3;
+
+struct vgl_IActor {
+    vgl_DrawFun* df = nullptr;
+    std::map<int32_t, int32_t> parami;
+    std::map<int32_t, std::vector<float>> paramf;
+    vgl_IActorFunc refresh = nullptr;
+    void* refreshData = nullptr;
+    // The drag in progress: its function, where it started and where the pointer is now (window pixels, y
+    // up). No drag when function is 0.
+    int32_t dragFunction = 0;
+    int32_t dragStart[2] = {0, 0};
+    int32_t dragCurrent[2] = {0, 0};
+};
+
+vgl_IActor* vgl_IActorBegin();
+void vgl_IActorEnd(vgl_IActor* iactor);
+// Ties the interactor to an object; the only kind it takes is VGL_DRAWFUN (3000). The object is not owned.
+void vgl_IActorSetObject(vgl_IActor* iactor, int32_t kind, void* object);
+vgl_DrawFun* vgl_IActorGetDrawFun(const vgl_IActor* iactor);
+
+// Numbered parameters. A float parameter may hold several values (a point, a box); the single-value form
+// stores one. Reading a parameter never set answers 0 (integers) or leaves the array as it is (floats) and
+// false.
+void vgl_IActorSetParami(vgl_IActor* iactor, int32_t type, int32_t value);
+int32_t vgl_IActorGetParami(const vgl_IActor* iactor, int32_t type);
+void vgl_IActorSetParamf(vgl_IActor* iactor, int32_t type, float value);
+void vgl_IActorSetParamfv(vgl_IActor* iactor, int32_t type, const float* values, int32_t count);
+bool vgl_IActorGetParamfv(const vgl_IActor* iactor, int32_t type, float* values, int32_t count);
+
+// Sets (or, with a null function, removes) the function of a kind; data is handed back on every call.
+void vgl_IActorSetFunction(vgl_IActor* iactor, int32_t kind, vgl_IActorFunc function, void* data);
+// Calls the refresh function, if there is one.
+void vgl_IActorRefresh(vgl_IActor* iactor);
+
+// Fills the viewport of df with a vertical gradient from the bottom colour (lowest pixel row) to the top
+// colour (highest row), behind everything: depth is neither tested nor written, lighting and blending are
+// off, and the drawing function's modes, colour, matrices and viewport are as they were afterwards. The
+// drawing function is the one given, not necessarily the interactor's own, so pictures drawn elsewhere get
+// the same background.
+void vgl_IActorDrawBackground(vgl_IActor* iactor, vgl_DrawFun* df, const float bottom[3], const float top[3]);
+// Draws the rectangle of the rectangle drag in progress (from where it started to the pointer) as a closed
+// line through the interactor's drawing function, which must be in pixel coordinates. Nothing without a
+// drag.
+void vgl_IActorDrawRectangle(vgl_IActor* iactor);
