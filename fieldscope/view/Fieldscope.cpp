@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fieldscope/render/ColorKey.h"
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/render/HostInterfaces.h"
 #include "fieldscope/render/VKIOrthoTransformationContext.h"
+#include "fieldscope/render/VkiPosition.h"
 #include "platform/mfc/Module.h"
 #include "platform/talmek/I18n.h"
 #include "platform/talmek/PrintSetup.h"
 #include "platform/talmek/UiHelpers.h"
+#include "platform/vki/ColorMap.h"
 #include "platform/vki/DrawFun.h"
 #include "platform/vki/IActor.h"
+#include "platform/vki/Levels.h"
 #include "platform/vki/OpenGLDev.h"
 #include "platform/vki/Xfm.h"
 #include "platform/win32/System.h"
@@ -75,7 +79,7 @@ bool CFieldscope::s_classRegistered = false;
 std::map<unsigned, int> CFieldscope::ID_IactorMap;
 bool CFieldscope::s_staticsFilled = false;
 
-// ---- Construction and destruction ------------------------------------------------------------------------
+// ---- Construction and destruction
 
 CFieldscope::CFieldscope() {
     m_pageSetupDlg = std::make_unique<CBaseSetupDlg>(nullptr, nullptr, 6, this);
@@ -130,7 +134,7 @@ void CFieldscope::SetupDrawingToScreen(bool connect) {
     }
 }
 
-// ---- Window ----------------------------------------------------------------------------------------------
+// ---- Window
 
 BOOL CFieldscope::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CVantrelView::PreCreateWindow(cs)) return FALSE;
@@ -221,7 +225,7 @@ void CFieldscope::InvalidateIfWindow(bool erase) {
     if (m_hWnd && IsWindow(m_hWnd)) InvalidateRect(nullptr, erase ? TRUE : FALSE);
 }
 
-// ---- Devices, lights and background ----------------------------------------------------------------------
+// ---- Devices, lights and background
 
 CScreen3DDevice* CFieldscope::CreateScreenDevice(vgl_DrawFun* df) {
     VtlDebug(1, L"Starting creation of screen3D device\n");
@@ -328,7 +332,6 @@ void CFieldscope::GetVkiViewDirection(float direction[3]) const {
 }
 
 // ---- Light and background accessors over the defaults
-// ------------------------------------------------------
 
 bool CFieldscope::GetNeedLights() const {
     return Defaults().GetNeedLights();
@@ -395,7 +398,6 @@ void CFieldscope::SetGradientBakColor(float lower[3], float upper[3]) {
 }
 
 // ---- Camera, projection and keys (the interaction half builds on these)
-// ------------------------------------
 
 void CFieldscope::GetProjectionType(bool& ortho, float& distance) const {
     Defaults().GetProjectionType(ortho, distance);
@@ -502,7 +504,7 @@ void CFieldscope::IActorNeedsRefresh(vgl_IActor*, void* data) {
     view->UpdateWindow();
 }
 
-// ---- Bounding box ----------------------------------------------------------------------------------------
+// ---- Bounding box
 
 bool CFieldscope::GetBoundingBox(double min[3], double max[3]) const {
     for (int i = 0; i < 3; ++i) {
@@ -525,7 +527,7 @@ bool CFieldscope::GetBoundingBox(double min[3], double max[3]) const {
     return found;
 }
 
-// ---- The view as its own sub-view controller -------------------------------------------------------------
+// ---- The view as its own sub-view controller
 
 long CFieldscope::GetSubViewID() const {
     return id::invalidID;
@@ -608,7 +610,7 @@ bool CFieldscope::DraggedSubView::GetPreDragProjection(float& left, float& right
     return m_pDraggedSubView != nullptr;
 }
 
-// ---- Painting --------------------------------------------------------------------------------------------
+// ---- Painting
 
 void CFieldscope::OnDraw(CDC*) {
     CScreen3DDevice* pScrDev = m_screenDevice;
@@ -743,6 +745,21 @@ bool CFieldscope::Refresh2D(IDraw3DDevice* device) {
         df->SetMode(VGL_ZBUFFER, zBuffer);
         df->AttPop();
     }
+    if (!m_colorKeys.empty()) {
+        vis_Levels* levels = vis_LevelsBegin();
+        vis_ColorMap* colorMap = vis_ColorMapBegin();
+        // First to last, so the last key ends on top.
+        for (IColorKey* key : m_colorKeys) {
+            if (!IsColorKeyVisible(key)) continue;
+            const CPoint p = m_colorKeyPositionMap[key];
+            key->GetLevelsAndColorMap(levels, colorMap);
+            UpdateColorKeyLevels(key, levels);
+            CColorKey colorKey(key->GetName(), 2, 1, device->GetDrawFun(), levels, colorMap, p.x, p.y);
+            colorKey.RefreshTo(device);
+        }
+        vis_ColorMapEnd(colorMap);
+        vis_LevelsEnd(levels);
+    }
     DrawingList drawings;
     GetVisibleDrawingList(drawings);
     for (const IDrawing3D* d : drawings) {
@@ -759,7 +776,9 @@ bool CFieldscope::Refresh2D(IDraw3DDevice* device) {
     return true;
 }
 
-void CFieldscope::DrawExtraStuff(IDraw3DDevice*) {}
+void CFieldscope::DrawExtraStuff(IDraw3DDevice* device) {
+    if (m_showLantern && m_positioningLantern) m_positioningLantern->DrawLantern(device);
+}
 
 bool CFieldscope::RefreshGDIToFrontBuffer(IDraw3DDevice* device) {
     if (!device) return false;
@@ -785,7 +804,7 @@ bool CFieldscope::RefreshGDIToFrontBuffer(IDraw3DDevice* device) {
     return true;
 }
 
-// ---- Sub-views -------------------------------------------------------------------------------------------
+// ---- Sub-views
 
 ISubViewRenderController* CFieldscope::ControllerOf(const IDrawing3D* drawing) const {
     ISubViewRenderController* controller = drawing->GetSubViewRenderController(GetContext());
@@ -870,7 +889,7 @@ ISubViewRenderController* SubViewRenderControllerCache::Find(const CPoint& point
     return nullptr;
 }
 
-// ---- Draw list -------------------------------------------------------------------------------------------
+// ---- Draw list
 
 bool CFieldscope::AddDrawObject(const DrawingList& drawings, bool invalidate) {
     if (drawings.empty()) return true;
@@ -915,11 +934,33 @@ bool CFieldscope::ReplaceDrawObject(const IDrawing3D* oldDrawing, const IDrawing
     return true;
 }
 
-bool CFieldscope::AddColorKey(IColorKey*) {
-    return false;
+// ---- Colour keys
+
+bool CFieldscope::AddColorKey(IColorKey* key) {
+    m_colorKeys.push_back(key);
+    m_colorKeyPositionMap.emplace(key, CPoint(0, 0));
+    InvalidateIfWindow(true);
+    return true;
 }
 
-bool CFieldscope::RemoveColorKey(IColorKey*) {
+bool CFieldscope::RemoveColorKey(IColorKey* key) {
+    m_colorKeys.remove(key);
+    m_colorKeyPositionMap.erase(key);
+    // A key the host takes away must not be touched later by a move or a context command.
+    if (m_selectedColorKey == key) m_selectedColorKey = nullptr;
+    if (m_contextColorKey == key) m_contextColorKey = nullptr;
+    InvalidateIfWindow(true);
+    return true;
+}
+
+bool CFieldscope::IsColorKeyVisible(IColorKey* key) const {
+    if (!key || !key->IsDisplayable()) return false;
+    std::vector<const IDrawing3D*> drawings;
+    key->GetDrawings(drawings);
+    DrawingList visible;
+    GetVisibleDrawingList(visible);
+    for (const IDrawing3D* d : drawings)
+        if (std::find(visible.begin(), visible.end(), d) != visible.end()) return true;
     return false;
 }
 
@@ -958,7 +999,7 @@ void CFieldscope::TriggerDrawingSorting(const IDrawing3D* drawing) {
     DoSortDrawings(m_drawList, drawing);
 }
 
-// ---- File-level helpers ----------------------------------------------------------------------------------
+// ---- File-level helpers
 
 void NormalizeFloat3(float v[3]) {
     const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);

@@ -254,6 +254,8 @@ private:
     // The drawing's sub-view controller; the view itself for a drawing that names none.
     ISubViewRenderController* ControllerOf(const IDrawing3D* drawing) const;
     void InvalidateIfWindow(bool erase);
+    // A key is shown when the host says it can be and one of its drawings is shown here.
+    bool IsColorKeyVisible(IColorKey* key) const;
 
     std::unique_ptr<CBaseSetupDlg> m_pageSetupDlg;
     vgl_OpenGLDev* m_openGLDev = nullptr;

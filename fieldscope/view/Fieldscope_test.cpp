@@ -16,6 +16,8 @@
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/GDI3DDevice.h"
 #include "fieldscope/render/RendBuf3DDevice.h"
+#include "fieldscope/render/VkiPosition.h"
+#include "fieldscope/view/testing/FixtureColorKey.h"
 #include "fieldscope/view/testing/FixtureDrawing.h"
 #include "fieldscope/view/testing/ViewHost.h"
 #include "platform/mfc/Module.h"
@@ -118,7 +120,6 @@ protected:
 };
 
 // ---- Construction and window
-// -------------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, FirstViewConnectsTheOpenGLLayerAndTheLastDisconnects) {
     ASSERT_FALSE(vgl_OpenGLDevIsConnected());
@@ -212,7 +213,6 @@ TEST_F(FieldscopeTest, InteractorIsTiedToTheViewsDrawingFunction) {
 }
 
 // ---- Lights and the settings store
-// ---------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, SetDistantLightAppendsAtTheCountAndRefusesBeyond) {
     CProbeView* view = Open();
@@ -268,7 +268,6 @@ TEST_F(FieldscopeTest, WhichSettersWriteTheSettingsStore) {
 }
 
 // ---- Background and passes on pixels
-// -------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, PlainBackgroundFillsTheCornersAndGradientRunsBottomToTop) {
     CProbeView* view = Open(160, 120);
@@ -430,8 +429,85 @@ TEST_F(FieldscopeTest, APaintWithoutAScreenDeviceIsReportedAndDrawsNothing) {
     EXPECT_TRUE(log.empty());
 }
 
+// Pixels that differ between two pictures of the same size.
+int Differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) ++n;
+    return n;
+}
+
+TEST_F(FieldscopeTest, TheLanternShowsOnlyAfterACompletedRefresh) {
+    CProbeView* view = Open();
+    SetPlain(view, 0, 0, 0);
+    FixtureDrawing quad("quad", &log);
+    quad.x0 = quad.y0 = -0.1f;
+    quad.x1 = quad.y1 = 0.1f;
+    view->AddDrawObject(&quad, false);
+    host->Paint();
+    const Picture without = host->Capture();
+
+    VkiPosition lantern;
+    view->StartPositioningLantern(&lantern);
+    EXPECT_TRUE(view->IsShowingLantern());
+    host->Paint();
+    EXPECT_GT(Differing(host->Capture(), without), 20) << "the lantern is drawn";
+
+    quad.answerFalse = true;
+    host->Paint();
+    EXPECT_EQ(Differing(host->Capture(), without), 0) << "no lantern over an abandoned refresh";
+    quad.answerFalse = false;
+
+    view->StopPositioningLantern();
+    host->Paint();
+    EXPECT_EQ(Differing(host->Capture(), without), 0);
+    CAssertCapture asserts;
+    view->StartPositioningLantern(nullptr);
+    EXPECT_TRUE(asserts.Has("pos"));
+    EXPECT_FALSE(view->IsShowingLantern());
+    host->Paint();
+}
+
+// Keys are drawn in the 2D pass and only while the host lets them and one of their drawings is shown.
+TEST_F(FieldscopeTest, ColourKeysShowWhileTheirDrawingsShow) {
+    CProbeView* view = Open(240, 200);
+    SetPlain(view, 0, 0, 0);
+    FixtureDrawing quad("quad", nullptr), other("other", nullptr);
+    quad.x0 = quad.y0 = 0.8f;
+    quad.x1 = quad.y1 = 0.9f;
+    view->AddDrawObject(&quad, false);
+    host->Paint();
+    const Picture bare = host->Capture();
+
+    FixtureColorKey key(AString(L"Stress"));
+    key.drawings = {&other};
+    view->AddColorKey(&key);
+    host->Paint();
+    EXPECT_EQ(Differing(host->Capture(), bare), 0) << "none of its drawings is shown";
+
+    key.drawings = {&other, &quad};
+    host->Paint();
+    const Picture shown = host->Capture();
+    EXPECT_GT(Differing(shown, bare), 100);
+    WritePng("fieldscope-view-colour-key.png", shown);
+    // The key's box stands at its position (0, 0), the window's top-left corner.
+    int inkRows = 0;
+    for (int y = 150; y < 200; ++y)
+        if (At(shown, 10, y) != 0) ++inkRows;
+    EXPECT_GT(inkRows, 10);
+
+    key.displayable = false;
+    host->Paint();
+    EXPECT_EQ(Differing(host->Capture(), bare), 0) << "the host hides it";
+    key.displayable = true;
+
+    view->RemoveColorKey(&key);
+    host->Paint();
+    EXPECT_EQ(Differing(host->Capture(), bare), 0);
+}
+
 // ---- Stereo
-// ------------------------------------------------------------------------------------------------
 
 // The column of the first pixel, from the left, that is not the background on the middle row.
 int LeftEdge(const Picture& picture, int y, uint32_t background) {
@@ -492,7 +568,6 @@ TEST_F(FieldscopeTest, StereoWithoutAFocalPlaneInFrontPaintsOnePicture) {
 }
 
 // ---- Draw list
-// ---------------------------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, DrawListKeepsDuplicatesRemovesEveryCopyAndReplacesAtTheEnd) {
     CProbeView* view = Open();
@@ -550,7 +625,6 @@ TEST_F(FieldscopeTest, ChangedDrawingsAskForADepthFitAndAnErasingPaint) {
 }
 
 // ---- Sub-views
-// ---------------------------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, DrawingsAreGroupedByControllerInListOrder) {
     CProbeView* view = Open();
@@ -639,7 +713,6 @@ TEST_F(FieldscopeTest, TheViewAnswersAsItsOwnController) {
 }
 
 // ---- File-level helpers
-// --------------------------------------------------------------------------------------
 
 TEST_F(FieldscopeTest, NormalizeFloat3LeavesAVectorWithoutLengthAsItIs) {
     struct Row {
@@ -705,7 +778,6 @@ TEST_F(FieldscopeTest, ViewDirectionsAndUpVectors) {
 }
 
 // ---- The picture of a lit cube on a gradient, for the eye
-// ---------------------------------------------------
 
 TEST_F(FieldscopeTest, PictureOfALitCubeOnAGradient) {
     CProbeView* view = Open(320, 240);
