@@ -661,6 +661,7 @@ void CFieldscope::RefreshStereo() {
         // Without a focal plane in front of the eye there is no eye pair: paint the one picture.
         m_dfdv->XfmPop();
         m_dfdv->ProjPop();
+        m_dfdv->SetMode(VGL_LEFTBUFFER, 0);
         RefreshMono();
         return;
     }
