@@ -107,6 +107,20 @@ struct TGeo {
 
     double Curvature() const { return Arc ? (Sweep > 0 ? 1 / R : -1 / R) : 0; }
 
+    // DistanceTo(P) <= Tol, for a straight edge in squares.
+    bool Within(const TWPoint& P, double Tol) const {
+        if (Arc) return DistanceTo(P) <= Tol;
+        const TWPoint d = Sub(E, S), w = Sub(P, S);
+        const double l2 = Dot(d, d), t = l2 > 0 ? Dot(w, d) / l2 : 0;
+        if (t <= 0) return Dot(w, w) <= Tol * Tol;
+        if (t >= 1) {
+            const TWPoint v = Sub(P, E);
+            return Dot(v, v) <= Tol * Tol;
+        }
+        const double c = Cross(d, w);
+        return c * c <= Tol * Tol * l2;
+    }
+
     double DistanceTo(const TWPoint& P) const {
         const double t = Param(P);
         if (t <= 0) return Dist(P, S);
@@ -198,15 +212,17 @@ public:
     int32_t NodeOf(const TWPoint& P) {
         const int64_t cx = Cell(P.X), cy = Cell(P.Y);
         int32_t best = -1;
-        double bestD = FTol;
+        // Squared distances: the same nearest point without a root per candidate.
+        double bestD2 = FTol * FTol;
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 const auto it = FCells.find(Key(cx + dx, cy + dy));
                 if (it == FCells.end()) continue;
                 for (int32_t n : it->second) {
-                    const double d = Dist(Points[static_cast<size_t>(n)], P);
-                    if (d <= bestD) {
-                        bestD = d;
+                    const TWPoint v = Sub(Points[static_cast<size_t>(n)], P);
+                    const double d2 = Dot(v, v);
+                    if (d2 <= bestD2) {
+                        bestD2 = d2;
                         best = n;
                     }
                 }
@@ -610,7 +626,7 @@ bool OverlayDifference(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyAr
             cells.ForBoxesNear(Boxes[i], [&](int32_t k) {
                 const int32_t n = ids[static_cast<size_t>(k)];
                 const TWPoint& p = nodes[static_cast<size_t>(n)];
-                if (g.DistanceTo(p) <= Tol) Splits[i].push_back({g.Param(p), n});
+                if (g.Within(p, Tol)) Splits[i].push_back({g.Param(p), n});
             });
         }
     };
