@@ -296,8 +296,9 @@ public:
         }
     }
 
-    // Every box that meets Box, widened by the tolerance, once.
-    template <typename F> void ForBoxesNear(const TWRect& Box, F&& Visit) {
+    // Every box that meets Box, widened by the tolerance, once; only boxes numbered above After when it is
+    // not negative (each cell lists its boxes in order, so the others are skipped without a look).
+    template <typename F> void ForBoxesNear(const TWRect& Box, F&& Visit, int32_t After = -1) {
         ++FRound;
         const auto visit = [&](int32_t i) {
             if (FStamp[static_cast<size_t>(i)] == FRound) return;
@@ -309,11 +310,11 @@ public:
             Visit(i);
         };
         for (int32_t i : FBig)
-            visit(i);
+            if (i > After) visit(i);
         const int64_t x0 = Cell(Box.MinX - FTol), x1 = Cell(Box.MaxX + FTol);
         const int64_t y0 = Cell(Box.MinY - FTol), y1 = Cell(Box.MaxY + FTol);
         if ((x1 - x0 + 1) * (y1 - y0 + 1) > MaxCells) {
-            for (size_t i = 0; i < FBoxes.size(); ++i)
+            for (size_t i = static_cast<size_t>(After + 1); i < FBoxes.size(); ++i)
                 visit(static_cast<int32_t>(i));
             return;
         }
@@ -321,16 +322,17 @@ public:
             for (int64_t x = std::max(x0, FX0); x <= std::min(x1, FX0 + FNX - 1); ++x)
                 for (int64_t y = std::max(y0, FY0); y <= std::min(y1, FY0 + FNY - 1); ++y) {
                     const auto k = static_cast<size_t>(Index(x, y));
-                    for (int32_t e = FStart[k]; e < FStart[k + 1]; ++e)
-                        visit(FItems[static_cast<size_t>(e)]);
+                    const auto first = FItems.begin() + FStart[k], last = FItems.begin() + FStart[k + 1];
+                    for (auto it = After < 0 ? first : std::upper_bound(first, last, After); it != last; ++it)
+                        visit(*it);
                 }
             return;
         }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) {
                 const uint64_t k = Key(x, y);
-                auto it =
-                    std::lower_bound(FEntries.begin(), FEntries.end(), std::pair<uint64_t, int32_t>{k, -1});
+                auto it = std::lower_bound(FEntries.begin(), FEntries.end(),
+                                           std::pair<uint64_t, int32_t>{k, std::max(After + 1, -1)});
                 for (; it != FEntries.end() && it->first == k; ++it)
                     visit(it->second);
             }
@@ -530,9 +532,9 @@ void NearBoxPairs(const std::vector<TWRect>& Boxes, double Tol,
     std::vector<size_t> partners;
     for (size_t i = 0; i < Boxes.size(); ++i) {
         partners.clear();
-        cells.ForBoxesNear(Boxes[i], [&](int32_t j) {
-            if (static_cast<size_t>(j) > i) partners.push_back(static_cast<size_t>(j));
-        });
+        cells.ForBoxesNear(
+            Boxes[i], [&](int32_t j) { partners.push_back(static_cast<size_t>(j)); },
+            static_cast<int32_t>(i));
         std::sort(partners.begin(), partners.end());
         for (size_t j : partners)
             Pairs.push_back({i, j});
