@@ -16,6 +16,7 @@
 #include "rebarscope/model/ModelUnits.h"
 #include "rebarscope/viewer/Icons.h"
 #include "rebarscope/viewer/LightManage.h"
+#include "rebarscope/viewer/LightManageFrm.h"
 #include "rebarscope/viewer/ObjectMaterial.h"
 #include "rebarscope/viewer/SelectFloorFrm.h"
 #include "rebarscope/viewer/SupportDir.h"
@@ -80,7 +81,7 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
 
     // The settings commands open forms this window does not have yet; they stay disabled, as a command that
     // silently did nothing would look broken. Play and pause is designed disabled: it serves a walk.
-    for (vcl::TAction* a : {acPlayPause, acMaterialSet, acEntColorSet, acLightSet})
+    for (vcl::TAction* a : {acPlayPause, acMaterialSet, acEntColorSet})
         a->SetEnabled(false);
 
     tdTop = new tbx::TDock(this);
@@ -181,6 +182,7 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acPrint->OnExecute = [this](vcl::TObject* s) { acPrintExecute(s); };
     acSetCamera->OnExecute = [this](vcl::TObject* s) { acSetCameraExecute(s); };
     acPlayPause->OnExecute = [this](vcl::TObject* s) { acPlayPauseExecute(s); };
+    acLightSet->OnExecute = [this](vcl::TObject* s) { acLightSetExecute(s); };
     const std::pair<vcl::TAction*, uint8_t> modes[] = {{acSelect, vmSelect},
                                                        {acZoomIn, vmZoomIn},
                                                        {acZoomOut, vmZoomOut},
@@ -684,6 +686,26 @@ void TViewer3DForm::SetProgress(int32_t Position) {
 void TViewer3DForm::SceneProgress(int32_t Position) {
     SetProgress(Position);
     vcl::Application->ProcessMessages();
+}
+
+void TViewer3DForm::acLightSetExecute(vcl::TObject*) {
+    TEdo3DViewer* v = Viewer();
+    if (!v || !v->LightManager || FBusy) return;
+    // The whole building from above, kept as a still picture while the dialogs move the shared camera.
+    v->SetMode(vmZoomAll);
+    v->Render();
+    v->Freeze();
+    try {
+        auto dialog = vcl::CreateOwned<TLightManageForm>(nullptr, v->LightManager.get(), FContainer.get());
+        dialog->ShowModal();
+        v->LightManager->Apply();
+    } catch (...) {
+        v->Melt();
+        CheckAction(acSelect);
+        throw;
+    }
+    v->Melt();
+    CheckAction(acSelect);
 }
 
 void TViewer3DForm::EnableCommands() {

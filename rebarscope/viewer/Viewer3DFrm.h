@@ -118,6 +118,8 @@ public:
     void acPlayPauseExecute(vcl::TObject* Sender);
     // A walk started: the play and pause button shows pause, the hints wait for a pause.
     void DoRoamStart(vcl::TObject* Sender);
+    // The light management dialog over the whole building seen from above, then the lights applied.
+    void acLightSetExecute(vcl::TObject* Sender);
     // The standard view k (0 top ... 9 north-west) of the active viewport.
     void ShowStandardView(int32_t k);
     // Every scene object of that entity type, on every floor of the store, gets Visible.

@@ -225,6 +225,12 @@ void TEdo3DViewer::BeforeDestruction() {
 }
 
 TEdo3DViewer::~TEdo3DViewer() {
+    if (FSharesCamera) {
+        // Another viewport's: it stays in the scene with its target.
+        SetCamera(nullptr);
+        (void)Camera.release();
+        TargetObject = nullptr;
+    }
     HintManager.reset();
     Cadencer->SetEnabled(false);
     if (Movement) {
@@ -309,6 +315,24 @@ void TEdo3DViewer::SetExtent(const TWRect& AExtent) {
 void TEdo3DViewer::ResetTarget() {
     Camera->SetTargetObject(Camera->TargetCube);
     TargetObject = Camera->TargetObject();
+}
+
+void TEdo3DViewer::ShareCamera(TSmartCamera* Shared) {
+    if (!Shared || Shared == Camera.get()) return;
+    SetCamera(nullptr);
+    if (FSharesCamera) {
+        (void)Camera.release();
+    } else {
+        // The own camera and its target cube go now: a cube left on the kept objects would come back into
+        // the scene with the next rebuild.
+        if (TargetObject && TargetObject->Parent()) TargetObject->Parent()->Remove(TargetObject);
+        if (Camera && Camera->Parent()) Camera->Parent()->Remove(Camera.get());
+        Camera.reset();
+    }
+    Camera.reset(Shared);
+    FSharesCamera = true;
+    TargetObject = nullptr;
+    SetCamera(Shared);
 }
 
 void TEdo3DViewer::SetDefaultLight(glscene::TGLLightSource* Light) {

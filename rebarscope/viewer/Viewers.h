@@ -107,6 +107,11 @@ public:
     void ResetTarget();
     // The light the light settings form points its preview at; the light this viewport made stays its own.
     void SetDefaultLight(glscene::TGLLightSource* Light);
+    // Shows Shared, another viewport's camera, instead of this viewport's own, which is freed with its
+    // target cube (that leaves the kept objects with it). Freed, the viewport then leaves the shared camera,
+    // its target and the scene as they are.
+    void ShareCamera(TSmartCamera* Shared);
+    bool SharesCamera() const { return FSharesCamera; }
     void Pick(int32_t X, int32_t Y);
     void UpdateHint(int32_t X, int32_t Y, std::string& Text);
 
@@ -207,6 +212,7 @@ private:
     std::unique_ptr<glscene::TGLLightSource> FOwnLight;
     bool FBandShown = false;
     vcl::TRect FBand;
+    bool FSharesCamera = false;
 };
 
 class TEdo3DViewers {
