@@ -438,5 +438,36 @@ TEST_F(LightForms, OpeningTheSettingsTwiceThenRebuildingLeavesKeptObjectsAndTheS
     });
 }
 
+void Empty(std::vector<rebarhost::TFloorData>& Floors) {
+    for (rebarhost::TFloorData& f : Floors) {
+        f.Objects.clear();
+        f.Entities.clear();
+        f.Height = 0;
+        Empty(f.SubFloors);
+    }
+}
+
+TEST_F(LightForms, ABuildingWithNothingInItStillGetsASphereOfAMetreAndAFiniteScale) {
+    rebarhost::TBuildingModel model = rebarhost::ReadBuildingModel(
+        std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/samples/building.json");
+    Empty(model.Floors);
+    EXPECT_TRUE(Host->Teardown().empty());
+    Host = std::make_unique<rebarhost::TRebarHost>(std::move(model), UserFile);
+    Open([&](TViewer3DForm& F) {
+        LightCommand(F, [&](TLightManageForm& M) {
+            NewLight(M, [&](TLightSetForm& S) {
+                EXPECT_EQ(S.Radius, 1.0);
+                const double scale = S.SharedCamera()->SceneScale;
+                EXPECT_TRUE(std::isfinite(scale) && scale > 0) << scale;
+                CtrlClick(S.Viewport, S.Viewport->Width() / 2, S.Viewport->Height() / 2);
+                ASSERT_NE(S.Marker, nullptr);
+                EXPECT_NEAR(glscene::Length(S.Marker->Position - S.TargetPosition()), 1.0, 1e-6);
+                EXPECT_EQ(S.Light.LightPosition.find("nan"), std::string::npos) << S.Light.LightPosition;
+                Press(S.btCancel);
+            });
+        });
+    });
+}
+
 } // namespace
 } // namespace rebarscope
