@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bench/PlainArray.h"
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLSceneViewer.h"
 
@@ -101,20 +102,7 @@ void BM_PlainVertexArraySameTriangles(benchmark::State& state) {
     const TMatrix4 projection = scene.Camera->ProjectionMatrix(Width, Height),
                    view = scene.Camera->ViewMatrix();
     for (auto _ : state) {
-        glViewport(0, 0, Width, Height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(projection.M.data());
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(view.M.data());
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-        glNormalPointer(GL_FLOAT, 0, normals.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 3));
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        DrawPlainArray(vertices, normals, projection, view, Width, Height);
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(vertices.size() / 9);

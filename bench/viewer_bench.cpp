@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "bench/PlainArray.h"
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/RebarHost.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
@@ -135,20 +136,7 @@ void ViewerOnALargeBuilding(benchmark::State& State) {
                                         view = v->ViewCamera()->ViewMatrix();
                 plain = MeanMs(20, v, [&](int32_t) {
                     v->Context().MakeCurrent();
-                    glViewport(0, 0, v->Width(), v->Height());
-                    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                    glEnable(GL_DEPTH_TEST);
-                    glMatrixMode(GL_PROJECTION);
-                    glLoadMatrixd(projection.M.data());
-                    glMatrixMode(GL_MODELVIEW);
-                    glLoadMatrixd(view.M.data());
-                    glEnableClientState(GL_VERTEX_ARRAY);
-                    glEnableClientState(GL_NORMAL_ARRAY);
-                    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-                    glNormalPointer(GL_FLOAT, 0, normals.data());
-                    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / 3));
-                    glDisableClientState(GL_NORMAL_ARRAY);
-                    glDisableClientState(GL_VERTEX_ARRAY);
+                    DrawPlainArray(vertices, normals, projection, view, v->Width(), v->Height());
                 });
 
                 // Select mode: pressed over empty space (a press on an element opens its box), then dragged

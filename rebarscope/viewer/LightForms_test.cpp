@@ -17,6 +17,7 @@
 #include "rebarscope/viewer/LightManageFrm.h"
 #include "rebarscope/viewer/LightSettingFrm.h"
 #include "rebarscope/viewer/Viewer3DFrm.h"
+#include "rebarscope/viewer/testing/ViewerHost.h"
 
 namespace rebarscope {
 namespace {
@@ -81,19 +82,7 @@ public:
         Host.reset();
         HeadlessTest::TearDown();
     }
-    // The viewer with Script in its modal loop.
-    void Open(std::function<void(TViewer3DForm&)> Script) {
-        win32::GetResponder().DriveModal(
-            [Script] {
-                ASSERT_NE(Viewer3DForm, nullptr);
-                Script(*Viewer3DForm);
-                if (Viewer3DForm) Viewer3DForm->Close();
-            },
-            "三维显示");
-        TViewer3DForm::Execute(nullptr, Host->BaseEnts(), Host->BaseEdos(), Host->FloorEnts(),
-                               Host->FloorEdos(), Host->Floors(), Host->ProjDataSvr(), Host->SysDataSvr(),
-                               Host->UserDataSvr(), 12345, Host->EntGroupDicts(), -1, {});
-    }
+    void Open(std::function<void(TViewer3DForm&)> Script) { testing::OpenViewer(*Host, std::move(Script)); }
     // The light command with Manage in the management dialog's loop; the dialog is closed after it.
     static void LightCommand(TViewer3DForm& F, std::function<void(TLightManageForm&)> Manage) {
         win32::GetResponder().DriveModal(

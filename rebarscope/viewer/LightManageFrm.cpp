@@ -3,22 +3,12 @@
 
 #include <vector>
 
+#include "rebarscope/viewer/FormLayout.h"
 #include "rebarscope/viewer/LightSettingFrm.h"
 
 namespace rebarscope {
 
 TLightManageForm* LightManageForm = nullptr;
-
-namespace {
-
-template <class T> T* Place(vcl::TForm* Form, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-    auto* c = new T(Form);
-    c->SetParent(Form);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
-}
-
-} // namespace
 
 TLightManageForm::TLightManageForm(vcl::TComponent* AOwner, TLightManager* ALightManager,
                                    T3DContainer* AContainer)

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/SysUtils.h"
+#include "rebarscope/viewer/FormLayout.h"
 
 namespace rebarscope {
 
@@ -15,14 +16,6 @@ const char* const LightTypeNames[3] = {"点光源", "整体光源", "平行光�
 namespace {
 
 using glscene::TVector3;
-
-template <class T>
-T* Place(vcl::TWinControl* Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-    auto* c = new T(Parent);
-    c->SetParent(Parent);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
-}
 
 vcl::TLabel* TitleLabel(vcl::TWinControl* Parent, int32_t Left, int32_t Top, const std::string& Text) {
     auto* l = Place<vcl::TLabel>(Parent, Left, Top, 72, 12);

@@ -2,6 +2,7 @@
 #include "rebarscope/viewer/SelectFloorFrm.h"
 
 #include "platform/win32/Com.h"
+#include "rebarscope/viewer/FormLayout.h"
 #include "rebarscope/viewer/Icons.h"
 
 namespace rebarscope {
@@ -12,13 +13,6 @@ namespace {
 
 void* FloorData(int32_t Id) {
     return reinterpret_cast<void*>(static_cast<intptr_t>(Id));
-}
-
-template <class T> T* Place(vcl::TForm* Form, int32_t Left, int32_t Top, int32_t Width, int32_t Height) {
-    auto* c = new T(Form);
-    c->SetParent(Form);
-    c->SetBounds(Left, Top, Width, Height);
-    return c;
 }
 
 } // namespace
