@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "rebarscope/model/PropCodes.h"
+#include "rebarscope/viewer/PixelPicture.h"
 
 namespace rebarscope {
 
@@ -30,57 +31,7 @@ constexpr uint32_t Green = Rgb(40, 150, 60);
 constexpr uint32_t Yellow = Rgb(230, 190, 40);
 constexpr uint32_t White = Rgb(255, 255, 255);
 
-// A 16 x 16 picture on a transparent ground.
-class TPicture {
-public:
-    std::vector<uint32_t> Pixels = std::vector<uint32_t>(Size * Size, 0);
-
-    void Dot(int32_t x, int32_t y, uint32_t c) {
-        if (x >= 0 && x < Size && y >= 0 && y < Size) Pixels[static_cast<size_t>(y * Size + x)] = c;
-    }
-    // Filled, corners inclusive.
-    void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c) {
-        for (int32_t y = y0; y <= y1; ++y)
-            for (int32_t x = x0; x <= x1; ++x)
-                Dot(x, y, c);
-    }
-    void Frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c) {
-        Line(x0, y0, x1, y0, c);
-        Line(x0, y1, x1, y1, c);
-        Line(x0, y0, x0, y1, c);
-        Line(x1, y0, x1, y1, c);
-    }
-    // A filled box with an ink outline.
-    void Box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c) {
-        Fill(x0, y0, x1, y1, c);
-        Frame(x0, y0, x1, y1, Ink);
-    }
-    void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t c) {
-        const int32_t dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int32_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int32_t err = dx + dy;
-        for (;;) {
-            Dot(x0, y0, c);
-            if (x0 == x1 && y0 == y1) return;
-            const int32_t e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
-    void Circle(int32_t cx, int32_t cy, int32_t r, uint32_t c) {
-        for (int32_t y = -r; y <= r; ++y)
-            for (int32_t x = -r; x <= r; ++x) {
-                const int32_t d = x * x + y * y;
-                if (d <= r * r && d > (r - 1) * (r - 1)) Dot(cx + x, cy + y, c);
-            }
-    }
-};
+using TPicture = TPixelPicture;
 
 // The face of a slab seen from above and in front: a parallelogram.
 void Plate(TPicture& P, int32_t Top, int32_t Bottom, uint32_t C) {

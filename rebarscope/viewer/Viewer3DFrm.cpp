@@ -20,6 +20,7 @@
 #include "rebarscope/viewer/ObjectMaterial.h"
 #include "rebarscope/viewer/SelectFloorFrm.h"
 #include "rebarscope/viewer/SupportDir.h"
+#include "rebarscope/viewer/ToolbarPictures.h"
 
 namespace rebarscope {
 
@@ -45,6 +46,7 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     imageViewPort = new vcl::TImageList(this);
     imageViewPort->SetName("imageViewPort");
     imageViewPort->SetSize(20, 20);
+    AddToolbarPictures(imageViewPort);
     ImageList1 = new vcl::TImageList(this);
     ImageList1->SetName("ImageList1");
 
