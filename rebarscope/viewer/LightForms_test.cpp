@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "hosts/rebar-host/RebarHost.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Input.h"
@@ -68,9 +70,10 @@ public:
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        // One file a test: the tests may run side by side.
+        // One file a test and process: tests, also of other build folders, may run side by side.
         UserFile = ::testing::TempDir() + "/lights-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".user.json";
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                   std::to_string(getpid()) + ".user.json";
         std::filesystem::remove(UserFile);
         Host = rebarhost::TRebarHost::Load(
             std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/samples/building.json", UserFile);

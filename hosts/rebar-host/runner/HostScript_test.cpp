@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "platform/win32/Picture.h"
 
 namespace rebarhost {
@@ -69,10 +71,14 @@ TEST(HostScriptReading, FaultsNameTheirLine) {
 struct TRun {
     int Code = -1;
     std::string Out, Err;
+    // The run's folder: the model, the script and the pictures below out/.
+    std::filesystem::path Dir;
 };
 
 TRun RunHost(const std::string& Script, const std::string& Name) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("host-" + Name);
+    // Of this process: test programs of other build folders may run the same tests at the same time.
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("host-" + Name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     // The model beside its own user-data file, so that runs do not share one.
@@ -84,6 +90,7 @@ TRun RunHost(const std::string& Script, const std::string& Name) {
                                 (dir / "out").string() + " >" + (dir / "stdout").string() + " 2>" +
                                 (dir / "stderr").string();
     TRun run;
+    run.Dir = dir;
     const int status = std::system(command.c_str());
     run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const auto read = [](const std::filesystem::path& p) {
@@ -102,7 +109,7 @@ TEST(HostProgram, OpensTheViewerThroughTheLibraryCapturesItAndTheCloseAnswersFal
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_NE(run.Out.find("Execute3D: False"), std::string::npos) << run.Out;
     EXPECT_EQ(run.Err, "");
-    const std::filesystem::path shot = std::filesystem::path(::testing::TempDir()) / "host-open/out/shot.png";
+    const std::filesystem::path shot = run.Dir / "out/shot.png";
     const Picture picture = ReadPng(shot.string());
     // The window is maximised over the screen.
     EXPECT_GE(picture.Width, 800);
@@ -132,7 +139,7 @@ TEST(HostProgram, ViewButtonsPrintAndTheWholeBuildingThroughNamedParts) {
                              "click acClose\n",
                              "views");
     ASSERT_EQ(run.Code, 0) << run.Err;
-    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "host-views/out";
+    const std::filesystem::path out = run.Dir / "out";
     const Picture top = ReadPng((out / "top.png").string());
     const Picture sw = ReadPng((out / "sw.png").string());
     // The columns are red and the walls blue in both views, and the two views differ.
@@ -182,8 +189,7 @@ RECT BoundsOf(const Picture& P, uint32_t Colour) {
 TEST(HostProgram, AClickedColumnIsYellowWhileItsBoxShowsAndModeTwelveHintsFollowThePointer) {
     const TRun first = RunHost("click tbiSW\ncapture sw.png client\n", "columns");
     ASSERT_EQ(first.Code, 0) << first.Err;
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
-    const Picture sw = ReadPng((dir / "host-columns/out/sw.png").string());
+    const Picture sw = ReadPng((first.Dir / "out/sw.png").string());
     const auto spots = RedSpots(sw, 150);
     ASSERT_GE(spots.size(), 2u) << "two columns in view from the south-west";
     const auto [x1, y1] = spots.front();
@@ -203,7 +209,7 @@ TEST(HostProgram, AClickedColumnIsYellowWhileItsBoxShowsAndModeTwelveHintsFollow
                                  at(x2, y2) + "\n" + "capture hint2.png screen\n",
                              "pick");
     ASSERT_EQ(run.Code, 0) << run.Err;
-    const std::filesystem::path out = dir / "host-pick/out";
+    const std::filesystem::path out = run.Dir / "out";
     const Picture picked = ReadPng((out / "picked.png").string());
     const Picture after = ReadPng((out / "after.png").string());
     // While the box shows, the column is yellow where it was red, and nothing else turned yellow.
@@ -260,8 +266,7 @@ TEST(HostProgram, AStepOnAPartThatIsNotThereOrDisabledEndsTheScript) {
     EXPECT_EQ(missing.Code, 1);
     EXPECT_NE(missing.Err.find("no part \"acNothing\" is shown"), std::string::npos) << missing.Err;
     EXPECT_NE(missing.Out.find("Execute3D: False"), std::string::npos);
-    EXPECT_FALSE(
-        std::filesystem::exists(std::filesystem::path(::testing::TempDir()) / "host-missing/out/never.png"));
+    EXPECT_FALSE(std::filesystem::exists(missing.Dir / "out/never.png"));
     const TRun disabled = RunHost("click acLightSet\n", "disabled");
     EXPECT_EQ(disabled.Code, 1);
     const TRun wrong = RunHost("expect tbxsbInfo.0 别的\n", "wrong-text");
