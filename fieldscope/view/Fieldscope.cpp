@@ -21,6 +21,7 @@
 #include "platform/vki/Levels.h"
 #include "platform/vki/OpenGLDev.h"
 #include "platform/vki/Xfm.h"
+#include "platform/vki/ZBuffer.h"
 #include "platform/win32/System.h"
 #include "platform/zorvik/Assert.h"
 #include "platform/zorvik/DebugLog.h"
@@ -71,7 +72,12 @@ BEGIN_MESSAGE_MAP(CFieldscope, CVantrelView)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
+ON_WM_SIZE()
 ON_COMMAND(41005, OnFitall)
+ON_COMMAND(41057, OnColorkeyModify)
+ON_COMMAND(41058, OnColorkeyHide)
+ON_COMMAND(41084, ZoomInOneStep)
+ON_COMMAND(41085, ZoomOutOneStep)
 END_MESSAGE_MAP()
 
 std::list<CFieldscope*> CFieldscope::views_list;
@@ -404,9 +410,11 @@ void CFieldscope::GetProjectionType(bool& ortho, float& distance) const {
 }
 void CFieldscope::SetProjectionTypeToOrtho() {
     Defaults().SetProjectionTypeToOrtho();
+    SetVKIProjectionTypeToOrtho();
 }
 void CFieldscope::SetProjectionTypeToPerspective(float distance) {
     Defaults().SetProjectionTypeToPerspective(distance);
+    SetVKIProjectionTypeToPerspective(distance);
 }
 unsigned CFieldscope::GetRotateKeys() const {
     return Defaults().GetRotateKeys();
@@ -421,8 +429,19 @@ unsigned CFieldscope::GetRefreshFrequencyForSpin() const {
     return Defaults().GetRefreshFreqForSpin();
 }
 void CFieldscope::SetViewDirection(float direction[3]) {
+    // A direction without length or with a value that is no number leaves camera and store as they are.
+    const bool finite =
+        std::isfinite(direction[0]) && std::isfinite(direction[1]) && std::isfinite(direction[2]);
+    const double len =
+        finite ? std::sqrt(double(direction[0]) * direction[0] + double(direction[1]) * direction[1] +
+                           double(direction[2]) * direction[2])
+               : 0.0;
+    CORE_ASSERT_IN(kSource, len >= DBL_MIN);
+    if (!(len >= DBL_MIN) || !std::isfinite(len)) return;
     NormalizeFloat3(direction);
+    InitializeViewDirection(direction, m_dfdv);
     Defaults().SetViewDirection(direction);
+    OnFitall();
 }
 void CFieldscope::GetViewDirection(float direction[3]) const {
     Defaults().GetViewDirection(direction);
@@ -477,14 +496,7 @@ void CFieldscope::GetRightBottomViewDirection(float d[3], float a) const {
     Put(d, -a, -1, 1);
 }
 
-// Until the camera operations exist the first-update camera stays as it is.
-void CFieldscope::InitializeViewDirection(float[3], vgl_DrawFun*) {}
-void CFieldscope::FitZDepth() {}
-void CFieldscope::OnFitall() {
-    RefreshModelessDialogs();
-}
 void CFieldscope::StopSpin() {}
-void CFieldscope::Initialize(const CView*) {}
 void CFieldscope::UpdateContextMenu(CMenu*) {}
 
 unsigned CFieldscope::GetDragMode() const {
@@ -506,25 +518,254 @@ void CFieldscope::IActorNeedsRefresh(vgl_IActor*, void* data) {
 
 // ---- Bounding box
 
-bool CFieldscope::GetBoundingBox(double min[3], double max[3]) const {
+namespace {
+
+constexpr double kDefaultMin = -1, kDefaultMax = 1;
+
+void DefaultBox(double min[3], double max[3]) {
     for (int i = 0; i < 3; ++i) {
-        min[i] = -1;
-        max[i] = 1;
+        min[i] = kDefaultMin;
+        max[i] = kDefaultMax;
     }
+}
+
+// The first box replaces the default one, every later one widens it.
+void Unite(double min[3], double max[3], const double dmin[3], const double dmax[3], bool first) {
+    for (int i = 0; i < 3; ++i) {
+        if (first || dmin[i] < min[i]) min[i] = dmin[i];
+        if (first || dmax[i] > max[i]) max[i] = dmax[i];
+    }
+}
+
+} // namespace
+
+bool CFieldscope::GetBoundingBox(double min[3], double max[3]) const {
+    DefaultBox(min, max);
     DrawingList drawings;
     GetVisibleDrawingList(drawings);
     bool found = false;
     for (const IDrawing3D* d : drawings) {
         double dmin[3], dmax[3];
         if (!d || !d->GetExtent(dmin, dmax, GetContext())) continue;
-        for (int i = 0; i < 3; ++i) {
-            if (!found || dmin[i] < min[i]) min[i] = dmin[i];
-            if (!found || dmax[i] > max[i]) max[i] = dmax[i];
-        }
+        Unite(min, max, dmin, dmax, !found);
         found = true;
     }
     const_cast<CFieldscope*>(this)->UpdateBoundingBox(min, max);
+    return !IsDefaultBox();
+}
+
+bool CFieldscope::IsDefaultBox() const {
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    for (const IDrawing3D* d : drawings) {
+        double dmin[3], dmax[3];
+        if (d && d->GetExtent(dmin, dmax, GetContext())) return false;
+    }
+    return true;
+}
+
+bool CFieldscope::GetBoundingBox(double min[3], double max[3], const DrawingList& drawings) const {
+    DefaultBox(min, max);
+    bool found = false;
+    for (const IDrawing3D* d : drawings) {
+        double dmin[3], dmax[3];
+        if (!d || !d->GetExtentForInstance(GetDesignInstance(), dmin, dmax)) continue;
+        Unite(min, max, dmin, dmax, !found);
+        found = true;
+    }
     return found;
+}
+
+bool CFieldscope::GetSelectionBoundingBox(double min[3], double max[3], const DrawingList& drawings) {
+    DefaultBox(min, max);
+    bool found = false;
+    for (const IDrawing3D* d : drawings) {
+        const auto* named = dynamic_cast<const INamedDrawing3D*>(d);
+        if (!named || !named->IsSelected() || !IsDrawingVisible(d)) continue;
+        double smin[3], smax[3];
+        if (!named->GetSelectionExtent(smin, smax, GetContext())) continue;
+        Unite(min, max, smin, smax, !found);
+        found = true;
+    }
+    return found;
+}
+
+bool CFieldscope::GetSelectionBoundingBox(double min[3], double max[3]) {
+    DrawingList drawings;
+    GetVisibleDrawingList(drawings);
+    return GetSelectionBoundingBox(min, max, drawings);
+}
+
+double CFieldscope::GetBoundingBoxDiag() const {
+    double min[3], max[3];
+    GetBoundingBox(min, max);
+    return CVec3D_T<double>(max[0] - min[0], max[1] - min[1], max[2] - min[2]).Length();
+}
+
+// ---- Colour keys in the view
+
+void CFieldscope::BringColorKeyToTop(IColorKey* key, bool invalidate) {
+    if (std::find(m_colorKeys.begin(), m_colorKeys.end(), key) == m_colorKeys.end()) return;
+    m_colorKeys.remove(key);
+    m_colorKeys.push_back(key);
+    if (invalidate) InvalidateIfWindow(true);
+}
+
+IColorKey* CFieldscope::GetColorKeyHit(CPoint point) const {
+    if (m_colorKeys.empty()) return nullptr;
+    IColorKey* hit = nullptr;
+    vis_Levels* levels = vis_LevelsBegin();
+    vis_ColorMap* colorMap = vis_ColorMapBegin();
+    // The last key is drawn on top, so it is hit first.
+    for (auto it = m_colorKeys.rbegin(); it != m_colorKeys.rend() && !hit; ++it) {
+        IColorKey* key = *it;
+        if (!IsColorKeyVisible(key)) continue;
+        const auto position = m_colorKeyPositionMap.find(key);
+        const CPoint p = position != m_colorKeyPositionMap.end() ? position->second : CPoint(0, 0);
+        key->GetLevelsAndColorMap(levels, colorMap);
+        const CColorKey colorKey(key->GetName(), 2, 1, m_dfdv, levels, colorMap, p.x, p.y);
+        if (colorKey.GetRect().PtInRect(point)) hit = key;
+    }
+    vis_ColorMapEnd(colorMap);
+    vis_LevelsEnd(levels);
+    return hit;
+}
+
+bool CFieldscope::GetColorKeyPosition(IColorKey* key, CPoint& position) const {
+    const auto it = m_colorKeyPositionMap.find(key);
+    if (it == m_colorKeyPositionMap.end()) return false;
+    position = it->second;
+    return true;
+}
+
+void CFieldscope::SetColorKeyPosition(IColorKey* key, const CPoint& position) {
+    auto it = m_colorKeyPositionMap.find(key);
+    if (it != m_colorKeyPositionMap.end()) it->second = position;
+}
+
+void CFieldscope::OnColorkeyModify() {
+    if (!m_contextColorKey) return;
+    m_contextColorKey->Modify();
+    m_contextColorKey = nullptr;
+}
+
+void CFieldscope::OnColorkeyHide() {
+    if (!m_contextColorKey) return;
+    IDrawing3DSink& sink = *this;
+    sink.RemoveColorKey(m_contextColorKey);
+    m_contextColorKey = nullptr;
+    InvalidateIfWindow(true);
+}
+
+// ---- Window position
+
+namespace {
+bool VANTREL_FINITE(double v) {
+    return std::isfinite(v);
+}
+} // namespace
+
+void CFieldscope::WriteWindowPosition(io::CBlock_func& parent) const {
+    CVantrelView::WriteWindowPosition(parent);
+    m_dfdv->MakeCurrent();
+    float matrix[16];
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, matrix);
+    io::CBlock_func block(kOrientationMatrixBlock);
+    double mv[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            mv[i][j] = matrix[i * 4 + j];
+            CORE_ASSERT_IN(kSource, VANTREL_FINITE(mv[i][j]));
+            if (!VANTREL_FINITE(mv[i][j])) return;
+            block << mv[i][j];
+        }
+    int32_t type = 0;
+    m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+    block << type;
+    float limits[6];
+    m_dfdv->GetFloat(VGL_PROJLIMITS, limits);
+    double proj[6];
+    for (int i = 0; i < 6; ++i) {
+        proj[i] = limits[i];
+        CORE_ASSERT_IN(kSource, VANTREL_FINITE(proj[i]));
+        if (!VANTREL_FINITE(proj[i])) return;
+        block << proj[i];
+    }
+    parent << block;
+}
+
+void CFieldscope::ReadWindowPosition(const io::CBlock_func& parent) {
+    CVantrelView::ReadWindowPosition(parent);
+    m_dfdv->MakeCurrent();
+    io::CBlock_func block(kOrientationMatrixBlock);
+    parent.Rewind();
+    parent >> block;
+    if (!parent.GetStatus()) {
+        OnFitall();
+        return;
+    }
+    block.Rewind();
+    float matrix[16];
+    for (float& v : matrix) {
+        double d = 0;
+        block >> d;
+        if (!block.GetStatus() || !std::isfinite(d)) {
+            OnFitall();
+            return;
+        }
+        v = static_cast<float>(d);
+    }
+    float kept[16];
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, kept);
+    m_dfdv->XfmLoad(matrix);
+    if (m_screenDevice) {
+        float x, y, z;
+        m_screenDevice->GetViewVector(x, y, z);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+            m_dfdv->XfmLoad(kept);
+            OnFitall();
+            return;
+        }
+    }
+    int32_t type = 0;
+    block >> type;
+    double limits[6];
+    bool readable = block.GetStatus();
+    for (double& v : limits) {
+        v = 0;
+        block >> v;
+        readable = readable && block.GetStatus() && std::isfinite(v);
+    }
+    // Limits that cannot make a projection (from a damaged layout) give a fitted view instead.
+    const bool perspective = type != VGL_PROJ_ORTHO;
+    const bool sane = readable && limits[0] < limits[1] && limits[2] < limits[3] && limits[4] < limits[5] &&
+                      (!perspective || limits[4] > 0) && std::fabs(limits[0]) <= FLT_MAX &&
+                      std::fabs(limits[1]) <= FLT_MAX && std::fabs(limits[2]) <= FLT_MAX &&
+                      std::fabs(limits[3]) <= FLT_MAX && std::fabs(limits[4]) <= FLT_MAX &&
+                      std::fabs(limits[5]) <= FLT_MAX;
+    if (!sane) {
+        OnFitall();
+        return;
+    }
+    float l[6];
+    for (int i = 0; i < 6; ++i)
+        l[i] = static_cast<float>(limits[i]);
+    SetProjection(m_dfdv, !perspective, l);
+    m_fitZDepthPending = true;
+    vgl_IActorResize(m_iactor, 0);
+}
+
+void CFieldscope::Initialize(const CView* other) {
+    const auto* pFieldscope = dynamic_cast<const CFieldscope*>(other);
+    CORE_ASSERT_IN(kSource, pFieldscope);
+    if (!pFieldscope) return;
+    IDrawing3DSink& sink = *this;
+    for (const IDrawing3D* d : pFieldscope->m_drawList)
+        sink.AddDrawObject(d, true);
+    for (IColorKey* key : pFieldscope->m_colorKeys)
+        sink.AddColorKey(key);
+    for (const auto& [key, position] : pFieldscope->m_colorKeyPositionMap)
+        m_colorKeyPositionMap[key] = position;
 }
 
 // ---- The view as its own sub-view controller
@@ -1026,4 +1267,390 @@ void PostLastWindowsError(const AString& callName, int severity) {
     AString text;
     text.Format(L"Error message returned from call to '%s': %s", callName, systemText);
     PostDesktopMessage(severity, text);
+}
+
+// ---- Camera: directions, fits, depth, zoom, projection
+
+namespace {
+
+// The depth fit spans this many diagonals of the model box.
+constexpr double kZDepthDiagonals = 5;
+
+vgl_Xfm* LookAtTransform() {
+    static vgl_Xfm* lookAt = vgl_XfmBegin();
+    return lookAt;
+}
+
+CVec3D_T<double> Unit(const CVec3D_T<double>& v) {
+    return CUnitVector3D_T<double>(v);
+}
+
+CTransf3D TransformOfMatrix(const float m[16]) {
+    const double rows[3][3] = {{m[0], m[1], m[2]}, {m[4], m[5], m[6]}, {m[8], m[9], m[10]}};
+    return CTransf3D(rows, {m[12], m[13], m[14]});
+}
+
+} // namespace
+
+float CFieldscope::WindowAspect() const {
+    int32_t size[2] = {0, 0};
+    m_dfdv->GetInteger(VGL_WINDOWSIZE, size);
+    return size[0] != 0 && size[1] != 0 ? static_cast<float>(size[0]) / static_cast<float>(size[1]) : 1.0f;
+}
+
+void CFieldscope::InitializeViewDirection(float direction[3], vgl_DrawFun*) {
+    const double distance = 10 * GetBoundingBoxDiag();
+    double min[3], max[3];
+    GetBoundingBox(min, max);
+    const double centre[3] = {(min[0] + max[0]) / 2, (min[1] + max[1]) / 2, (min[2] + max[2]) / 2};
+    float up[3];
+    GetUpDirection(direction, up);
+    if (const CTransf3D* transform = GetCurrentCoordinateTransform()) {
+        const CVec3D_T<double> d =
+            CVec3D_T<double>(direction[0], direction[1], direction[2]) * transform->Matrix();
+        const CVec3D_T<double> u = CVec3D_T<double>(up[0], up[1], up[2]) * transform->Matrix();
+        for (int i = 0; i < 3; ++i) {
+            direction[i] = static_cast<float>(d[i]);
+            up[i] = static_cast<float>(u[i]);
+        }
+    }
+    const float eye[3] = {static_cast<float>(centre[0] - distance * direction[0]),
+                          static_cast<float>(centre[1] - distance * direction[1]),
+                          static_cast<float>(centre[2] - distance * direction[2])};
+    const float target[3] = {static_cast<float>(centre[0]), static_cast<float>(centre[1]),
+                             static_cast<float>(centre[2])};
+    SetLookAt(eye, target, up);
+}
+
+void CFieldscope::SetLookAt(const float eye[3], const float target[3], const float up[3]) {
+    vgl_Xfm* lookAt = LookAtTransform();
+    vgl_XfmLookAt(lookAt, eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2]);
+    float m[16];
+    vgl_XfmGetMatrix(lookAt, m);
+    m_dfdv->MakeCurrent();
+    vgl_IActorTransformView(m_iactor, VGL_IACTOR_VIEW_REPLACE, m);
+    RefreshModelessDialogs();
+}
+
+void CFieldscope::ZoomAndSetViewDirection(const double min[3], const double max[3],
+                                          const CVec3D_T<double>& direction) {
+    m_dfdv->MakeCurrent();
+    const CVec3D_T<double> target = Unit(-direction);
+    float m[16];
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, m);
+    const CVec3D_T<double> current = Unit(CVec3D_T<double>(-m[2], -m[6], -m[10]));
+    // Rounding can take the cosine of two unit vectors just past 1.
+    const double c = std::clamp(current.Dot(target), -1.0, 1.0);
+    const double angle = std::acos(c);
+    const CVec3D_T<double> axis = std::fabs(1 - std::fabs(c)) < 1e-5
+                                      ? Unit(CVec3D_T<double>(m[1], m[5], m[9]))
+                                      : Unit(current.Cross(target));
+    vgl_Xfm* turn = vgl_XfmBegin();
+    vgl_Xfm* product = vgl_XfmBegin();
+    vgl_XfmIdentity(turn);
+    vgl_XfmRotateVector(turn, static_cast<float>(angle * 180.0 / M_PI), static_cast<float>(axis[0]),
+                        static_cast<float>(axis[1]), static_cast<float>(axis[2]));
+    vgl_XfmSetMatrix(product, m);
+    vgl_XfmMult(product, turn);
+    float turned[16];
+    vgl_XfmGetMatrix(product, turned);
+    vgl_XfmEnd(product);
+    vgl_XfmEnd(turn);
+    vgl_IActorTransformView(m_iactor, VGL_IACTOR_VIEW_REPLACE, turned);
+
+    double lo[3], hi[3];
+    std::copy_n(min, 3, lo);
+    std::copy_n(max, 3, hi);
+    const double diagonal = CVec3D_T<double>(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]).Length();
+    for (int i = 0; i < 3; ++i)
+        if (hi[i] - lo[i] < 1e-5) {
+            lo[i] -= 0.1 * diagonal;
+            hi[i] += 0.1 * diagonal;
+        }
+    FitToBoundingBox(lo, hi);
+}
+
+void CFieldscope::OnFitall() {
+    std::set<ISubViewRenderController*> controllers;
+    GetSubViewRenderControllers(controllers, true);
+    if (controllers.empty()) {
+        double min[3], max[3];
+        GetBoundingBox(min, max);
+        FitToBoundingBox(min, max);
+    } else {
+        for (ISubViewRenderController* controller : controllers) {
+            controller->UpdateProjectionLimitsToFitAllDrawings();
+            controller->SyncVisualContentWithProjection(GetContext());
+        }
+        InvalidateIfWindow(true);
+    }
+    RefreshModelessDialogs();
+}
+
+void CFieldscope::FitDrawings() {
+    vgl_IActorSetParami(m_iactor, 8, 2);
+    OnFitall();
+}
+
+void CFieldscope::FitToDrawingsBBox(const DrawingList& drawings) {
+    double min[3], max[3];
+    GetBoundingBox(min, max, drawings);
+    FitToBoundingBox(min, max);
+}
+
+void CFieldscope::FitSelections() {
+    std::set<ISubViewRenderController*> controllers;
+    GetSubViewRenderControllers(controllers, true);
+    if (controllers.empty()) {
+        double min[3], max[3];
+        if (!GetSelectionBoundingBox(min, max)) return;
+        if (min[0] == max[0] && min[1] == max[1] && min[2] == max[2]) {
+            const double widen = 0.005 * GetBoundingBoxDiag();
+            for (int i = 0; i < 3; ++i) {
+                min[i] -= widen;
+                max[i] += widen;
+            }
+        }
+        FitToBoundingBox(min, max);
+        return;
+    }
+    SubViewDrawingMap map;
+    GetSubViewVisibleDrawingMap(map);
+    for (auto& [controller, drawings] : map) {
+        double min[3], max[3];
+        if (!GetSelectionBoundingBox(min, max, drawings)) continue;
+        controller->SetProjectionIntersectWithBounds(static_cast<float>(min[0]), static_cast<float>(max[0]),
+                                                     static_cast<float>(min[1]), static_cast<float>(max[1]),
+                                                     static_cast<float>(min[2]), static_cast<float>(max[2]));
+        controller->SyncVisualContentWithProjection(GetContext());
+    }
+    InvalidateIfWindow(true);
+}
+
+void CFieldscope::FitToBoundingBox(const double min[3], const double max[3]) {
+    m_dfdv->MakeCurrent();
+    const float box[6] = {static_cast<float>(min[0]), static_cast<float>(min[1]), static_cast<float>(min[2]),
+                          static_cast<float>(max[0]), static_cast<float>(max[1]), static_cast<float>(max[2])};
+    vgl_IActorSetParamfv(m_iactor, VGL_IACTOR_FITBOX, box, 6);
+    const float aspect = WindowAspect();
+    int32_t type = 0;
+    m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+    const float limits[6] = {-aspect, aspect, -1, 1, 4.8f, 10};
+    SetProjection(m_dfdv, type == VGL_PROJ_ORTHO, limits);
+    vgl_IActorFit(m_iactor, 0);
+    FitZDepth();
+}
+
+void CFieldscope::FitZDepth() {
+    double min[3], max[3];
+    GetBoundingBox(min, max);
+    for (int i = 0; i < 3; ++i) {
+        min[i] = std::min(min[i], 0.0);
+        max[i] = std::max(max[i], 0.0);
+        m_boxCentre[i] = (min[i] + max[i]) / 2;
+    }
+    const double diagonal = CVec3D_T<double>(max[0] - min[0], max[1] - min[1], max[2] - min[2]).Length();
+    float m[16];
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, m);
+    const double scale = CVec3D_T<double>(m[0], m[1], m[2]).Length();
+    const double r = diagonal * scale;
+    int32_t type = 0;
+    m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+    if (type == VGL_PROJ_ORTHO) {
+        float l[6];
+        m_dfdv->GetFloat(VGL_PROJLIMITS, l);
+        const double mid = (double(l[4]) + l[5]) / 2, half = 0.5 * kZDepthDiagonals * r;
+        m_dfdv->ProjOrtho(l[0], l[1], l[2], l[3], static_cast<float>(mid - half),
+                          static_cast<float>(mid + half));
+    }
+    InvalidateIfWindow(true);
+}
+
+void CFieldscope::RecenterZDepth() {
+    float l[6], m[16];
+    m_dfdv->GetFloat(VGL_PROJLIMITS, l);
+    m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, m);
+    int32_t type = 0;
+    m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+    const CPos3D_T<double> p =
+        TransformOfMatrix(m).Transform(CPos3D_T<double>(m_boxCentre[0], m_boxCentre[1], m_boxCentre[2]));
+    if (type == VGL_PROJ_ORTHO) {
+        const double z = -p.z(), depth = double(l[5]) - l[4];
+        m_dfdv->ProjOrtho(l[0], l[1], l[2], l[3], static_cast<float>(z - depth / 2),
+                          static_cast<float>(z + depth / 2));
+    }
+    InvalidateIfWindow(true);
+}
+
+void CFieldscope::ZoomOneStep(double fraction) {
+    static const int zoomFunction = ID_IactorMap[41003];
+    m_dfdv->MakeCurrent();
+    int32_t size[2] = {0, 0};
+    m_dfdv->GetInteger(VGL_WINDOWSIZE, size);
+    const int32_t cx = size[0] / 2, cy = size[1] / 2;
+    const int32_t dy = static_cast<int32_t>(size[1] * fraction);
+    vgl_IActorDrag(m_iactor, zoomFunction, VGL_IACTOR_DRAG_START, cx, cy);
+    vgl_IActorDrag(m_iactor, zoomFunction, VGL_IACTOR_DRAG_MOVE, cx, cy + dy);
+    vgl_IActorDrag(m_iactor, zoomFunction, VGL_IACTOR_DRAG_END, cx, cy + dy);
+}
+
+void CFieldscope::ZoomInOneStep() {
+    ZoomOneStep(Defaults().GetZoomStepHeightPercentage() / 100.0);
+}
+
+void CFieldscope::ZoomOutOneStep() {
+    ZoomOneStep(-(Defaults().GetZoomStepHeightPercentage() / 100.0));
+}
+
+void CFieldscope::QueryProjectionLimits(float& left, float& right, float& bottom, float& top, float& nearZ,
+                                        float& farZ) const {
+    CORE_ASSERT_IN(kSource, m_dfdv);
+    if (!m_dfdv) return;
+    float l[6];
+    m_dfdv->GetFloat(VGL_PROJLIMITS, l);
+    left = l[0];
+    right = l[1];
+    bottom = l[2];
+    top = l[3];
+    nearZ = l[4];
+    farZ = l[5];
+}
+
+void CFieldscope::QueryProjectionType(bool& ortho) const {
+    int32_t type = 0;
+    m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+    ortho = type == VGL_PROJ_ORTHO;
+}
+
+void CFieldscope::SetVKIProjectionTypeToPerspective(float distance) {
+    float l, r, b, t, n, f;
+    QueryProjectionLimits(l, r, b, t, n, f);
+    m_dfdv->ProjFrustum(l, r, b, t, distance, f);
+    RefreshModelessDialogs();
+}
+
+void CFieldscope::SetVKIProjectionTypeToOrtho() {
+    bool ortho = true;
+    QueryProjectionType(ortho);
+    if (!ortho) {
+        const float aspect = WindowAspect();
+        m_dfdv->ProjOrtho(-aspect, aspect, -1, 1, 4.8f, 10);
+    }
+    vgl_IActorSetParami(m_iactor, 8, 2);
+    OnFitall();
+    RefreshModelessDialogs();
+}
+
+void CFieldscope::GetWindowExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin,
+                                   float& zmax) const {
+    if (!m_screenDevice) return;
+    int32_t vp[4] = {0, 0, 0, 0};
+    m_dfdv->GetInteger(VGL_VIEWPORT, vp);
+    float o[3], x[3], y[3], z[3];
+    const auto unproject = [&](int32_t px, int32_t py, float pz, float(&out)[3]) {
+        m_screenDevice->Unproject(static_cast<float>(px), static_cast<float>(py), pz, out[0], out[1], out[2]);
+    };
+    unproject(vp[0], vp[2], 0, o);
+    unproject(vp[1], vp[2], 0, x);
+    unproject(vp[0], vp[3], 0, y);
+    unproject(vp[0], vp[2], 1, z);
+    const auto distance = [&](const float(&a)[3]) {
+        return static_cast<float>(CVec3D_T<double>(a[0] - o[0], a[1] - o[1], a[2] - o[2]).Length());
+    };
+    const float hx = distance(x) / 2, hy = distance(y) / 2, hz = distance(z) / 2 * 0.01f;
+    xmin = -hx;
+    xmax = hx;
+    ymin = -hy;
+    ymax = hy;
+    zmin = -hz;
+    zmax = hz;
+}
+
+void CFieldscope::SetRotationCenter(int dragFunction) {
+    if (dragFunction != ID_IactorMap[41001]) return;
+    enum { kScreen, kAxis, kModel } kind = kModel;
+    switch (GetDragMode()) {
+    case 41081:
+        kind = kAxis;
+        break;
+    case 41080:
+        kind = kScreen;
+        break;
+    case 41001:
+        kind = kModel;
+        break;
+    default:
+        switch (Defaults().GetRotationMode()) {
+        case 0:
+            kind = TerminalServicesHelper::IsRemoteTerminal() ? kModel : kScreen;
+            break;
+        case 1:
+            kind = kAxis;
+            break;
+        default:
+            kind = kModel;
+        }
+    }
+    double centre[3] = {0, 0, 0};
+    if (kind == kModel) {
+        double min[3], max[3];
+        GetBoundingBox(min, max);
+        for (int i = 0; i < 3; ++i)
+            centre[i] = (min[i] + max[i]) / 2;
+    } else if (kind == kAxis) {
+        if (const CTransf3D* transform = GetCurrentCoordinateTransform())
+            for (int i = 0; i < 3; ++i)
+                centre[i] = transform->Translation()[i];
+    } else {
+        vgl_ZBuffer* zbuffer = vgl_ZBufferBegin();
+        vgl_ZBufferRead(zbuffer, m_dfdv);
+        int32_t width = 0, height = 0;
+        vgl_ZBufferInqSize(zbuffer, &width, &height);
+        uint32_t base = 0, levels = 0;
+        vgl_ZBufferInqRange(zbuffer, &base, &levels);
+        double d = 0;
+        const uint32_t* data = vgl_ZBufferData(zbuffer);
+        if (data && levels > 1) {
+            const uint64_t farValue = uint64_t(base) + levels - 1;
+            double sum = 0;
+            size_t k = 0;
+            for (size_t i = 0; i < size_t(width) * size_t(height); ++i)
+                if (data[i] < farValue) {
+                    sum += data[i];
+                    ++k;
+                }
+            if (k > 0) {
+                const double mean = sum / double(k);
+                d = 2 * (mean - base) / double(levels - 1) - 1;
+                if (d <= 0) d = 0.5;
+            }
+        }
+        vgl_ZBufferEnd(zbuffer);
+        float l[6], m[16];
+        m_dfdv->GetFloat(VGL_PROJLIMITS, l);
+        m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, m);
+        vgl_Xfm* inverse = vgl_XfmBegin();
+        vgl_XfmSetMatrix(inverse, m);
+        vgl_XfmInvert(inverse);
+        float im[16];
+        vgl_XfmGetMatrix(inverse, im);
+        vgl_XfmEnd(inverse);
+        const CPos3D_T<double> eyePoint((double(l[0]) + l[1]) / 2, (double(l[2]) + l[3]) / 2,
+                                        -(l[4] + (double(l[5]) - l[4]) * d));
+        const CPos3D_T<double> world = TransformOfMatrix(im).Transform(eyePoint);
+        for (int i = 0; i < 3; ++i)
+            centre[i] = world[i];
+    }
+    const float point[3] = {static_cast<float>(centre[0]), static_cast<float>(centre[1]),
+                            static_cast<float>(centre[2])};
+    vgl_IActorSetParamfv(m_iactor, VGL_IACTOR_CENTER, point, 3);
+}
+
+void CFieldscope::OnSize(UINT nType, int cx, int cy) {
+    m_subViewCache.Invalidate();
+    CVantrelView::OnSize(nType, cx, cy);
+    if (cx != 0 && cy != 0) {
+        m_dfdv->MakeCurrent();
+        vgl_IActorResize(m_iactor, 0);
+    }
 }

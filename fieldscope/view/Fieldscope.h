@@ -18,12 +18,12 @@
 #include "platform/mfc/Geometry.h"
 #include "platform/talmek/VantrelView.h"
 #include "platform/zorvik/AString.h"
+#include "platform/zorvik/Block.h"
 #include "platform/zorvik/Geom3D.h"
 
 class CBaseSetupDlg;
 class CDraw3DDevice;
 class CFieldscope;
-class CTransf3D;
 class IColorKey;
 class IFrame3D;
 class VkiPosition;
@@ -201,11 +201,55 @@ public:
     // ---- Draw list ----
     bool IsDisplayed(const IDrawing3D* drawing) const;
 
-    // ---- Camera and interaction ----
+    // ---- Colour keys ----
+    void BringColorKeyToTop(IColorKey* key, bool invalidate);
+    // The top-most shown key whose frame holds the client point; null when none.
+    IColorKey* GetColorKeyHit(CPoint point) const;
+    bool IsMouseOn2DDrawing(const CPoint& point) const { return GetColorKeyHit(point) != nullptr; }
+    void GetVisibleColorKeys(std::list<IColorKey*>& keys) const { keys = m_colorKeys; }
+    // Where a key's frame stands (client pixels, y down); false for a key the view does not show.
+    bool GetColorKeyPosition(IColorKey* key, CPoint& position) const;
+    void SetColorKeyPosition(IColorKey* key, const CPoint& position);
+    afx_msg void OnColorkeyModify();
+    afx_msg void OnColorkeyHide();
+
+    // ---- Bounding boxes ----
+    // The box of the given drawings in the view's design instance; the default box when none has one.
+    bool GetBoundingBox(double min[3], double max[3], const DrawingList& drawings) const;
+    bool GetSelectionBoundingBox(double min[3], double max[3]);
+    bool GetSelectionBoundingBox(double min[3], double max[3], const DrawingList& drawings);
+    double GetBoundingBoxDiag() const;
+
+    // ---- Window position ----
+    void WriteWindowPosition(io::CBlock_func& parent) const override;
+    void ReadWindowPosition(const io::CBlock_func& parent) override;
+
+    // ---- Camera ----
     void InitializeViewDirection(float direction[3], vgl_DrawFun* df);
-    void FitZDepth();
-    void StopSpin();
+    void SetLookAt(const float eye[3], const float target[3], const float up[3]);
+    void ZoomAndSetViewDirection(const double min[3], const double max[3], const CVec3D_T<double>& direction);
     afx_msg void OnFitall();
+    void FitDrawings();
+    void FitToDrawingsBBox(const DrawingList& drawings);
+    void FitSelections();
+    void FitToBoundingBox(const double min[3], const double max[3]);
+    void FitZDepth();
+    void RecenterZDepth();
+    // Zooms by a drag over the fraction of the window height (negative: out).
+    void ZoomOneStep(double fraction);
+    afx_msg void ZoomInOneStep();
+    afx_msg void ZoomOutOneStep();
+    void QueryProjectionLimits(float& left, float& right, float& bottom, float& top, float& nearZ,
+                               float& farZ) const;
+    void QueryProjectionType(bool& ortho) const;
+    void SetVKIProjectionTypeToOrtho();
+    void SetVKIProjectionTypeToPerspective(float distance);
+    void GetWindowExtents(float& xmin, float& xmax, float& ymin, float& ymax, float& zmin, float& zmax) const;
+    // Sets the interactor's rotation centre for a drag of the function (only a rotation has one).
+    void SetRotationCenter(int dragFunction);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    void StopSpin();
+    const double* GetBoxCentre() const { return m_boxCentre; }
     // The interactor's refresh function: data is the view.
     static void IActorNeedsRefresh(vgl_IActor* iactor, void* data);
 
@@ -256,6 +300,9 @@ private:
     void InvalidateIfWindow(bool erase);
     // A key is shown when the host says it can be and one of its drawings is shown here.
     bool IsColorKeyVisible(IColorKey* key) const;
+    bool IsDefaultBox() const;
+    // The window's width over its height, 1 when either is 0.
+    float WindowAspect() const;
 
     std::unique_ptr<CBaseSetupDlg> m_pageSetupDlg;
     vgl_OpenGLDev* m_openGLDev = nullptr;

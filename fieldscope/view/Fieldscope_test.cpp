@@ -9,10 +9,12 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <functional>
 
+#include "fieldscope/render/ColorKey.h"
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/GDI3DDevice.h"
 #include "fieldscope/render/RendBuf3DDevice.h"
@@ -26,11 +28,13 @@
 #include "platform/vki/IActor.h"
 #include "platform/vki/OpenGLDev.h"
 #include "platform/vki/RendBuf.h"
+#include "platform/vki/Xfm.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Paint.h"
 #include "platform/win32/System.h"
 #include "platform/win32/testing/MemoryCanvas.h"
 #include "platform/zorvik/Assert.h"
+#include "platform/zorvik/Block.h"
 #include "platform/zorvik/DebugLog.h"
 #include "platform/zorvik/Ids.h"
 
@@ -104,11 +108,17 @@ protected:
         host = std::make_unique<ViewHost>(viewClass ? viewClass : RUNTIME_CLASS(CProbeView), width, height);
         auto* view = dynamic_cast<CProbeView*>(host->view);
         EXPECT_NE(view, nullptr);
+        if (view) LookDownZ(view);
         return view;
     }
     void TearDown() override {
         host.reset();
         ViewTest::TearDown();
+    }
+    // The eye at (0, 0, 7) looking at the origin, y up: world x and y are the window's, depth along z.
+    static void LookDownZ(CFieldscope* view) {
+        const float eye[3] = {0, 0, 7}, target[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+        view->SetLookAt(eye, target, up);
     }
     static void SetPlain(CFieldscope* view, float r, float g, float b) {
         float rgb[3] = {r, g, b};
@@ -173,7 +183,10 @@ TEST_F(FieldscopeTest, FirstUpdateSetsTheProjectionDepthModesAndLights) {
     vgl_DrawFun* df = view->GetDrawFun();
     float limits[6];
     df->GetFloat(VGL_PROJLIMITS, limits);
-    EXPECT_THAT(limits, ElementsAre(-2, 2, -1, 1, 4.8f, 10));
+    // The window's aspect across, then the depth range fitted around the first update's middle of 4.8 and 10.
+    EXPECT_THAT(std::vector<float>(limits, limits + 4), ElementsAre(-2, 2, -1, 1));
+    EXPECT_NEAR((limits[4] + limits[5]) / 2, 7.4f, 1e-4);
+    EXPECT_LT(limits[4], limits[5]);
     int32_t type = -1;
     df->GetInteger(VGL_PROJTYPE, &type);
     EXPECT_EQ(type, VGL_PROJ_ORTHO);
@@ -322,11 +335,11 @@ TEST_F(FieldscopeTest, TranslucentQuadBlendsOnTheScreenButNotOnAGDIDevice) {
     SetPlain(view, 1, 1, 1);
     view->SetNeedLights(false);
     FixtureDrawing red("red", &log), blue("blue", &log);
-    red.z = -8;
+    red.z = -1;
     blue.colour[0] = 0;
     blue.colour[2] = 1;
     blue.transparency = 0.5f;
-    blue.z = -6;
+    blue.z = 1;
     view->AddDrawObject(&red, false);
     view->AddDrawObject(&blue, false);
     host->Paint();
@@ -358,6 +371,8 @@ TEST_F(FieldscopeTest, PassOrderAndTheBlendModesOfEachPass) {
     vgl_DrawFun* df = view->GetDrawFun();
     EXPECT_EQ(df->GetMode(VGL_ALPHABLEND), 0);
     EXPECT_EQ(df->GetMode(VGL_ZBUFFERWRITE), 1);
+    // The depth fit of the first paint asked for another; once the depth is fitted nothing is left to paint.
+    host->Paint();
     EXPECT_FALSE(GetUpdateRect(view->m_hWnd, nullptr, FALSE))
         << "a completed refresh leaves nothing to paint";
     EXPECT_FALSE(view->IsFitZDepthPending());
@@ -534,7 +549,7 @@ TEST_F(FieldscopeTest, StereoDrawsTwoEyePicturesShiftedByTheEyeSeparation) {
     quad.x1 = 0.5f;
     quad.y0 = -0.2f;
     quad.y1 = 0.2f;
-    quad.z = -1.25f;
+    quad.z = 5.75f;
     quad.colour[0] = quad.colour[1] = quad.colour[2] = 1;
     view->AddDrawObject(&quad, false);
     host->Paint();
@@ -557,13 +572,15 @@ TEST_F(FieldscopeTest, StereoWithoutAFocalPlaneInFrontPaintsOnePicture) {
     view->SetNeedLights(false);
     view->GetDrawFun()->ProjOrtho(-1, 1, -1, 1, -10, 5);
     FixtureDrawing quad("quad", &log);
-    quad.z = 0;
+    quad.z = 7;
     view->AddDrawObject(&quad, false);
+    const Picture leftBefore = view->GetOpenGLDevice()->LeftEyePixels();
     CAssertCapture asserts;
     host->Paint();
     EXPECT_TRUE(asserts.Has("focallength > 0"));
     EXPECT_TRUE(Near(At(host->Capture(), 100, 100), Rgb(255, 0, 0)));
-    EXPECT_EQ(At(view->GetOpenGLDevice()->LeftEyePixels(), 100, 100), 0u);
+    EXPECT_EQ(Differing(view->GetOpenGLDevice()->LeftEyePixels(), leftBefore), 0)
+        << "the left eye is left alone";
     EXPECT_THAT(log, ElementsAre("quad:opaque", "quad:blended", "quad:2d", "quad:gdi"));
 }
 
@@ -700,10 +717,11 @@ TEST_F(FieldscopeTest, TheViewAnswersAsItsOwnController) {
     CRect viewport;
     self.GetViewportOfSubView(viewport, *view->GetScreenDevice());
     EXPECT_EQ(viewport, CRect(0, 100, 200, 0));
-    float l, r, b, t, n, f;
+    float l, r, b, t, n, f, limits[6];
     self.GetCurrentProjectionLimits(l, r, b, t, n, f);
+    view->QueryProjectionLimits(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5]);
+    EXPECT_THAT(limits, ElementsAre(l, r, b, t, n, f));
     EXPECT_EQ(r, 2.0f);
-    EXPECT_EQ(n, 4.8f);
     CAssertCapture asserts;
     self.UpdateProjectionLimitsToFitAllDrawings();
     EXPECT_TRUE(asserts.Has("0"));
@@ -796,6 +814,570 @@ TEST_F(FieldscopeTest, PictureOfALitCubeOnAGradient) {
     EXPECT_TRUE(Near(At(shot, 0, 239), Rgb(191, 204, 242)));
     const uint32_t centre = At(shot, 160, 120);
     EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 40) << "the orange cube covers the centre";
+}
+
+// ==== Camera, bounding boxes, colour keys in the view, window position ====
+
+// A selectable drawing: its selection box is given by the test.
+class SelectableDrawing : public INamedDrawing3D {
+public:
+    bool selected = true;
+    double selMin[3] = {0, 0, 0}, selMax[3] = {0, 0, 0};
+    bool DrawOverlay(IDraw3DDevice*, CDC*, const IFieldscopeContext*, int) const override { return true; }
+    bool Draw3D(IDraw3DDevice*, const IFieldscopeContext*, bool) const override { return true; }
+    bool GetExtent(double min[3], double max[3], const IFieldscopeContext*) const override {
+        for (int i = 0; i < 3; ++i) {
+            min[i] = -4;
+            max[i] = 4;
+        }
+        return true;
+    }
+    bool GetExtentForInstance(IDesignInstance*, double min[3], double max[3]) const override {
+        return GetExtent(min, max, nullptr);
+    }
+    IAnimationSetup* HasFrames() const override { return nullptr; }
+    ISubViewRenderController* GetSubViewRenderController(const IFieldscopeContext*) const override {
+        return nullptr;
+    }
+    AString GetName() const override { return AString(L"selectable"); }
+    bool CanChangeVisibility() const override { return true; }
+    bool IsSelected() const override { return selected; }
+    void Deselect() override { selected = false; }
+    bool IsShownByDefault() const override { return true; }
+    bool CanRestoreVisibility() const override { return true; }
+    AString GetCategory() const override { return AString(); }
+    bool GetSelectionExtent(double min[3], double max[3], const IFieldscopeContext*) const override {
+        std::copy_n(selMin, 3, min);
+        std::copy_n(selMax, 3, max);
+        return selected;
+    }
+    bool IsInContext(const IFieldscopeContext*) const override { return true; }
+};
+
+void SetExtent(FixtureDrawing& d, std::array<double, 3> min, std::array<double, 3> max) {
+    d.hasExtent = true;
+    std::copy(min.begin(), min.end(), d.extentMin);
+    std::copy(max.begin(), max.end(), d.extentMax);
+}
+
+std::array<float, 6> FitBox(vgl_IActor* iactor) {
+    std::array<float, 6> box{};
+    vgl_IActorGetParamfv(iactor, VGL_IACTOR_FITBOX, box.data(), 6);
+    return box;
+}
+
+std::array<float, 6> Limits(CFieldscope* view) {
+    std::array<float, 6> l{};
+    view->QueryProjectionLimits(l[0], l[1], l[2], l[3], l[4], l[5]);
+    return l;
+}
+
+std::array<float, 16> ModelView(CProbeView* view) {
+    std::array<float, 16> m{};
+    view->GetDrawFun()->GetFloat(VGL_MODELVIEWMATRIX, m.data());
+    return m;
+}
+
+// The eye's position in the world: the inverse model-view applied to the origin.
+std::array<double, 3> EyeOf(CProbeView* view) {
+    const auto m = ModelView(view);
+    double inverse[16];
+    EXPECT_TRUE(vgl_MatInvert(m.data(), inverse));
+    return {inverse[12], inverse[13], inverse[14]};
+}
+
+TEST_F(FieldscopeTest, BoundingBoxesDefaultAndUnite) {
+    CProbeView* view = Open();
+    double min[3], max[3];
+    EXPECT_FALSE(view->GetBoundingBox(min, max));
+    EXPECT_THAT(min, ElementsAre(-1, -1, -1));
+    EXPECT_THAT(max, ElementsAre(1, 1, 1));
+    EXPECT_DOUBLE_EQ(view->GetBoundingBoxDiag(), std::sqrt(12.0));
+
+    FixtureDrawing none("none", nullptr), a("a", nullptr), b("b", nullptr);
+    view->AddDrawObject(&none, false);
+    EXPECT_FALSE(view->GetBoundingBox(min, max)) << "a drawing without a box leaves the default";
+    SetExtent(a, {0.5, 0.5, 0.5}, {0.75, 2, 0.6});
+    view->AddDrawObject(&a, false);
+    EXPECT_TRUE(view->GetBoundingBox(min, max));
+    EXPECT_THAT(min, ElementsAre(0.5, 0.5, 0.5)) << "one box alone is the result";
+    EXPECT_THAT(max, ElementsAre(0.75, 2, 0.6));
+    SetExtent(b, {-3, 1, 0.55}, {0, 1.5, 9});
+    view->AddDrawObject(&b, false);
+    view->GetBoundingBox(min, max);
+    EXPECT_THAT(min, ElementsAre(-3, 0.5, 0.5));
+    EXPECT_THAT(max, ElementsAre(0.75, 2, 9));
+
+    double lmin[3], lmax[3];
+    EXPECT_TRUE(view->GetBoundingBox(lmin, lmax, {&b}));
+    EXPECT_THAT(lmin, ElementsAre(-3, 1, 0.55));
+    EXPECT_FALSE(view->GetBoundingBox(lmin, lmax, {&none}));
+    EXPECT_THAT(lmax, ElementsAre(1, 1, 1));
+}
+
+TEST_F(FieldscopeTest, TheEyeStandsTenDiagonalsAwayAlongTheViewDirection) {
+    CProbeView* view = Open();
+    FixtureDrawing box("box", nullptr);
+    SetExtent(box, {0, 0, 0}, {2, 4, 4}); // diagonal 6, centre (1, 2, 2)
+    view->AddDrawObject(&box, false);
+    const struct { float direction[3]; } rows[] = {{{-1, 0, 0}}, {{0, 0, -1}}, {{0, 1, 0}}, {{-2.7f, -1, 1}}};
+    for (const auto& row : rows) {
+        float d[3] = {row.direction[0], row.direction[1], row.direction[2]};
+        NormalizeFloat3(d);
+        view->InitializeViewDirection(d, view->GetDrawFun());
+        const auto eye = EyeOf(view);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(eye[i], (i == 0 ? 1 : 2) - 60 * d[i], 1e-3) << row.direction[0] << " " << i;
+    }
+}
+
+TEST_F(FieldscopeTest, SetViewDirectionStoresAndRefusesAVectorWithoutDirection) {
+    CProbeView* view = Open();
+    float top[3] = {0, 0, -3};
+    const int saves = desktop.Saves();
+    view->SetViewDirection(top);
+    EXPECT_THAT(top, ElementsAre(0, 0, -1));
+    float stored[3];
+    view->GetViewDirection(stored);
+    EXPECT_THAT(stored, ElementsAre(0, 0, -1));
+    EXPECT_EQ(desktop.Saves(), saves + 1);
+    const auto camera = ModelView(view);
+    CAssertCapture asserts;
+    for (float bad : {0.0f, NAN, INFINITY}) {
+        float v[3] = {bad, 0, 0};
+        view->SetViewDirection(v);
+        EXPECT_EQ(ModelView(view), camera) << bad;
+        view->GetViewDirection(stored);
+        EXPECT_THAT(stored, ElementsAre(0, 0, -1)) << bad;
+    }
+    EXPECT_EQ(desktop.Saves(), saves + 1);
+}
+
+TEST_F(FieldscopeTest, DepthFitSpansFiveDiagonalsAroundTheMiddle) {
+    CProbeView* view = Open();
+    FixtureDrawing box("box", nullptr);
+    SetExtent(box, {1, 1, 1}, {3, 2, 3}); // extended to the origin: (0,0,0)-(3,2,3), diagonal sqrt(22)
+    view->AddDrawObject(&box, false);
+    vgl_DrawFun* df = view->GetDrawFun();
+    df->ProjOrtho(-1, 1, -1, 1, 2, 6);
+    float scale2[16];
+    vgl_MatIdentity(scale2);
+    scale2[0] = scale2[5] = scale2[10] = 2;
+    df->XfmLoad(scale2);
+    view->FitZDepth();
+    const auto l = Limits(view);
+    const double half = 0.5 * 5 * std::sqrt(22.0) * 2;
+    EXPECT_NEAR(l[4], 4 - half, 1e-4);
+    EXPECT_NEAR(l[5], 4 + half, 1e-4);
+    EXPECT_THAT(std::vector<double>(view->GetBoxCentre(), view->GetBoxCentre() + 3),
+                ElementsAre(1.5, 1, 1.5));
+
+    // Recentring puts the box centre, in eye coordinates, in the middle and keeps the depth.
+    float shifted[16];
+    vgl_MatIdentity(shifted);
+    shifted[14] = -20;
+    df->XfmLoad(shifted);
+    view->RecenterZDepth();
+    const auto r = Limits(view);
+    EXPECT_NEAR((r[4] + r[5]) / 2, 20 - 1.5, 1e-4);
+    EXPECT_NEAR(r[5] - r[4], 2 * half, 1e-3);
+
+    // Perspective keeps its planes.
+    df->ProjFrustum(-1, 1, -1, 1, 2, 6);
+    ValidateRect(view->m_hWnd, nullptr);
+    view->FitZDepth();
+    EXPECT_THAT(Limits(view), ElementsAre(-1, 1, -1, 1, 2, 6));
+    EXPECT_TRUE(GetUpdateRect(view->m_hWnd, nullptr, FALSE)) << "but repaints";
+}
+
+TEST_F(FieldscopeTest, ZoomStepsDragAFractionOfTheWindowHeight) {
+    CProbeView* view = Open(100, 100);
+    const auto before = Limits(view);
+    view->ZoomInOneStep(); // the defaults' 5 %
+    vgl_IActor* iactor = view->GetInteractor();
+    EXPECT_THAT(iactor->dragStart, ElementsAre(50, 50));
+    EXPECT_THAT(iactor->dragCurrent, ElementsAre(50, 55));
+    const auto in = Limits(view);
+    EXPECT_NEAR(before[1] / in[1], std::pow(2.0, 0.1), 1e-5);
+    view->ZoomOutOneStep();
+    EXPECT_THAT(iactor->dragCurrent, ElementsAre(50, 45));
+    EXPECT_NEAR(Limits(view)[1], before[1], 1e-5);
+    host->frame->SendMessage(WM_COMMAND, 41084, 0);
+    EXPECT_NEAR(Limits(view)[1], in[1], 1e-5) << "command 41084 zooms in";
+}
+
+TEST_F(FieldscopeTest, SelectionFitsWidenASinglePointAndSkipNothingSelected) {
+    CProbeView* view = Open();
+    SelectableDrawing sel;
+    sel.selMin[0] = sel.selMax[0] = 1;
+    view->AddDrawObject(&sel, false);
+    view->FitSelections();
+    const double w = 0.005 * std::sqrt(3 * 64.0);
+    const auto box = FitBox(view->GetInteractor());
+    EXPECT_NEAR(box[0], 1 - w, 1e-6);
+    EXPECT_NEAR(box[3], 1 + w, 1e-6);
+    EXPECT_NEAR(box[5], w, 1e-6);
+    sel.selected = false;
+    const auto camera = ModelView(view);
+    view->FitSelections();
+    EXPECT_EQ(ModelView(view), camera) << "nothing selected: the camera stays";
+    double min[3], max[3];
+    EXPECT_FALSE(view->GetSelectionBoundingBox(min, max));
+}
+
+TEST_F(FieldscopeTest, TurningOntoADirectionWidensFlatBoxesAndHandlesParallelOnes) {
+    CProbeView* view = Open();
+    const double min[3] = {0, 0, 0}, max[3] = {3, 4, 0}; // flat in z, diagonal 5
+    view->ZoomAndSetViewDirection(min, max, CVec3D_T<double>(0, 0, -1));
+    auto box = FitBox(view->GetInteractor());
+    EXPECT_THAT(box, ElementsAre(0, 0, -0.5f, 3, 4, 0.5f));
+    auto m = ModelView(view);
+    // The camera is turned onto the opposite of the argument: its viewing direction (the eye's -z axis,
+    // the third row negated) is the world's +z.
+    const double len = std::sqrt(m[2] * m[2] + m[6] * m[6] + m[10] * m[10]);
+    EXPECT_NEAR(-m[10] / len, 1, 1e-5);
+
+    // The same direction again turns by nothing; the opposite one by half a turn about the up vector.
+    const auto before = ModelView(view);
+    view->ZoomAndSetViewDirection(min, max, CVec3D_T<double>(0, 0, -1));
+    m = ModelView(view);
+    for (int i = 0; i < 11; ++i) {
+        if (i % 4 == 3) continue;
+        EXPECT_NEAR(m[i] / len, before[i] / len, 1e-4) << i;
+    }
+    view->ZoomAndSetViewDirection(min, max, CVec3D_T<double>(0, 0, 1));
+    m = ModelView(view);
+    EXPECT_NEAR(-m[10] / len, -1, 1e-4) << "looks along -z now";
+    const double point[3] = {1, 1, 1};
+    view->ZoomAndSetViewDirection(point, point, CVec3D_T<double>(0, 0, 1));
+    box = FitBox(view->GetInteractor());
+    EXPECT_THAT(box, ElementsAre(1, 1, 1, 1, 1, 1)) << "a point has no diagonal to widen by";
+}
+
+TEST_F(FieldscopeTest, OrthoSwitchFitsAgainAndPerspectiveTakesTheNearPlane) {
+    CProbeView* view = Open(200, 100);
+    view->SetVKIProjectionTypeToPerspective(3);
+    bool ortho = true;
+    view->QueryProjectionType(ortho);
+    EXPECT_FALSE(ortho);
+    EXPECT_EQ(Limits(view)[4], 3.0f);
+    view->SetVKIProjectionTypeToOrtho();
+    view->QueryProjectionType(ortho);
+    EXPECT_TRUE(ortho);
+    LookDownZ(view);
+    const auto camera = ModelView(view);
+    view->SetVKIProjectionTypeToOrtho();
+    EXPECT_NE(ModelView(view), camera) << "already orthographic, still fitted";
+    EXPECT_EQ(vgl_IActorGetParami(view->GetInteractor(), 8), 2);
+
+    const int saves = desktop.Saves();
+    view->SetProjectionTypeToPerspective(2.5f);
+    bool storedOrtho = true;
+    float distance = 0;
+    view->GetProjectionType(storedOrtho, distance);
+    EXPECT_FALSE(storedOrtho);
+    EXPECT_EQ(distance, 2.5f);
+    EXPECT_EQ(desktop.Saves(), saves + 1);
+}
+
+TEST_F(FieldscopeTest, WindowExtentsAreHalfTheVisibleWorld) {
+    CProbeView* view = Open(200, 100);
+    view->GetDrawFun()->ProjOrtho(-2, 2, -1, 1, 3, 13);
+    float xmin, xmax, ymin, ymax, zmin, zmax;
+    view->GetWindowExtents(xmin, xmax, ymin, ymax, zmin, zmax);
+    EXPECT_NEAR(xmax, 2, 1e-4);
+    EXPECT_NEAR(xmin, -2, 1e-4);
+    EXPECT_NEAR(ymax, 1, 1e-4);
+    EXPECT_NEAR(zmax, 5 * 0.01, 1e-4);
+}
+
+// The pixels of the picture that are not the background: their bounding rectangle (x0, y0, x1, y1).
+std::array<int, 4> Silhouette(const Picture& p, uint32_t background) {
+    std::array<int, 4> r{p.Width, p.Height, -1, -1};
+    for (int y = 0; y < p.Height; ++y)
+        for (int x = 0; x < p.Width; ++x)
+            if (!Near(At(p, x, y), background, 8)) {
+                r[0] = std::min(r[0], x);
+                r[1] = std::min(r[1], y);
+                r[2] = std::max(r[2], x);
+                r[3] = std::max(r[3], y);
+            }
+    return r;
+}
+
+TEST_F(FieldscopeTest, FitAllFramesTheBoxInOrthographicAndPerspective) {
+    for (bool perspective : {false, true}) {
+        CProbeView* view = Open(240, 160);
+        SetPlain(view, 0, 0, 0);
+        view->SetNeedLights(false);
+        FixtureDrawing cube("cube", nullptr);
+        cube.shape = FixtureDrawing::Shape::Cube;
+        cube.turned = false;
+        cube.half = 1;
+        cube.cx = 2;
+        cube.z = 1;
+        cube.colour[0] = cube.colour[1] = cube.colour[2] = 1;
+        SetExtent(cube, {1, -1, 0}, {3, 1, 2});
+        view->AddDrawObject(&cube, false);
+        float d[3] = {-1, -0.6f, -0.8f};
+        NormalizeFloat3(d);
+        view->InitializeViewDirection(d, view->GetDrawFun());
+        if (perspective) view->GetDrawFun()->ProjFrustum(-1.5f, 1.5f, -1, 1, 4.8f, 10);
+        view->OnFitall();
+        host->Paint();
+        host->Paint();
+        const Picture shot = host->Capture();
+        const auto s = Silhouette(shot, 0);
+        const int gap = std::min({s[0], s[1], 239 - s[2], 159 - s[3]});
+        EXPECT_GE(s[0], 0) << perspective;
+        EXPECT_LE(gap, 1) << "touches an edge, perspective " << perspective;
+        EXPECT_GE(gap, 0) << "stays inside, perspective " << perspective;
+        if (perspective) WritePng("fieldscope-view-fit-perspective.png", shot);
+        host.reset();
+    }
+}
+
+TEST_F(FieldscopeTest, EachStandardDirectionShowsItsFace) {
+    CProbeView* view = Open();
+    SetPlain(view, 0, 0, 0);
+    view->SetNeedLights(false);
+    FixtureDrawing cube("cube", nullptr);
+    cube.shape = FixtureDrawing::Shape::Cube;
+    cube.turned = false;
+    cube.faceColours = true;
+    cube.half = 1;
+    SetExtent(cube, {-1, -1, -1}, {1, 1, 1});
+    view->AddDrawObject(&cube, false);
+    struct Row {
+        const char* name;
+        void (CFieldscope::*direction)(float[3]) const;
+        uint32_t face;
+    };
+    const Row rows[] = {
+        {"front", &CFieldscope::GetFrontViewDirection, Rgb(255, 0, 0)},
+        {"top", &CFieldscope::GetTopViewDirection, Rgb(0, 0, 255)},
+        {"bottom", &CFieldscope::GetBottomViewDirection, Rgb(255, 255, 0)},
+        {"right", &CFieldscope::GetRightViewDirection, Rgb(0, 255, 0)},
+        {"left", &CFieldscope::GetLeftViewDirection, Rgb(255, 0, 255)},
+    };
+    for (const Row& row : rows) {
+        float d[3];
+        (view->*row.direction)(d);
+        view->SetViewDirection(d);
+        host->Paint();
+        host->Paint();
+        EXPECT_TRUE(Near(At(host->Capture(), 100, 100), row.face))
+            << row.name << std::hex << " " << At(host->Capture(), 100, 100);
+    }
+}
+
+TEST_F(FieldscopeTest, ScreenCentreRotationUsesTheDepthBuffer) {
+    CProbeView* view = Open();
+    SetPlain(view, 0, 0, 0);
+    view->SetDragMode(41080);
+    vgl_DrawFun* df = view->GetDrawFun();
+    const auto centre = [&] {
+        std::array<float, 3> c{9, 9, 9};
+        vgl_IActorGetParamfv(view->GetInteractor(), VGL_IACTOR_CENTER, c.data(), 3);
+        return c;
+    };
+    // An empty window: depth 0, the point on the near plane.
+    FixtureDrawing quad("quad", nullptr);
+    view->AddDrawObject(&quad, false);
+    host->Paint();
+    view->RemoveAllDrawObjects(false);
+    LookDownZ(view);
+    df->ProjOrtho(-1, 1, -1, 1, 2, 12);
+    host->Paint();
+    view->SetRotationCenter(2);
+    EXPECT_THAT(centre(), ElementsAre(0, 0, 5)) << "eye z -2 is world z 5";
+
+    // A quad at eye depth 11 is at window depth 0.9: d = 0.8, eye z = -(2 + 10 * 0.8).
+    quad.x0 = quad.y0 = -2;
+    quad.x1 = quad.y1 = 2;
+    quad.z = -4;
+    view->AddDrawObject(&quad, false);
+    host->Paint();
+    df->ProjOrtho(-1, 1, -1, 1, 2, 12); // the paint fitted the depth; read with the planes drawn
+    host->Paint();
+    view->SetRotationCenter(2);
+    const auto c = centre();
+    EXPECT_NEAR(c[2], -3, 1e-3);
+
+    view->SetDragMode(41001);
+    view->SetRotationCenter(2);
+    EXPECT_THAT(centre(), ElementsAre(0, 0, 0)) << "the model centre";
+    view->SetRotationCenter(27);
+    EXPECT_THAT(centre(), ElementsAre(0, 0, 0)) << "only a rotation sets it";
+}
+
+// ---- Window position
+
+TEST_F(FieldscopeTest, WindowPositionRestoresTheCameraExactly) {
+    CProbeView* view = Open(200, 160);
+    FixtureDrawing cube("cube", nullptr);
+    cube.shape = FixtureDrawing::Shape::Cube;
+    SetExtent(cube, {-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5});
+    view->AddDrawObject(&cube, false);
+    float d[3] = {-1, 0.3f, -0.4f};
+    view->SetViewDirection(d);
+    host->Paint();
+    host->Paint();
+    const Picture first = host->Capture();
+    io::CBlock_func parent(L"Layout");
+    view->WriteWindowPosition(parent);
+    const auto written = ModelView(view);
+    const auto limits = Limits(view);
+
+    // Through the bytes of the project stream.
+    io::CBlock root(L"Root");
+    root << parent;
+    const io::CBlock copy = io::CBlock::FromBytes(root.ToBytes());
+    io::CBlock_func read(L"Layout");
+    copy >> read;
+    ASSERT_TRUE(copy.GetStatus());
+
+    ViewHost other(RUNTIME_CLASS(CProbeView), 300, 100);
+    auto* second = dynamic_cast<CProbeView*>(other.view);
+    second->AddDrawObject(&cube, false);
+    second->ReadWindowPosition(read);
+    EXPECT_EQ(ModelView(second), written);
+    bool ortho = false;
+    second->QueryProjectionType(ortho);
+    EXPECT_TRUE(ortho);
+    // The window's change repaints at once, and that paint fits the depth again.
+    EXPECT_FALSE(second->IsFitZDepthPending());
+    const auto read4 = Limits(second);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(read4[i], limits[i]) << i;
+    EXPECT_NEAR(read4[4], limits[4], 1e-4);
+    EXPECT_NEAR(read4[5], limits[5], 1e-4);
+    other.Paint();
+    other.Paint();
+    EXPECT_EQ(Differing(other.Capture(), first), 0) << "the same picture";
+}
+
+TEST_F(FieldscopeTest, DamagedOrMissingCameraBlocksGiveAFittedView) {
+    CProbeView* view = Open();
+    FixtureDrawing box("box", nullptr);
+    SetExtent(box, {0, 0, 0}, {1, 1, 1});
+    view->AddDrawObject(&box, false);
+    view->OnFitall();
+    const auto fitted = ModelView(view);
+    const auto fittedLimits = Limits(view);
+    const auto scramble = [&] {
+        float m[16];
+        vgl_MatIdentity(m);
+        m[12] = 5;
+        view->GetDrawFun()->XfmLoad(m);
+    };
+    // Blocks: none; limits with left > right; perspective with near 0; a non-finite limit.
+    const auto block = [](int type, std::array<double, 6> l) {
+        io::CBlock_func parent(L"Layout"), camera(CFieldscope::kOrientationMatrixBlock);
+        for (int i = 0; i < 16; ++i)
+            camera << (i % 5 == 0 ? 1.0 : 0.0);
+        camera << int32_t(type);
+        for (double v : l)
+            camera << v;
+        parent << camera;
+        return parent;
+    };
+    const io::CBlock_func blocks[] = {io::CBlock_func(L"Layout"), block(0, {1, -1, -1, 1, 1, 5}),
+                                      block(1, {-1, 1, -1, 1, 0, 5}), block(0, {-1, 1, -1, 1, 1, INFINITY}),
+                                      block(0, {-1, 1, -1, 1, 5, 5})};
+    for (size_t i = 0; i < std::size(blocks); ++i) {
+        scramble();
+        view->ReadWindowPosition(blocks[i]);
+        EXPECT_EQ(ModelView(view), fitted) << i;
+        const auto l = Limits(view);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_NEAR(l[k], fittedLimits[k], 1e-4) << i << " " << k;
+    }
+
+    // A camera that is not finite writes no block.
+    float bad[16];
+    vgl_MatIdentity(bad);
+    bad[13] = NAN;
+    view->GetDrawFun()->XfmLoad(bad);
+    CAssertCapture asserts;
+    io::CBlock_func parent(L"Layout");
+    view->WriteWindowPosition(parent);
+    io::CBlock_func camera(CFieldscope::kOrientationMatrixBlock);
+    parent.Rewind();
+    parent >> camera;
+    EXPECT_FALSE(parent.GetStatus());
+    EXPECT_TRUE(asserts.Has("VANTREL_FINITE(mv[i][j])"));
+}
+
+// ---- Colour keys in the view
+
+TEST_F(FieldscopeTest, ColourKeysStackAndTheTopOneIsHit) {
+    CProbeView* view = Open(300, 300);
+    FixtureDrawing quad("quad", nullptr), hidden("hidden", nullptr);
+    view->AddDrawObject(&quad, false);
+    FixtureColorKey lower(AString(L"Lower")), upper(AString(L"Upper")), ghost(AString(L"Ghost"));
+    lower.drawings = upper.drawings = {&quad};
+    ghost.drawings = {&hidden};
+    view->AddColorKey(&lower);
+    view->AddColorKey(&upper);
+    view->AddColorKey(&ghost);
+    view->SetColorKeyPosition(&upper, CPoint(40, 30));
+    // Where the lower key's frame is drawn: its own layout at (0, 0).
+    vis_Levels* levels = vis_LevelsBegin();
+    vis_ColorMap* map = vis_ColorMapBegin();
+    lower.GetLevelsAndColorMap(levels, map);
+    const CRect frame = CColorKey(lower.GetName(), 2, 1, view->GetDrawFun(), levels, map, 0, 0).GetRect();
+    vis_ColorMapEnd(map);
+    vis_LevelsEnd(levels);
+    ASSERT_GT(frame.Width(), 40);
+
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(5, 5)), &lower);
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(45, 35)), &upper) << "the last one is on top";
+    view->BringColorKeyToTop(&lower, false);
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(45, 35)), &lower);
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(frame.right + 39, frame.bottom + 29)), &upper);
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(frame.right + 39, frame.bottom + 30)), nullptr) << "half open";
+    EXPECT_TRUE(view->IsMouseOn2DDrawing(CPoint(5, 5)));
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(frame.right + 45, 5)), nullptr);
+
+    // A key whose drawings are hidden is never hit, even where nothing else is.
+    view->SetColorKeyPosition(&ghost, CPoint(250, 250));
+    EXPECT_EQ(view->GetColorKeyHit(CPoint(255, 255)), nullptr);
+    std::list<IColorKey*> keys;
+    view->GetVisibleColorKeys(keys);
+    EXPECT_THAT(keys, ElementsAre(&upper, &ghost, &lower));
+
+    // Twice added, once removed: gone with its position; bringing an unknown key changes nothing.
+    view->AddColorKey(&upper);
+    CPoint p;
+    EXPECT_TRUE(view->GetColorKeyPosition(&upper, p));
+    EXPECT_EQ(p, CPoint(40, 30)) << "a known key keeps its place";
+    view->RemoveColorKey(&upper);
+    view->GetVisibleColorKeys(keys);
+    EXPECT_THAT(keys, ElementsAre(&ghost, &lower));
+    EXPECT_FALSE(view->GetColorKeyPosition(&upper, p));
+    ValidateRect(view->m_hWnd, nullptr);
+    view->BringColorKeyToTop(&upper, true);
+    EXPECT_FALSE(GetUpdateRect(view->m_hWnd, nullptr, FALSE));
+}
+
+TEST_F(FieldscopeTest, InitializeCopiesDrawingsKeysAndPositions) {
+    CProbeView* view = Open();
+    FixtureDrawing a("a", nullptr);
+    FixtureColorKey key(AString(L"Key"));
+    key.drawings = {&a};
+    view->AddDrawObject(&a, false);
+    view->AddColorKey(&key);
+    view->SetColorKeyPosition(&key, CPoint(7, 8));
+    ViewHost other(RUNTIME_CLASS(CProbeView), 100, 100);
+    other.view->Initialize(view);
+    EXPECT_THAT(other.view->GetVisibleDrawings(), ElementsAre(&a));
+    CPoint p;
+    EXPECT_TRUE(other.view->GetColorKeyPosition(&key, p));
+    EXPECT_EQ(p, CPoint(7, 8));
+    CAssertCapture asserts;
+    other.view->Initialize(nullptr);
+    EXPECT_TRUE(asserts.Has("pFieldscope"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct vgl_RasFont;
 struct vgl_Texture;
@@ -172,6 +173,15 @@ public:
     virtual void CloseWindow() = 0;
     virtual void SetWindow(void* handle) = 0;
     virtual void MakeCurrent() = 0;
+
+    // The depth buffer of the whole window, bottom row first, each value scaled to 0 ... 2^24 - 1 (the far
+    // plane). False when the backend keeps no depth buffer.
+    virtual bool ReadDepth(int32_t& width, int32_t& height, std::vector<uint32_t>& values) {
+        (void)width;
+        (void)height;
+        (void)values;
+        return false;
+    }
 
     // The last error the backend raised itself (a failed window, a stack underflow); 0 for none.
     int32_t LastError() const { return FLastError; }

@@ -790,3 +790,23 @@ void vgl_GLDraw::Text(const float point[3], const char* text) {
 void vgl_GLDraw::TextDC(const float point[3], const float offset[3], const char* text) {
     DrawText(point, offset[0], offset[1], text, "vgl_DrawFunTextDC");
 }
+
+bool vgl_GLDraw::ReadDepth(int32_t& width, int32_t& height, std::vector<uint32_t>& values) {
+    if (!Bind("vgl_ZBufferRead")) return false;
+    width = WindowWidth();
+    height = WindowHeight();
+    values.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0);
+    if (values.empty()) return true;
+    glFinish();
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, values.data());
+    glPopClientAttrib();
+    // The driver gives 32-bit fractions of the depth range; the buffer holds 24 bits of them.
+    for (uint32_t& v : values)
+        v >>= 8;
+    return true;
+}

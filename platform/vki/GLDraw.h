@@ -65,6 +65,7 @@ public:
     void PolyPoint(int32_t n, const float (*points)[3]) override;
     void Text(const float point[3], const char* text) override;
     void TextDC(const float point[3], const float offset[3], const char* text) override;
+    bool ReadDepth(int32_t& width, int32_t& height, std::vector<uint32_t>& values) override;
 
 protected:
     // Makes the device's context current; false (after raising an error) when it has none.

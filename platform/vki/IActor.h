@@ -17,6 +17,12 @@ using vgl_IActorFunc = void (*)(vgl_IActor* iactor, void* data);
 // Function kinds for vgl_IActorSetFunction.
 constexpr int32_t VGL_IACTOR_REFRESH = 3;
 
+// Parameters the interactor's own operations read.
+constexpr int32_t VGL_IACTOR_CENTER = 4;  // 3 floats: the point a rotation turns about
+constexpr int32_t VGL_IACTOR_FITBOX = 16; // 6 floats: minimum x, y, z, maximum x, y, z of the box to frame
+// How vgl_IActorTransformView takes its matrix.
+constexpr int32_t VGL_IACTOR_VIEW_REPLACE = 2;
+
 struct vgl_IActor {
     vgl_DrawFun* df = nullptr;
     std::map<int32_t, int32_t> parami;
@@ -60,3 +66,29 @@ void vgl_IActorDrawBackground(vgl_IActor* iactor, vgl_DrawFun* df, const float b
 // line through the interactor's drawing function, which must be in pixel coordinates. Nothing without a
 // drag.
 void vgl_IActorDrawRectangle(vgl_IActor* iactor);
+
+// Camera operations. Each asks for a new picture through the refresh function afterwards.
+// VGL_IACTOR_VIEW_REPLACE: the matrix becomes the drawing function's model-view.
+void vgl_IActorTransformView(vgl_IActor* iactor, int32_t how, const float matrix[16]);
+// Frames the box of parameter VGL_IACTOR_FITBOX in the window, keeping the direction the camera looks
+// in. In orthographic projection the model-view is scaled so that the box's projection fills the limits'
+// narrower direction, centred, between the near and far planes; in perspective the eye moves along the
+// viewing direction until the box's corners lie inside the frustum with one touching its edge, and the
+// near and far planes (with the side limits, so the angle of view stays) move around the box.
+void vgl_IActorFit(vgl_IActor* iactor, int32_t option);
+// Follows a changed window size: the projection keeps its height and centre, its width follows the
+// window's aspect.
+void vgl_IActorResize(vgl_IActor* iactor, int32_t option);
+
+// Drag phases.
+constexpr int32_t VGL_IACTOR_DRAG_START = 1;
+constexpr int32_t VGL_IACTOR_DRAG_MOVE = 2;
+constexpr int32_t VGL_IACTOR_DRAG_END = 3;
+// Drag functions.
+constexpr int32_t VGL_IACTOR_ZOOM = 29;
+
+// One phase of a drag at a window point (pixels, y up). The interactor keeps where the drag started and
+// where it is now; a zoom drag (VGL_IACTOR_ZOOM) scales the projection about its centre by 2 to the power
+// of twice the upward travel over the window height on every move, so a drag over the whole height
+// upwards zooms in four times.
+void vgl_IActorDrag(vgl_IActor* iactor, int32_t function, int32_t phase, int32_t x, int32_t y);

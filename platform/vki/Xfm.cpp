@@ -221,3 +221,12 @@ void vgl_XfmPurge(vgl_Xfm* xfm, int32_t type) {
         }
     }
 }
+
+bool vgl_XfmInvert(vgl_Xfm* xfm) {
+    if (!xfm) return false;
+    double inverse[16];
+    if (!vgl_MatInvert(xfm->m, inverse)) return false;
+    for (int i = 0; i < 16; ++i)
+        xfm->m[i] = static_cast<float>(inverse[i]);
+    return true;
+}

@@ -42,6 +42,8 @@ void vgl_XfmPoint(const vgl_Xfm* xfm, const float in[3], float out[3]);
 // Removes one part of an affine transform M = T * R * S (translation, rotation, axis scaling):
 // VGL_XFM_ROTATION leaves T * S, VGL_XFM_TRANSLATION leaves R * S, VGL_XFM_SCALING leaves T * R.
 void vgl_XfmPurge(vgl_Xfm* xfm, int32_t type);
+// Replaces the transform by its inverse; false, and the transform untouched, when it has none.
+bool vgl_XfmInvert(vgl_Xfm* xfm);
 
 // Column-major 4x4 helpers shared by the kit: r = a * b (r may alias neither), and the inverse in double
 // precision (false, and r untouched, for a singular matrix).

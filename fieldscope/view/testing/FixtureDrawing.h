@@ -1,7 +1,7 @@
 // Drawings for view tests: a coloured quad or cube, opaque (drawn in the opaque pass) or translucent (drawn
 // in the blended pass), that can answer false, set its device's abort flag or run past the refresh delay,
-// and that writes every pass it is called for into a shared log. The camera of a new view looks down -z
-// with the depth range 4.8 to 10, so the shapes stand at z = -7 unless told otherwise.
+// and that writes every pass it is called for into a shared log. The shapes stand in the plane z = 0
+// unless told otherwise; LookDownZ puts a view's eye at (0, 0, 7) looking at the origin with y up.
 #pragma once
 
 #include <cmath>
@@ -26,8 +26,12 @@ public:
     // The shape and where it stands: a quad from (x0, y0) to (x1, y1) at depth z; a cube of half size
     // `half` around (cx, cy, z), turned so that three faces show.
     Shape shape = Shape::Quad;
-    float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f, z = -7;
+    float x0 = -0.5f, y0 = -0.5f, x1 = 0.5f, y1 = 0.5f, z = 0;
     float cx = 0, cy = 0, half = 0.4f;
+    // A cube turned so that three faces show, or standing along the axes.
+    bool turned = true;
+    // Each face of the cube in its own colour (+x red, -x cyan, +y green, -y magenta, +z blue, -z yellow).
+    bool faceColours = false;
     float colour[3] = {1, 0, 0};
     // 0 opaque; above 0 the drawing shows in the blended pass only.
     float transparency = 0;
@@ -100,10 +104,12 @@ private:
         vgl_Xfm* place = vgl_XfmBegin();
         vgl_Xfm* turn = vgl_XfmBegin();
         vgl_XfmTranslate(place, cx, cy, z);
-        vgl_XfmRotate(turn, 30, 'x');
-        vgl_XfmMult(place, turn);
-        vgl_XfmRotate(turn, -40, 'y');
-        vgl_XfmMult(place, turn);
+        if (turned) {
+            vgl_XfmRotate(turn, 30, 'x');
+            vgl_XfmMult(place, turn);
+            vgl_XfmRotate(turn, -40, 'y');
+            vgl_XfmMult(place, turn);
+        }
         float m[16];
         vgl_XfmGetMatrix(place, m);
         df->XfmMult(m);
@@ -125,6 +131,11 @@ private:
                 }
                 const float normals[4][3] = {
                     {n[0], n[1], n[2]}, {n[0], n[1], n[2]}, {n[0], n[1], n[2]}, {n[0], n[1], n[2]}};
+                if (faceColours) {
+                    static const float faces[3][2][3] = {
+                        {{0, 1, 1}, {1, 0, 0}}, {{1, 0, 1}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 1}}};
+                    df->Color(faces[axis][side > 0 ? 1 : 0]);
+                }
                 df->Polygon(VGL_POLYGON, 4, corners, normals);
             }
         }
