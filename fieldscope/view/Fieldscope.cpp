@@ -788,16 +788,7 @@ void CFieldscope::GetMaxProjectionLimits(float& left, float& right, float& botto
 
 void CFieldscope::GetCurrentProjectionLimits(float& left, float& right, float& bottom, float& top,
                                              float& nearZ, float& farZ) const {
-    CORE_ASSERT_IN(kSource, m_dfdv);
-    if (!m_dfdv) return;
-    float limits[6];
-    m_dfdv->GetFloat(VGL_PROJLIMITS, limits);
-    left = limits[0];
-    right = limits[1];
-    bottom = limits[2];
-    top = limits[3];
-    nearZ = limits[4];
-    farZ = limits[5];
+    QueryProjectionLimits(left, right, bottom, top, nearZ, farZ);
 }
 
 void CFieldscope::GetViewportOfSubView(CRect& viewport, const IDraw3DDevice& device) const {

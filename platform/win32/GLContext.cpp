@@ -194,22 +194,27 @@ void GLContext::CreateContext(GLContext* shareWith) {
     if (FContext == EGL_NO_CONTEXT) FailEgl("OpenGL: no context can be created");
 }
 
-void GLContext::CreateFramebuffer() {
+void GLContext::MakeFramebuffer(GLuint& framebuffer, GLuint& colour, GLuint& depthStencil, const char* what) {
     ContextScope scope(*this);
     const FramebufferFunctions& gl = Fbo();
-    gl.GenFramebuffers(1, &FFramebuffer);
-    gl.GenRenderbuffers(1, &FColour);
-    gl.GenRenderbuffers(1, &FDepthStencil);
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.GenRenderbuffers(1, &colour);
+    gl.GenRenderbuffers(1, &depthStencil);
     AllocateStorage();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FColour);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, FDepthStencil);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FDepthStencil);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
     const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw GLContextError("OpenGL: the framebuffer is incomplete", static_cast<int32_t>(status));
+        throw GLContextError(std::string("OpenGL: the ") + what + " is incomplete",
+                             static_cast<int32_t>(status));
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+void GLContext::CreateFramebuffer() {
+    MakeFramebuffer(FFramebuffer, FColour, FDepthStencil, "framebuffer");
 }
 
 void GLContext::AllocateStorage() {
@@ -322,21 +327,8 @@ void GLContext::ShareListsWith(GLContext& source) {
 
 void GLContext::CreateSecondFramebuffer() {
     ContextScope scope(*this);
-    const FramebufferFunctions& gl = Fbo();
-    gl.GenFramebuffers(1, &FSecondFramebuffer);
-    gl.GenRenderbuffers(1, &FSecondColour);
-    gl.GenRenderbuffers(1, &FSecondDepthStencil);
-    AllocateStorage();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, FSecondFramebuffer);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, FSecondColour);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, FSecondDepthStencil);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FSecondDepthStencil);
-    const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        throw GLContextError("OpenGL: the second framebuffer is incomplete", static_cast<int32_t>(status));
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+    MakeFramebuffer(FSecondFramebuffer, FSecondColour, FSecondDepthStencil, "second framebuffer");
+    Fbo().BindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
 }
 
 void GLContext::SelectSecondBuffer(bool on) {

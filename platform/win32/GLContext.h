@@ -88,6 +88,8 @@ private:
     void DestroyContext();
     void AllocateStorage();
     void CreateSecondFramebuffer();
+    // Makes a framebuffer with colour and depth-stencil renderbuffers of the context's size.
+    void MakeFramebuffer(GLuint& framebuffer, GLuint& colour, GLuint& depthStencil, const char* what);
     // The framebuffer that drawing goes to now.
     GLuint DrawFramebuffer() const {
         return FDrawSecond && FSecondFramebuffer ? FSecondFramebuffer : FFramebuffer;
