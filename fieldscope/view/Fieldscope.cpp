@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "fieldscope/render/ColorKey.h"
 #include "fieldscope/render/FieldscopeDefaults.h"
@@ -22,6 +23,8 @@
 #include "platform/vki/OpenGLDev.h"
 #include "platform/vki/Xfm.h"
 #include "platform/vki/ZBuffer.h"
+#include "platform/win32/Input.h"
+#include "platform/win32/Responder.h"
 #include "platform/win32/System.h"
 #include "platform/zorvik/Assert.h"
 #include "platform/zorvik/DebugLog.h"
@@ -73,6 +76,25 @@ ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDBLCLK()
+ON_WM_MOUSEWHEEL()
+ON_WM_SETCURSOR()
+ON_WM_KEYDOWN()
+ON_WM_TIMER()
+ON_COMMAND(41000, OnNormal)
+ON_COMMAND(41001, OnRotate)
+ON_COMMAND(41080, OnRotateCenter)
+ON_COMMAND(41081, OnRotateAxis)
+ON_COMMAND(41002, OnPan)
+ON_COMMAND(41003, OnZoom)
+ON_COMMAND(41013, OnViewZoomin)
+ON_COMMAND(41014, OnViewZoomout)
+ON_COMMAND(41004, OnSpin)
+ON_COMMAND(41077, OnViewEscapeDragMode)
 ON_COMMAND(41005, OnFitall)
 ON_COMMAND(41057, OnColorkeyModify)
 ON_COMMAND(41058, OnColorkeyHide)
@@ -446,9 +468,6 @@ void CFieldscope::SetViewDirection(float direction[3]) {
 void CFieldscope::GetViewDirection(float direction[3]) const {
     Defaults().GetViewDirection(direction);
 }
-bool CFieldscope::ProcessKey(unsigned, unsigned, unsigned) {
-    return false;
-}
 
 void CFieldscope::GetUpDirection(const float direction[3], float up[3]) const {
     if (std::fabs(direction[2]) > 0.99f) {
@@ -496,7 +515,6 @@ void CFieldscope::GetRightBottomViewDirection(float d[3], float a) const {
     Put(d, -a, -1, 1);
 }
 
-void CFieldscope::StopSpin() {}
 void CFieldscope::UpdateContextMenu(CMenu*) {}
 
 unsigned CFieldscope::GetDragMode() const {
@@ -1644,4 +1662,385 @@ void CFieldscope::OnSize(UINT nType, int cx, int cy) {
         m_dfdv->MakeCurrent();
         vgl_IActorResize(m_iactor, 0);
     }
+}
+
+// ---- Interaction: drag modes, mouse, keys and spin
+
+namespace {
+
+constexpr UINT kAltFlag = 0x10000;
+constexpr UINT_PTR kSpinTimer = 1;
+
+// The kit cursor for a drag function.
+int CursorOf(int dragFunction) {
+    switch (dragFunction) {
+    case 2:
+        return 5;
+    case 10:
+    case 26:
+        return 3;
+    case 27:
+        return 4;
+    case 29:
+        return 6;
+    default:
+        return 7;
+    }
+}
+
+// Every bit of the mask is in the flags. A mask of 0 has no bits to match: it never selects its function.
+bool Matches(unsigned flags, unsigned mask) {
+    return mask != 0 && (flags & mask) == mask;
+}
+
+} // namespace
+
+void CFieldscope::ToggleDragMode(unsigned mode) {
+    SetDragMode(GetDragMode() != mode ? mode : 41000u);
+}
+
+void CFieldscope::OnRotate() {
+    ToggleDragMode(41001);
+}
+void CFieldscope::OnRotateCenter() {
+    ToggleDragMode(41080);
+}
+void CFieldscope::OnRotateAxis() {
+    ToggleDragMode(41081);
+}
+void CFieldscope::OnPan() {
+    ToggleDragMode(41002);
+}
+void CFieldscope::OnZoom() {
+    ToggleDragMode(41003);
+}
+void CFieldscope::OnViewZoomin() {
+    ToggleDragMode(41013);
+}
+void CFieldscope::OnViewZoomout() {
+    ToggleDragMode(41014);
+}
+void CFieldscope::OnSpin() {
+    ToggleDragMode(41004);
+}
+void CFieldscope::OnNormal() {
+    SetDragMode(41000);
+    RefreshModelessDialogs();
+}
+void CFieldscope::OnViewEscapeDragMode() {
+    SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+int CFieldscope::CheckMouseMode(unsigned flags) const {
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) flags |= kAltFlag;
+    const unsigned rotate = GetRotateKeys(), zoom = GetZoomKeys(), pan = GetPanKeys();
+    if (flags & (rotate | zoom | pan)) {
+        if (Matches(flags, zoom)) return 29;
+        if (Matches(flags, rotate) && SupportsDynamicRotation()) return 2;
+        if (Matches(flags, pan)) return 27;
+    }
+    return ID_IactorMap[GetDragMode()];
+}
+
+bool CFieldscope::DoesSubViewAtCursorPosSupportDynamicViewInteraction() const {
+    POINT cursor;
+    const BOOL ret = GetCursorPos(&cursor);
+    if (!ret) {
+        CORE_ASSERT_IN(kSource, ret);
+        PostLastWindowsError(AString(L"GetCursorPos"), 1);
+        return false;
+    }
+    ScreenToClient(&cursor);
+    ISubViewRenderController* subView =
+        const_cast<CFieldscope*>(this)->GetSubViewRenderControllerAt(CPoint(cursor.x, cursor.y));
+    const ISubViewRenderController* controller = subView ? subView : this;
+    return controller->SupportsDynamicViewInteraction();
+}
+
+void CFieldscope::SetScreenCursorShape(unsigned flags, bool force) {
+    int cursor = CursorOf(CheckMouseMode(flags));
+    if (!DoesSubViewAtCursorPosSupportDynamicViewInteraction()) cursor = 7;
+    m_cursorShape = cursor;
+    m_dfdv->MakeCurrent();
+    if (cursor != 7 || force) vgl_DrawFunSetCursor(m_dfdv, cursor);
+}
+
+std::unique_ptr<IVtlContext> CFieldscope::DraggedSubViewContext() {
+    ISubViewRenderController* subView = m_draggedSubView.GetSubView();
+    if (!subView || !m_screenDevice) return nullptr;
+    return subView->SetupDrawFun(*m_screenDevice);
+}
+
+namespace {
+// Window pixels with y up, as the kit takes them.
+POINT KitPoint(vgl_DrawFun* df, CPoint point) {
+    int32_t size[2] = {0, 0};
+    df->GetInteger(VGL_WINDOWSIZE, size);
+    return {point.x, size[1] - point.y};
+}
+} // namespace
+
+void CFieldscope::OnLButtonDown(UINT nFlags, CPoint point) {
+    StopSpin();
+    if (m_dragFunction == 0) {
+        const int f = CheckMouseMode(nFlags);
+        if (f == 0) {
+            if (IColorKey* key = GetColorKeyHit(point)) {
+                m_selectedColorKey = key;
+                BringColorKeyToTop(key, false);
+                m_pressPoint = point;
+                m_colorKeyStartPos = m_colorKeyPositionMap[key];
+                InvalidateIfWindow(true);
+            }
+        } else {
+            m_draggedSubView.OnDragStart(GetSubViewRenderControllerAt(point));
+            m_dfdv->MakeCurrent();
+            std::unique_ptr<IVtlContext> subView = DraggedSubViewContext();
+            SetRotationCenter(f);
+            m_dragFunction = f;
+            const POINT p = KitPoint(m_dfdv, point);
+            vgl_IActorDrag(m_iactor, f, VGL_IACTOR_DRAG_START, p.x, p.y);
+            SetCapture();
+            if (m_screenDevice) m_screenDevice->SetIsDragging(true);
+            m_isDragging = true;
+            if (f == 10 || f == 26) {
+                m_dfdv->GetFloat(VGL_MODELVIEWMATRIX, m_savedModelView);
+                m_dfdv->GetFloat(VGL_PROJLIMITS, m_savedProjectionLimits);
+            }
+            m_pressPoint = point;
+        }
+    }
+    CVantrelView::OnLButtonDown(nFlags, point);
+}
+
+void CFieldscope::OnMouseMove(UINT nFlags, CPoint point) {
+    OnMouseMove2(nFlags, point, true);
+}
+
+void CFieldscope::MoveSelectedColorKey(CPoint point) {
+    const auto entry = m_colorKeyPositionMap.find(m_selectedColorKey);
+    CORE_ASSERT_IN(kSource, m_colorKeyPositionMap.find(m_selectedColorKey) != m_colorKeyPositionMap.end());
+    if (entry == m_colorKeyPositionMap.end()) return;
+    entry->second = CPoint(m_colorKeyStartPos.x + point.x - m_pressPoint.x,
+                           m_colorKeyStartPos.y + point.y - m_pressPoint.y);
+}
+
+void CFieldscope::OnMouseMove2(UINT nFlags, CPoint point, bool force) {
+    if (m_dragFunction != 0) {
+        if (m_screenDevice) m_screenDevice->SetDragOptimization(Defaults().GetDragOptimization());
+        m_dfdv->MakeCurrent();
+        std::unique_ptr<IVtlContext> subView = DraggedSubViewContext();
+        const POINT p = KitPoint(m_dfdv, point);
+        vgl_IActorDrag(m_iactor, m_dragFunction, VGL_IACTOR_DRAG_MOVE, p.x, p.y);
+    } else if (m_selectedColorKey) {
+        if (nFlags & MK_LBUTTON) {
+            MoveSelectedColorKey(point);
+            InvalidateIfWindow(true);
+        } else {
+            m_selectedColorKey = nullptr;
+        }
+    }
+    CVantrelView::OnMouseMove(nFlags, point);
+    SetScreenCursorShape(nFlags, force);
+}
+
+void CFieldscope::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (Defaults().GetDragOptimization()) {
+        if (m_screenDevice) m_screenDevice->SetDragOptimization(false);
+        InvalidateIfWindow(false);
+    }
+    if (m_screenDevice) m_screenDevice->SetIsDragging(false);
+    m_isDragging = false;
+    if (m_dragFunction != 0) {
+        const int f = m_dragFunction;
+        m_dfdv->MakeCurrent();
+        const POINT p = KitPoint(m_dfdv, point);
+        ReleaseCapture();
+        const int dx = std::abs(point.x - m_pressPoint.x), dy = std::abs(point.y - m_pressPoint.y);
+        if ((f == 10 || f == 26) && (dx < 5 || dy < 5)) {
+            // Too small a rectangle: the camera goes back to where it was at the press.
+            vgl_IActorSetFunction(m_iactor, VGL_IACTOR_REFRESH, nullptr, this);
+            vgl_IActorDrag(m_iactor, f, VGL_IACTOR_DRAG_END, p.x, p.y);
+            vgl_IActorSetFunction(m_iactor, VGL_IACTOR_REFRESH, IActorNeedsRefresh, this);
+            m_dfdv->XfmLoad(m_savedModelView);
+            int32_t type = 0;
+            m_dfdv->GetInteger(VGL_PROJTYPE, &type);
+            SetProjection(m_dfdv, type == VGL_PROJ_ORTHO, m_savedProjectionLimits);
+            InvalidateIfWindow(true);
+        } else {
+            std::unique_ptr<IVtlContext> subView = DraggedSubViewContext();
+            ISubViewRenderController* dragged = m_draggedSubView.GetSubView();
+            if (dragged && (f == 10 || f == 26))
+                vgl_IActorSetParami(m_iactor, VGL_IACTOR_FREEASPECT,
+                                    dragged->MaintainProjectionAspectRatioWhileInteracting() ? 0 : 1);
+            vgl_IActorDrag(m_iactor, f, VGL_IACTOR_DRAG_END, p.x, p.y);
+            vgl_IActorSetParami(m_iactor, VGL_IACTOR_FREEASPECT, 0);
+        }
+        if (f == 2 && GetDragMode() == 41004 && (dx > 2 || dy > 2)) StartSpin();
+        if (f == 2) RecenterZDepth();
+        m_dragFunction = 0;
+        m_draggedSubView.OnDragEnd();
+    } else if (m_selectedColorKey) {
+        MoveSelectedColorKey(point);
+        m_selectedColorKey = nullptr;
+        InvalidateIfWindow(true);
+    }
+    CVantrelView::OnLButtonUp(nFlags, point);
+}
+
+void CFieldscope::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    OnButtonDblClick(nFlags | MK_LBUTTON, point);
+    CVantrelView::OnLButtonDblClk(nFlags, point);
+}
+
+void CFieldscope::OnRButtonDblClk(UINT nFlags, CPoint point) {
+    OnButtonDblClick(nFlags | MK_LBUTTON, point);
+    CVantrelView::OnRButtonDblClk(nFlags, point);
+}
+
+bool CFieldscope::OnButtonDblClick(UINT nFlags, CPoint point) {
+    const int f = CheckMouseMode(nFlags);
+    if (f == ID_IactorMap[41001]) {
+        const bool right = (nFlags & MK_RBUTTON) != 0;
+        const float a = right ? 2.7f : 1.0f;
+        float d[3];
+        GetFrontViewDirection(d);
+        CRect client;
+        GetClientRect(&client);
+        const int w = client.Width(), h = client.Height(), qx = w / 4, qy = h / 4;
+        const int x = point.x, u = h - point.y;
+        if (qx < x && x < w - qx) {
+            if (u > h - qy)
+                GetTopViewDirection(d);
+            else if (u < qy)
+                GetBottomViewDirection(d);
+        } else if (qy < u && u < h - qy) {
+            if (x > w - qx)
+                GetRightViewDirection(d);
+            else if (x < qx)
+                GetLeftViewDirection(d);
+        } else if (x < qx) {
+            if (u < qy)
+                GetLeftBottomViewDirection(d, a);
+            else
+                GetLeftTopViewDirection(d, a);
+        } else {
+            if (u < qy)
+                GetRightBottomViewDirection(d, a);
+            else
+                GetRightTopViewDirection(d, a);
+        }
+        NormalizeFloat3(d);
+        if (right)
+            for (float& c : d)
+                c = -c;
+        InitializeViewDirection(d, m_dfdv);
+        InvalidateIfWindow(true);
+        return true;
+    }
+    if (f == ID_IactorMap[41003]) {
+        FitDrawings();
+        InvalidateIfWindow(true);
+        return true;
+    }
+    if (f == ID_IactorMap[41002]) {
+        CORE_ASSERT_IN(kSource, m_iactor->iuseproj == SYS_ON);
+        vgl_DrawFun* df = m_screenDevice ? m_screenDevice->GetDrawFun() : m_dfdv;
+        int32_t type = 0;
+        df->GetInteger(VGL_PROJTYPE, &type);
+        float l[6];
+        df->GetFloat(VGL_PROJLIMITS, l);
+        const float width = l[1] - l[0], height = l[3] - l[2];
+        const float centred[6] = {-width / 2, width / 2, -height / 2, height / 2, l[4], l[5]};
+        SetProjection(df, type == VGL_PROJ_ORTHO, centred);
+        InvalidateIfWindow(true);
+        return true;
+    }
+    if (IColorKey* key = GetColorKeyHit(point)) {
+        key->Modify();
+        InvalidateIfWindow(true);
+        return true;
+    }
+    return false;
+}
+
+BOOL CFieldscope::OnMouseWheel(UINT nFlags, short zDelta, CPoint point) {
+    return CVantrelView::OnMouseWheel(nFlags, zDelta, point);
+}
+
+BOOL CFieldscope::OnSetCursor(CWnd*, UINT, UINT) {
+    // The kit's cursor stays; the window system must not put its own back.
+    return TRUE;
+}
+
+void CFieldscope::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    ProcessKey(nChar, nRepCnt, nFlags);
+    CVantrelView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+bool CFieldscope::ProcessKey(unsigned nChar, unsigned, unsigned nFlags) {
+    if (nChar != VK_ESCAPE) {
+        std::set<ISubViewRenderController*> subViews;
+        GetSubViewRenderControllers(subViews, true);
+        if (!subViews.empty()) return false;
+    }
+    if (nChar == VK_ESCAPE && GetDragMode() != 41000) {
+        SetDragMode(41000);
+        SetScreenCursorShape(nFlags, true);
+        return true;
+    }
+    if (nChar == VK_ADD) {
+        OnCommand(41084, 0);
+        return true;
+    }
+    if (nChar == VK_SUBTRACT) {
+        OnCommand(41085, 0);
+        return true;
+    }
+    const UINT character = MapVirtualKey(nChar, MAPVK_VK_TO_CHAR) & 0xFFFF;
+    if (character == '+' || character == '=') {
+        OnCommand(41084, 0);
+        return true;
+    }
+    if (character == '-') {
+        OnCommand(41085, 0);
+        return true;
+    }
+    return false;
+}
+
+void CFieldscope::StartSpin() {
+    CORE_ASSERT_IN(kSource, m_timerID == 0);
+    const UINT_PTR id = SetTimer(kSpinTimer, GetRefreshFrequencyForSpin());
+    if (id == 0) {
+        MessageBoxW(m_hWnd, L"SetTimer failed!", L"Fieldscope", MB_OK);
+        return;
+    }
+    m_timerID = static_cast<unsigned>(id);
+    char line[64];
+    std::snprintf(line, sizeof line, "Timer started. ID = %d.\n", static_cast<int>(id));
+    OutputDebugString(line);
+}
+
+void CFieldscope::StopSpin() {
+    if (m_timerID == 0) return;
+    char line[64];
+    std::snprintf(line, sizeof line, "Timer stopped. ID = %d.\n", static_cast<int>(m_timerID));
+    OutputDebugString(line);
+    if (m_hWnd && IsWindow(m_hWnd)) KillTimer(m_timerID);
+    m_timerID = 0;
+}
+
+void CFieldscope::OnTimer(UINT_PTR nIDEvent) {
+    if (GetDragMode() != 41004) {
+        StopSpin();
+        InvalidateIfWindow(true);
+        return;
+    }
+    if (IsIconic()) return;
+    if (nIDEvent == m_timerID) {
+        m_dfdv->MakeCurrent();
+        vgl_IActorSpin(m_iactor, 0);
+    }
+    CVantrelView::OnTimer(nIDEvent);
 }

@@ -114,7 +114,7 @@ public:
     virtual bool IsAnimating() const { return false; }
     virtual void OnDrawingHasChanged(std::vector<IDrawing3D*> drawings, bool refresh);
     virtual void OnDrawingHasChanged(IDrawing3D* drawing, bool refresh);
-    virtual bool ProcessKey(unsigned key, unsigned repeat, unsigned flags);
+    virtual bool ProcessKey(unsigned nChar, unsigned nRepCnt, unsigned nFlags);
     virtual bool RefreshTo(IDraw3DDevice* device, bool opaquePass);
     virtual bool RefreshTo(IDraw3DDevice* device);
     virtual bool Refresh2D(IDraw3DDevice* device);
@@ -248,6 +248,39 @@ public:
     // Sets the interactor's rotation centre for a drag of the function (only a rotation has one).
     void SetRotationCenter(int dragFunction);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+
+    // ---- Interaction: drag modes, mouse, keys, spin ----
+    afx_msg void OnRotate();
+    afx_msg void OnRotateCenter();
+    afx_msg void OnRotateAxis();
+    afx_msg void OnPan();
+    afx_msg void OnZoom();
+    afx_msg void OnViewZoomin();
+    afx_msg void OnViewZoomout();
+    afx_msg void OnSpin();
+    afx_msg void OnNormal();
+    afx_msg void OnViewEscapeDragMode();
+    bool IsInNormalState() const { return m_cursorShape == 7 && !m_isDragging; }
+    // The kit drag function for the mouse flags (with Alt added when it is down) and the drag mode.
+    int CheckMouseMode(unsigned flags) const;
+    void SetScreenCursorShape(unsigned flags, bool force);
+    int GetCursorShape() const { return m_cursorShape; }
+    bool DoesSubViewAtCursorPosSupportDynamicViewInteraction() const;
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    void OnMouseMove2(UINT nFlags, CPoint point, bool force);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDblClk(UINT nFlags, CPoint point);
+    bool OnButtonDblClick(UINT nFlags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void StartSpin();
+    bool IsSpinning() const { return m_timerID != 0; }
+    bool IsDragging() const { return m_isDragging; }
+    int GetDragFunction() const { return m_dragFunction; }
     void StopSpin();
     const double* GetBoxCentre() const { return m_boxCentre; }
     // The interactor's refresh function: data is the view.
@@ -298,6 +331,10 @@ private:
     // The drawing's sub-view controller; the view itself for a drawing that names none.
     ISubViewRenderController* ControllerOf(const IDrawing3D* drawing) const;
     void InvalidateIfWindow(bool erase);
+    // Holds the dragged sub-view's drawing set-up on the screen device while a handler runs.
+    std::unique_ptr<IVtlContext> DraggedSubViewContext();
+    void ToggleDragMode(unsigned mode);
+    void MoveSelectedColorKey(CPoint point);
     // A key is shown when the host says it can be and one of its drawings is shown here.
     bool IsColorKeyVisible(IColorKey* key) const;
     bool IsDefaultBox() const;

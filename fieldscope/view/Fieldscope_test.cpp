@@ -21,6 +21,7 @@
 #include "fieldscope/render/VkiPosition.h"
 #include "fieldscope/view/testing/FixtureColorKey.h"
 #include "fieldscope/view/testing/FixtureDrawing.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "fieldscope/view/testing/ViewHost.h"
 #include "platform/mfc/Module.h"
 #include "platform/talmek/I18n.h"
@@ -1378,6 +1379,331 @@ TEST_F(FieldscopeTest, InitializeCopiesDrawingsKeysAndPositions) {
     CAssertCapture asserts;
     other.view->Initialize(nullptr);
     EXPECT_TRUE(asserts.Has("pFieldscope"));
+}
+
+// ==== Interaction: drag modes, mouse, keys and spin ====
+
+TEST_F(FieldscopeTest, MouseModeFromKeysAndDragModeWithItsCursor) {
+    CProbeView* view = Open();
+    constexpr unsigned L = MK_LBUTTON, S = MK_SHIFT, C = MK_CONTROL, A = 0x10000;
+    struct Row {
+        unsigned mode, flags;
+        int function;
+    };
+    const Row rows[] = {
+        {41000, L, 0},      {41000, L | A | S, 29}, {41000, L | A, 2},  {41000, L | S, 27}, {41000, L | C, 0},
+        {41002, L | C, 27}, {41003, L | A, 2},      {41013, L | S, 27}, {41013, L, 10},     {41014, L, 26},
+        {41001, L, 2},      {41080, L | A | S, 29}, {41004, L, 2},      {41003, L, 29},
+    };
+    for (const Row& row : rows) {
+        view->SetDragMode(row.mode);
+        EXPECT_EQ(view->CheckMouseMode(row.flags), row.function) << row.mode << " " << std::hex << row.flags;
+    }
+    // Alt held down now counts even when the flags do not carry it.
+    view->SetDragMode(41000);
+    win32::SetKeyState(VK_MENU, true);
+    EXPECT_EQ(view->CheckMouseMode(L), 2);
+    win32::SetKeyState(VK_MENU, false);
+
+    // A cleared zoom mask no longer zooms on Shift or Alt.
+    CFieldscopeDefaults::GetDefaults().SetZoomKeys(0);
+    EXPECT_EQ(view->CheckMouseMode(L | A | S), 2);
+    EXPECT_EQ(view->CheckMouseMode(L | S), 27);
+
+    const struct {
+        unsigned mode;
+        int cursor;
+        const char* name;
+    } cursors[] = {{41001, 5, "IDC_HAND"},    {41013, 3, "IDC_CROSS"},  {41014, 3, "IDC_CROSS"},
+                   {41002, 4, "IDC_SIZEALL"}, {41003, 6, "IDC_SIZENS"}, {41000, 7, "IDC_ARROW"}};
+    for (const auto& c : cursors) {
+        view->SetDragMode(c.mode);
+        view->SetScreenCursorShape(L, true);
+        EXPECT_EQ(view->GetCursorShape(), c.cursor) << c.mode;
+        EXPECT_EQ(win32::CursorName(win32::CurrentCursor()), c.name) << c.mode;
+    }
+    EXPECT_TRUE(view->IsInNormalState());
+}
+
+TEST_F(FieldscopeTest, ModeCommandsToggleAndEscapeLeavesTheMode) {
+    CProbeView* view = Open();
+    InputDriver input(view->m_hWnd);
+    const UINT commands[] = {41001, 41080, 41081, 41002, 41003, 41013, 41014, 41004};
+    for (UINT id : commands) {
+        input.Command(id);
+        EXPECT_EQ(view->GetDragMode(), id);
+        input.Command(id);
+        EXPECT_EQ(view->GetDragMode(), 41000u) << id;
+    }
+    input.Command(41002);
+    EXPECT_TRUE(view->ProcessKey(VK_ESCAPE, 1, 0));
+    EXPECT_EQ(view->GetDragMode(), 41000u);
+    EXPECT_FALSE(view->ProcessKey(VK_ESCAPE, 1, 0)) << "not handled in mode 41000";
+    input.Command(41003);
+    input.Command(41077);
+    EXPECT_EQ(view->GetDragMode(), 41000u) << "the Esc command";
+}
+
+TEST_F(FieldscopeTest, PlusMinusAndKeypadKeysZoomOneStep) {
+    CProbeView* view = Open(100, 100);
+    InputDriver input(view->m_hWnd);
+    const auto width = [&] { return Limits(view)[1] - Limits(view)[0]; };
+    const double step = std::pow(2.0, 0.1);
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        double factor;
+    } rows[] = {
+        {"+", [&] { input.Type("+"); }, 1 / step},
+        {"=", [&] { input.Type("="); }, 1 / step},
+        {"-", [&] { input.Type("-"); }, step},
+        {"keypad +", [&] { input.Key(VK_ADD); }, 1 / step},
+        {"keypad -", [&] { input.Key(VK_SUBTRACT); }, step},
+    };
+    for (const auto& row : rows) {
+        const float before = width();
+        row.press();
+        EXPECT_NEAR(width() / before, row.factor, 1e-4) << row.what;
+    }
+    EXPECT_FALSE(view->ProcessKey('A', 1, 0));
+    // With sub-views only Esc is the view's.
+    FakeController sub(CRect(0, 100, 50, 0));
+    FixtureDrawing d("d", nullptr);
+    d.controller = &sub;
+    view->AddDrawObject(&d, false);
+    EXPECT_FALSE(view->ProcessKey(VK_ADD, 1, 0));
+    view->SetDragMode(41002);
+    EXPECT_TRUE(view->ProcessKey(VK_ESCAPE, 1, 0));
+}
+
+// A cube with a face per colour, seen from the front (+x faces the eye), filling part of the window.
+struct FacedCube {
+    explicit FacedCube(CProbeView* view) : cube("cube", nullptr) {
+        cube.shape = FixtureDrawing::Shape::Cube;
+        cube.turned = false;
+        cube.faceColours = true;
+        cube.half = 1;
+        SetExtent(cube, {-1, -1, -1}, {1, 1, 1});
+        view->AddDrawObject(&cube, false);
+        float front[3];
+        view->GetFrontViewDirection(front);
+        view->SetViewDirection(front);
+    }
+    FixtureDrawing cube;
+};
+
+TEST_F(FieldscopeTest, RotatePanAndZoomDragsMoveTheModel) {
+    CProbeView* view = Open(200, 200);
+    SetPlain(view, 0, 0, 0);
+    view->SetNeedLights(false);
+    FacedCube faced(view);
+    InputDriver input(view->m_hWnd);
+    host->Paint();
+    host->Paint();
+    EXPECT_TRUE(Near(At(host->Capture(), 100, 100), Rgb(255, 0, 0))) << "the front face";
+    const auto before = Silhouette(host->Capture(), 0);
+
+    // Pan with Shift: the silhouette follows the pointer (y down in the window, up in the picture).
+    input.Modifiers(true, false, false);
+    input.Drag(100, 100, 130, 80);
+    input.Modifiers(false, false, false);
+    host->Paint();
+    const auto panned = Silhouette(host->Capture(), 0);
+    EXPECT_NEAR(panned[0] - before[0], 30, 1);
+    EXPECT_NEAR(panned[1] - before[1], 20, 1);
+    EXPECT_FALSE(view->IsDragging());
+    input.Drag(130, 80, 100, 100); // a plain drag in mode 41000 moves nothing
+    host->Paint();
+    EXPECT_EQ(Silhouette(host->Capture(), 0), panned);
+    input.Modifiers(true, false, false);
+    input.Drag(130, 80, 100, 100);
+    input.Modifiers(false, false, false);
+
+    // Zoom with Alt+Shift, 60 pixels down: smaller by 2 to the power of -2 * 60 / 200.
+    input.Modifiers(true, false, true);
+    input.Drag(100, 120, 100, 180);
+    input.Modifiers(false, false, false);
+    host->Paint();
+    const auto zoomed = Silhouette(host->Capture(), 0);
+    EXPECT_NEAR(double(zoomed[2] - zoomed[0] + 1) / (before[2] - before[0] + 1), std::pow(2.0, -0.6), 0.02);
+
+    // Rotate about the model centre with Alt: 80 of 200 pixels turn by 72 degrees, another face forward.
+    input.Modifiers(false, false, true);
+    input.Drag(60, 100, 140, 100);
+    input.Modifiers(false, false, false);
+    host->Paint();
+    host->Paint();
+    const Picture turned = host->Capture();
+    EXPECT_FALSE(Near(At(turned, 100, 100), Rgb(255, 0, 0))) << "another face towards the eye";
+    const auto s = Silhouette(turned, 0);
+    EXPECT_GE(s[0], 0);
+    EXPECT_LT(s[2], 200);
+    WritePng("fieldscope-view-rotated.png", turned);
+}
+
+TEST_F(FieldscopeTest, RectangleZoomFillsTheWindowAndATinyOneRestoresTheCamera) {
+    CProbeView* view = Open(200, 200);
+    SetPlain(view, 0, 0, 0);
+    view->SetNeedLights(false);
+    FacedCube faced(view);
+    InputDriver input(view->m_hWnd);
+    host->Paint();
+    host->Paint();
+    input.Command(41013);
+    const auto camera = ModelView(view);
+    const auto limits = Limits(view);
+
+    // The rubber band during the drag: white in XOR over the picture (the red face turns cyan), solid.
+    input.Press(20, 20);
+    input.Move(60, 60);
+    const Picture band = host->Capture();
+    const auto onBand = [&](const Picture& p, int x) {
+        for (int y = 177; y <= 181; ++y)
+            if (Near(At(p, x, y), Rgb(0, 255, 255), 8)) return true;
+        return false;
+    };
+    for (int x = 25; x < 56; x += 3)
+        EXPECT_TRUE(onBand(band, x)) << "top edge of the band, solid, at " << x;
+    input.Move(21, 22);
+    input.Release(22, 23); // under 5 pixels
+    EXPECT_EQ(ModelView(view), camera);
+    EXPECT_EQ(Limits(view), limits);
+    host->Paint();
+    EXPECT_FALSE(onBand(host->Capture(), 40)) << "the band is gone";
+
+    // A real rectangle around the middle: the front face fills the window.
+    input.Drag(80, 80, 120, 120);
+    host->Paint();
+    const Picture zoomed = host->Capture();
+    for (auto [x, y] : {std::pair{2, 2}, {197, 2}, {2, 197}, {197, 197}, {100, 100}})
+        EXPECT_TRUE(Near(At(zoomed, x, y), Rgb(255, 0, 0))) << x << "," << y;
+
+    // Zooming out by a rectangle brings the whole cube back, smaller; its band is dashed.
+    input.Command(41014);
+    EXPECT_EQ(view->GetDragMode(), 41014u);
+    input.Press(20, 20);
+    input.Move(100, 60);
+    int onEdge = 0;
+    for (int x = 22; x < 98; ++x)
+        if (onBand(host->Capture(), x)) ++onEdge;
+    EXPECT_GT(onEdge, 10);
+    EXPECT_LT(onEdge, 70) << "gaps between the dashes";
+    input.Release(20, 20);
+    input.Drag(90, 90, 110, 110);
+    host->Paint();
+    const auto s = Silhouette(host->Capture(), 0);
+    EXPECT_GT(s[0], 2);
+}
+
+TEST_F(FieldscopeTest, SpinKeepsTurningOnTheClockUntilAPressOrAModeChange) {
+    CProbeView* view = Open(200, 200);
+    SetPlain(view, 0, 0, 0);
+    view->SetNeedLights(false);
+    FacedCube faced(view);
+    InputDriver input(view->m_hWnd);
+    input.Command(41004);
+    input.Drag(100, 100, 101, 101);
+    EXPECT_FALSE(view->IsSpinning()) << "a release within 2 pixels starts no spin";
+    input.Drag(100, 100, 110, 100);
+    EXPECT_TRUE(view->IsSpinning());
+    const auto m0 = ModelView(view);
+    input.Tick(CFieldscopeDefaults::GetDefaults().GetRefreshFreqForSpin());
+    const auto m1 = ModelView(view);
+    EXPECT_NE(m1, m0) << "a tick turns the model";
+    input.Tick(CFieldscopeDefaults::GetDefaults().GetRefreshFreqForSpin());
+    EXPECT_NE(ModelView(view), m1);
+    input.Press(50, 50);
+    EXPECT_FALSE(view->IsSpinning()) << "a press stops it";
+    input.Release(50, 50);
+
+    input.Drag(100, 100, 110, 100);
+    ASSERT_TRUE(view->IsSpinning());
+    view->SetDragMode(41001);
+    input.Tick(CFieldscopeDefaults::GetDefaults().GetRefreshFreqForSpin());
+    EXPECT_FALSE(view->IsSpinning()) << "a tick after the mode changed stops it";
+    const auto still = ModelView(view);
+    input.Tick(200);
+    EXPECT_EQ(ModelView(view), still);
+}
+
+TEST_F(FieldscopeTest, DoubleClicksInTheNineCellsGiveTheStandardViews) {
+    CProbeView* view = Open(200, 200);
+    SetPlain(view, 0, 0, 0);
+    view->SetNeedLights(false);
+    FacedCube faced(view);
+    InputDriver input(view->m_hWnd);
+    input.Command(41001);
+    // The viewing direction after the click (the eye's -z axis in world coordinates).
+    const auto looking = [&] {
+        const auto m = ModelView(view);
+        CVec3D_T<double> d(-m[2], -m[6], -m[10]);
+        return CVec3D_T<double>(CUnitVector3D_T<double>(d));
+    };
+    const auto unit = [](double x, double y, double z) {
+        return CVec3D_T<double>(CUnitVector3D_T<double>(x, y, z));
+    };
+    struct Row {
+        int x, y;
+        CVec3D_T<double> left, right;
+    };
+    const Row rows[] = {
+        {100, 100, unit(-1, 0, 0), unit(1, 0, 0)},     {100, 10, unit(0, 0, -1), unit(0, 0, 1)},
+        {100, 190, unit(0, 0, 1), unit(0, 0, -1)},     {190, 100, unit(0, -1, 0), unit(0, 1, 0)},
+        {10, 100, unit(0, 1, 0), unit(0, -1, 0)},      {10, 10, unit(-1, 1, -1), unit(2.7, -1, 1)},
+        {190, 10, unit(-1, -1, -1), unit(2.7, 1, 1)},  {10, 190, unit(-1, 1, 1), unit(2.7, -1, -1)},
+        {190, 190, unit(-1, -1, 1), unit(2.7, 1, -1)},
+    };
+    for (const Row& row : rows) {
+        input.DoubleClick(row.x, row.y);
+        const auto d = looking();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(d[i], row.left[i], 1e-4) << row.x << "," << row.y << " " << i;
+        input.DoubleClick(row.x, row.y, win32::MouseButton::Right);
+        const auto r = looking();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(r[i], row.right[i], 1e-4) << "right " << row.x << "," << row.y;
+    }
+    input.DoubleClick(100, 100);
+    host->Paint();
+    host->Paint();
+    EXPECT_TRUE(Near(At(host->Capture(), 100, 100), Rgb(255, 0, 0))) << "the front face again";
+
+    // With the zoom function a double click fits; with pan it centres the projection.
+    input.Command(41003);
+    view->GetDrawFun()->ProjOrtho(-9, 9, -9, 9, 1, 30);
+    input.DoubleClick(100, 100);
+    EXPECT_EQ(Limits(view)[1], 1.0f) << "fitted: the first update's limits";
+    input.Command(41002);
+    view->GetDrawFun()->ProjOrtho(1, 5, 2, 4, 1, 30);
+    input.DoubleClick(100, 100);
+    EXPECT_THAT(Limits(view), ElementsAre(-2, 2, -1, 1, 1, 30));
+}
+
+TEST_F(FieldscopeTest, APlainDragOnAColourKeyMovesIt) {
+    CProbeView* view = Open(300, 300);
+    FixtureDrawing quad("quad", nullptr);
+    view->AddDrawObject(&quad, false);
+    FixtureColorKey key(AString(L"Key"));
+    key.drawings = {&quad};
+    view->AddColorKey(&key);
+    view->SetColorKeyPosition(&key, CPoint(10, 20));
+    InputDriver input(view->m_hWnd);
+    input.Drag(15, 25, 55, 45);
+    CPoint p;
+    ASSERT_TRUE(view->GetColorKeyPosition(&key, p));
+    EXPECT_EQ(p, CPoint(50, 40));
+    // Removing the key in the middle of a move leaves nothing behind to touch.
+    input.Press(55, 45);
+    view->RemoveColorKey(&key);
+    input.Move(70, 70);
+    input.Release(70, 70);
+    EXPECT_FALSE(view->GetColorKeyPosition(&key, p));
+    input.DoubleClick(5, 5);
+    EXPECT_EQ(key.modified, 0) << "a removed key is not modified";
+    view->AddColorKey(&key);
+    view->SetColorKeyPosition(&key, CPoint(10, 20));
+    input.DoubleClick(15, 25);
+    EXPECT_EQ(key.modified, 1) << "a double click on a key modifies it";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/vki/DrawFun.h"
 #include "platform/vki/Error.h"
 #include "platform/vki/Xfm.h"
+#include "platform/win32/Input.h"
 
 namespace {
 
@@ -254,6 +255,149 @@ void vgl_IActorResize(vgl_IActor* iactor, int32_t) {
     vgl_IActorRefresh(iactor);
 }
 
+namespace {
+
+void SetProjectionLimits(vgl_DrawFun* df, int32_t type, const float l[6]) {
+    if (type == VGL_PROJ_ORTHO)
+        df->ProjOrtho(l[0], l[1], l[2], l[3], l[4], l[5]);
+    else
+        df->ProjFrustum(l[0], l[1], l[2], l[3], l[4], l[5]);
+}
+
+// Turns the model-view about an eye-space axis through an eye-space point: M' = T(c) R T(-c) M.
+void TurnAbout(vgl_DrawFun* df, const float axis[3], float angle, const float centre[3]) {
+    float m[16];
+    df->GetFloat(VGL_MODELVIEWMATRIX, m);
+    vgl_Xfm* step = vgl_XfmBegin();
+    vgl_Xfm* part = vgl_XfmBegin();
+    vgl_XfmTranslate(step, centre[0], centre[1], centre[2]);
+    vgl_XfmRotateVector(part, angle, axis[0], axis[1], axis[2]);
+    vgl_XfmMult(step, part);
+    vgl_XfmTranslate(part, -centre[0], -centre[1], -centre[2]);
+    vgl_XfmMult(step, part);
+    vgl_XfmSetMatrix(part, m);
+    vgl_XfmMult(step, part);
+    float out[16];
+    vgl_XfmGetMatrix(step, out);
+    vgl_XfmEnd(part);
+    vgl_XfmEnd(step);
+    df->XfmLoad(out);
+}
+
+void Rotate(vgl_IActor* iactor, int32_t dx, int32_t dy, int32_t width, int32_t height) {
+    vgl_DrawFun* df = iactor->df;
+    float m[16];
+    df->GetFloat(VGL_MODELVIEWMATRIX, m);
+    float centre[3] = {0, 0, 0};
+    vgl_IActorGetParamfv(iactor, VGL_IACTOR_CENTER, centre, 3);
+    float eyeCentre[3];
+    for (int row = 0; row < 3; ++row)
+        eyeCentre[row] = m[row] * centre[0] + m[4 + row] * centre[1] + m[8 + row] * centre[2] + m[12 + row];
+    // Moving right turns the near side to the right: about +y; moving up turns it up: about -x.
+    const float ax = -180.0f * static_cast<float>(dy) / static_cast<float>(height);
+    const float ay = 180.0f * static_cast<float>(dx) / static_cast<float>(width);
+    const float angle = std::sqrt(ax * ax + ay * ay);
+    if (angle <= 0) return;
+    const float axis[3] = {ax / angle, ay / angle, 0};
+    TurnAbout(df, axis, angle, eyeCentre);
+    iactor->hasStep = true;
+    std::copy_n(axis, 3, iactor->stepAxis);
+    iactor->stepAngle = angle;
+    std::copy_n(eyeCentre, 3, iactor->stepCentre);
+}
+
+void Pan(vgl_IActor* iactor, int32_t dx, int32_t dy, int32_t width, int32_t height) {
+    vgl_DrawFun* df = iactor->df;
+    float l[6], m[16];
+    df->GetFloat(VGL_PROJLIMITS, l);
+    df->GetFloat(VGL_MODELVIEWMATRIX, m);
+    int32_t type = VGL_PROJ_ORTHO;
+    df->GetInteger(VGL_PROJTYPE, &type);
+    double perPixelX = (double(l[1]) - l[0]) / width, perPixelY = (double(l[3]) - l[2]) / height;
+    if (type != VGL_PROJ_ORTHO) {
+        // In perspective the model moves with the pointer at the depth of the rotation centre.
+        float centre[3] = {0, 0, 0};
+        vgl_IActorGetParamfv(iactor, VGL_IACTOR_CENTER, centre, 3);
+        const double depth = -(m[2] * centre[0] + m[6] * centre[1] + m[10] * centre[2] + m[14]);
+        const double k = depth > 0 && l[4] > 0 ? depth / l[4] : 1;
+        perPixelX *= k;
+        perPixelY *= k;
+    }
+    m[12] += static_cast<float>(dx * perPixelX);
+    m[13] += static_cast<float>(dy * perPixelY);
+    df->XfmLoad(m);
+}
+
+void Zoom(vgl_DrawFun* df, int32_t dy, int32_t height) {
+    const double factor = std::pow(2.0, 2.0 * dy / height);
+    float l[6];
+    df->GetFloat(VGL_PROJLIMITS, l);
+    int32_t type = VGL_PROJ_ORTHO;
+    df->GetInteger(VGL_PROJTYPE, &type);
+    const double cx = (l[0] + l[1]) / 2.0, cy = (l[2] + l[3]) / 2.0;
+    const double hw = (l[1] - l[0]) / 2.0 / factor, hh = (l[3] - l[2]) / 2.0 / factor;
+    const float z[6] = {static_cast<float>(cx - hw),
+                        static_cast<float>(cx + hw),
+                        static_cast<float>(cy - hh),
+                        static_cast<float>(cy + hh),
+                        l[4],
+                        l[5]};
+    SetProjectionLimits(df, type, z);
+}
+
+// The rectangle zooms at the end of their drag.
+void ZoomRectangle(vgl_IActor* iactor, bool zoomIn, int32_t width, int32_t height) {
+    vgl_DrawFun* df = iactor->df;
+    float l[6];
+    df->GetFloat(VGL_PROJLIMITS, l);
+    int32_t type = VGL_PROJ_ORTHO;
+    df->GetInteger(VGL_PROJTYPE, &type);
+    double x0 = std::min(iactor->dragStart[0], iactor->dragCurrent[0]);
+    double x1 = std::max(iactor->dragStart[0], iactor->dragCurrent[0]);
+    double y0 = std::min(iactor->dragStart[1], iactor->dragCurrent[1]);
+    double y1 = std::max(iactor->dragStart[1], iactor->dragCurrent[1]);
+    if (x1 - x0 < 1 || y1 - y0 < 1) return;
+    if (vgl_IActorGetParami(iactor, VGL_IACTOR_FREEASPECT) != 1) {
+        // Widened about its centre to the window's aspect.
+        const double aspect = double(width) / height, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        double w = x1 - x0, h = y1 - y0;
+        if (w / h < aspect)
+            w = h * aspect;
+        else
+            h = w / aspect;
+        x0 = cx - w / 2;
+        x1 = cx + w / 2;
+        y0 = cy - h / 2;
+        y1 = cy + h / 2;
+    }
+    const double sx = (double(l[1]) - l[0]) / width, sy = (double(l[3]) - l[2]) / height;
+    double out[4];
+    if (zoomIn) {
+        out[0] = l[0] + x0 * sx;
+        out[1] = l[0] + x1 * sx;
+        out[2] = l[2] + y0 * sy;
+        out[3] = l[2] + y1 * sy;
+    } else {
+        // The whole window shrinks into the rectangle: the limits grow by the window over the rectangle.
+        const double kx = width / (x1 - x0), ky = height / (y1 - y0);
+        const double cx = l[0] + (x0 + x1) / 2 * sx, cy = l[2] + (y0 + y1) / 2 * sy;
+        const double hw = (double(l[1]) - l[0]) / 2 * kx, hh = (double(l[3]) - l[2]) / 2 * ky;
+        out[0] = cx - hw;
+        out[1] = cx + hw;
+        out[2] = cy - hh;
+        out[3] = cy + hh;
+    }
+    const float z[6] = {static_cast<float>(out[0]),
+                        static_cast<float>(out[1]),
+                        static_cast<float>(out[2]),
+                        static_cast<float>(out[3]),
+                        l[4],
+                        l[5]};
+    SetProjectionLimits(df, type, z);
+}
+
+} // namespace
+
 void vgl_IActorDrag(vgl_IActor* iactor, int32_t function, int32_t phase, int32_t x, int32_t y) {
     if (!Check(iactor, "vgl_IActorDrag") || !iactor->df) return;
     if (phase < VGL_IACTOR_DRAG_START || phase > VGL_IACTOR_DRAG_END) {
@@ -266,28 +410,71 @@ void vgl_IActorDrag(vgl_IActor* iactor, int32_t function, int32_t phase, int32_t
         iactor->dragStart[1] = iactor->dragCurrent[1] = y;
         return;
     }
-    const int32_t dy = y - iactor->dragCurrent[1];
+    vgl_DrawFun* df = iactor->df;
+    int32_t size[2] = {0, 0};
+    df->GetInteger(VGL_WINDOWSIZE, size);
+    const int32_t width = std::max(size[0], 1), height = std::max(size[1], 1);
+    const int32_t dx = x - iactor->dragCurrent[0], dy = y - iactor->dragCurrent[1];
     iactor->dragCurrent[0] = x;
     iactor->dragCurrent[1] = y;
-    if (function == VGL_IACTOR_ZOOM && dy != 0) {
-        vgl_DrawFun* df = iactor->df;
-        int32_t size[2] = {0, 0};
-        df->GetInteger(VGL_WINDOWSIZE, size);
-        const double height = size[1] > 0 ? size[1] : 1;
-        const double factor = std::pow(2.0, 2.0 * dy / height);
-        float l[6];
-        df->GetFloat(VGL_PROJLIMITS, l);
-        int32_t type = VGL_PROJ_ORTHO;
-        df->GetInteger(VGL_PROJTYPE, &type);
-        const double cx = (l[0] + l[1]) / 2.0, cy = (l[2] + l[3]) / 2.0;
-        const double hw = (l[1] - l[0]) / 2.0 / factor, hh = (l[3] - l[2]) / 2.0 / factor;
-        const float z[4] = {static_cast<float>(cx - hw), static_cast<float>(cx + hw),
-                            static_cast<float>(cy - hh), static_cast<float>(cy + hh)};
-        if (type == VGL_PROJ_ORTHO)
-            df->ProjOrtho(z[0], z[1], z[2], z[3], l[4], l[5]);
-        else
-            df->ProjFrustum(z[0], z[1], z[2], z[3], l[4], l[5]);
-        vgl_IActorRefresh(iactor);
+    bool changed = false;
+    switch (function) {
+    case VGL_IACTOR_ROTATE:
+        if (dx != 0 || dy != 0) {
+            Rotate(iactor, dx, dy, width, height);
+            changed = true;
+        }
+        break;
+    case VGL_IACTOR_PAN:
+        if (dx != 0 || dy != 0) {
+            Pan(iactor, dx, dy, width, height);
+            changed = true;
+        }
+        break;
+    case VGL_IACTOR_ZOOM:
+        if (dy != 0 && iactor->iuseproj == SYS_ON) {
+            Zoom(df, dy, height);
+            changed = true;
+        }
+        break;
+    case VGL_IACTOR_ZOOMIN_RECT:
+    case VGL_IACTOR_ZOOMOUT_RECT:
+        if (phase == VGL_IACTOR_DRAG_END && iactor->iuseproj == SYS_ON)
+            ZoomRectangle(iactor, function == VGL_IACTOR_ZOOMIN_RECT, width, height);
+        // The rubber band follows the pointer.
+        changed = true;
+        break;
+    default:
+        break;
     }
     if (phase == VGL_IACTOR_DRAG_END) iactor->dragFunction = 0;
+    if (changed) vgl_IActorRefresh(iactor);
+}
+
+void vgl_IActorSpin(vgl_IActor* iactor, int32_t) {
+    if (!Check(iactor, "vgl_IActorSpin") || !iactor->df || !iactor->hasStep) return;
+    TurnAbout(iactor->df, iactor->stepAxis, iactor->stepAngle, iactor->stepCentre);
+    vgl_IActorRefresh(iactor);
+}
+
+void vgl_DrawFunSetCursor(vgl_DrawFun* df, int32_t cursor) {
+    if (!df) return;
+    LPCSTR name = IDC_ARROW;
+    switch (cursor) {
+    case 3:
+        name = IDC_CROSS;
+        break;
+    case 4:
+        name = IDC_SIZEALL;
+        break;
+    case 5:
+        name = IDC_HAND;
+        break;
+    case 6:
+        name = IDC_SIZENS;
+        break;
+    default:
+        name = IDC_ARROW;
+    }
+    SetCursor(LoadCursor(nullptr, name));
 }

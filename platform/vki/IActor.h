@@ -34,7 +34,16 @@ struct vgl_IActor {
     int32_t dragFunction = 0;
     int32_t dragStart[2] = {0, 0};
     int32_t dragCurrent[2] = {0, 0};
+    // Whether the interactor changes the projection itself (zooms, rectangle zooms): VGL_ON unless told.
+    int32_t iuseproj = 1;
+    // The last rotation step (the eye-space turn and the eye-space centre it turned about), repeated by spin.
+    bool hasStep = false;
+    float stepAxis[3] = {0, 1, 0};
+    float stepAngle = 0;
+    float stepCentre[3] = {0, 0, 0};
 };
+
+constexpr int32_t SYS_ON = 1;
 
 vgl_IActor* vgl_IActorBegin();
 void vgl_IActorEnd(vgl_IActor* iactor);
@@ -85,10 +94,29 @@ constexpr int32_t VGL_IACTOR_DRAG_START = 1;
 constexpr int32_t VGL_IACTOR_DRAG_MOVE = 2;
 constexpr int32_t VGL_IACTOR_DRAG_END = 3;
 // Drag functions.
+constexpr int32_t VGL_IACTOR_ROTATE = 2;
+constexpr int32_t VGL_IACTOR_ZOOMIN_RECT = 10;
+constexpr int32_t VGL_IACTOR_ZOOMOUT_RECT = 26;
+constexpr int32_t VGL_IACTOR_PAN = 27;
 constexpr int32_t VGL_IACTOR_ZOOM = 29;
+// Parameter 30: 1 lets a rectangle zoom take the rectangle's own aspect instead of the window's.
+constexpr int32_t VGL_IACTOR_FREEASPECT = 30;
 
 // One phase of a drag at a window point (pixels, y up). The interactor keeps where the drag started and
-// where it is now; a zoom drag (VGL_IACTOR_ZOOM) scales the projection about its centre by 2 to the power
-// of twice the upward travel over the window height on every move, so a drag over the whole height
-// upwards zooms in four times.
+// where it is now, and on every move:
+// - VGL_IACTOR_ROTATE turns the model about the centre of parameter VGL_IACTOR_CENTER, about the screen's
+//   vertical axis by the horizontal travel and its horizontal axis by the vertical travel, half a turn over
+//   the window's width or height; the step is kept for spin;
+// - VGL_IACTOR_PAN moves the model with the pointer (the projection's width over the window's);
+// - VGL_IACTOR_ZOOM scales the projection about its centre by 2 to the power of twice the upward travel
+//   over the window height, so a drag over the whole height upwards zooms in four times;
+// - the rectangle zooms only follow the pointer; at the end VGL_IACTOR_ZOOMIN_RECT makes the rectangle
+//   fill the window and VGL_IACTOR_ZOOMOUT_RECT makes the window fit in the rectangle, widened to the
+//   window's aspect unless parameter VGL_IACTOR_FREEASPECT is 1.
 void vgl_IActorDrag(vgl_IActor* iactor, int32_t function, int32_t phase, int32_t x, int32_t y);
+// Repeats the last rotation step; nothing before the first rotation.
+void vgl_IActorSpin(vgl_IActor* iactor, int32_t option);
+
+// The kit's cursors: 3 rectangle zoom, 4 pan, 5 rotate, 6 zoom, 7 normal. Set onto the window system's
+// cursor.
+void vgl_DrawFunSetCursor(vgl_DrawFun* df, int32_t cursor);
