@@ -9,6 +9,8 @@ namespace glscene {
 bool vIgnoreOpenGLErrors = false;
 
 namespace {
+uint64_t SceneChanges = 0;
+
 std::vector<uint32_t>& ReleasedLists() {
     static std::vector<uint32_t> lists;
     return lists;
@@ -31,6 +33,14 @@ void OrthonormalFrame(const TVector3& direction, const TVector3& up, TVector3& r
     u = Cross(d, r);
 }
 } // namespace
+
+uint64_t SceneChangeStamp() {
+    return SceneChanges;
+}
+
+void NoteSceneChange() {
+    ++SceneChanges;
+}
 
 void ReleaseDisplayList(uint32_t handle) {
     if (handle != 0) ReleasedLists().push_back(handle);
@@ -74,6 +84,7 @@ void TGLBaseSceneObject::DeleteBehaviour(TGLBehaviour* behaviour) {
     // Out of the list first, so that the behaviour's destructor finds its object consistent.
     std::unique_ptr<TGLBehaviour> gone = std::move(*it);
     FBehaviours.erase(it);
+    NoteSceneChange();
 }
 
 void TGLBaseSceneObject::DoProgress(const TProgressTimes& times) {
@@ -108,6 +119,7 @@ void TGLBaseSceneObject::Insert(int32_t index, TGLBaseSceneObject* child) {
     index = std::clamp(index, 0, Count());
     FChildren.insert(FChildren.begin() + index, child);
     child->FParent = this;
+    NoteSceneChange();
 }
 
 void TGLBaseSceneObject::Remove(TGLBaseSceneObject* child) {
@@ -122,6 +134,7 @@ void TGLBaseSceneObject::Detach() {
     const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
     if (it != siblings.rend()) siblings.erase(std::next(it).base());
     FParent = nullptr;
+    NoteSceneChange();
 }
 
 void TGLBaseSceneObject::MoveTo(TGLBaseSceneObject* newParent) {

@@ -41,6 +41,12 @@ class TGLScene;
 class TGLCamera;
 class TGLBaseSceneObject;
 
+// A count of the changes to every scene's trees and geometry (objects added, removed or moved to another
+// parent, geometry to be built again, behaviours added or freed). A viewer that finds it where it was on
+// its last frame knows the scene's structure is as it drew it.
+uint64_t SceneChangeStamp();
+void NoteSceneChange();
+
 // One step of time: the seconds since the last step and the cadenced time now.
 struct TProgressTimes {
     double deltaTime = 0;
@@ -181,6 +187,7 @@ public:
         for (const auto& b : FBehaviours)
             if (auto* t = dynamic_cast<T*>(b.get())) return t;
         FBehaviours.push_back(std::make_unique<T>(this));
+        NoteSceneChange();
         return static_cast<T*>(FBehaviours.back().get());
     }
     // Frees the behaviour; nothing when it is not the object's.
@@ -199,7 +206,10 @@ public:
     TVector3 AbsoluteUp() const { return Normalized(AbsoluteMatrix().Column(1)); }
 
     // The object's geometry must be built again before it is drawn next.
-    virtual void StructureChanged() { FGeometryChanged = true; }
+    virtual void StructureChanged() {
+        FGeometryChanged = true;
+        NoteSceneChange();
+    }
     bool GeometryChanged() const { return FGeometryChanged; }
 
     // The object's own geometry, in its local frame, through rci's emitter. Overridable: the drawing of the

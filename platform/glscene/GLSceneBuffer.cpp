@@ -193,6 +193,11 @@ struct TGLSceneBuffer::Pass {
     std::vector<FrameEntry> Batch;
     // Selection: projection times view of the pick, to pass over objects whose box lies outside it.
     std::optional<TMatrix4> PickClip;
+    // A full frame records the render list as it walks; a frame of an unchanged scene replays it, taking
+    // out of the merged groups the objects whose colours changed.
+    RenderList* Recording = nullptr;
+    bool Replay = false;
+    std::vector<TGLBaseSceneObject*> Recoloured;
 };
 
 namespace {
@@ -224,7 +229,7 @@ void TGLSceneBuffer::SetSize(int32_t width, int32_t height) {
     FHeight = std::max(height, 1);
 }
 
-void TGLSceneBuffer::SetupLights(const TMatrix4& view) {
+void TGLSceneBuffer::SetupLights(const TMatrix4& view, Pass& pass) {
     GLint maxLights = 8;
     glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
     for (GLint i = 0; i < maxLights; ++i)
@@ -235,13 +240,25 @@ void TGLSceneBuffer::SetupLights(const TMatrix4& view) {
     if (!Lighting || Camera == nullptr) return;
     TGLScene* scene = Camera->Scene();
     if (scene == nullptr) return;
+    // Every light source of the tree, shining or not (the switch is read as the frame draws); the render
+    // list keeps them while the tree stays.
+    std::vector<const TGLLightSource*> found;
+    const bool known = pass.Replay && FList.LightsKnown;
+    if (!known) {
+        std::function<void(const TGLBaseSceneObject*)> collect = [&](const TGLBaseSceneObject* o) {
+            if (auto* l = dynamic_cast<const TGLLightSource*>(o)) found.push_back(l);
+            for (int32_t i = 0; i < o->Count(); ++i)
+                collect(o->Children(i));
+        };
+        collect(scene->Objects());
+        if (pass.Recording) {
+            pass.Recording->Lights = found;
+            pass.Recording->LightsKnown = true;
+        }
+    }
     std::vector<const TGLLightSource*> lights;
-    std::function<void(const TGLBaseSceneObject*)> collect = [&](const TGLBaseSceneObject* o) {
-        if (auto* l = dynamic_cast<const TGLLightSource*>(o); l != nullptr && l->Shining) lights.push_back(l);
-        for (int32_t i = 0; i < o->Count(); ++i)
-            collect(o->Children(i));
-    };
-    collect(scene->Objects());
+    for (const TGLLightSource* l : known ? FList.Lights : found)
+        if (l->Shining) lights.push_back(l);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(view.M.data());
     GLint index = 0;
@@ -304,10 +321,12 @@ void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
 
 void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
     Compile(o);
-    glLoadMatrixd((pass.View * absolute).M.data());
+    // The matrix is loaded only for what is drawn here and now, not for what waits or is merged.
+    const auto place = [&] { glLoadMatrixd((pass.View * absolute).M.data()); };
     if (pass.Selection) {
         if (pass.PickClip && o->FHasBox && OutsideClip(*pass.PickClip * absolute, o->FBoxMin, o->FBoxMax))
             return;
+        place();
         pass.Picked.push_back(o);
         glLoadName(static_cast<GLuint>(pass.Picked.size()));
         // The driver replays a display list in selection mode through a loopback that crashes on the
@@ -318,6 +337,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         return;
     }
     if (auto* lines = dynamic_cast<TGLLines*>(o)) {
+        place();
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
@@ -328,6 +348,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     }
     if (auto* cube = dynamic_cast<TGLDummyCube*>(o)) {
         const TColorVector& c = cube->Material.FrontProperties.Diffuse;
+        place();
         glDisable(GL_LIGHTING);
         glColor4f(c.R, c.G, c.B, c.A);
         glCallList(o->FListHandle);
@@ -345,6 +366,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, &m});
             return;
         }
+        place();
         if (!pass.Applied || !(*pass.Applied == m)) {
             ApplyFace(GL_FRONT, m.FrontProperties);
             ApplyFace(GL_BACK, m.BackProperties);
@@ -356,7 +378,10 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             UnbindTexture();
             return;
         }
+        glCallList(o->FListHandle);
+        return;
     }
+    place();
     glCallList(o->FListHandle);
 }
 
@@ -438,34 +463,52 @@ void TGLSceneBuffer::TakeOutOfBatch(TGLBaseSceneObject* object) {
 }
 
 void TGLSceneBuffer::DrawBatch(Pass& pass) {
-    size_t matched = 0;
-    bool changed = false;
-    std::vector<TGLBaseSceneObject*> recoloured;
-    for (const FrameEntry& e : pass.Batch) {
-        if (FUnbatched.count(e.Object) != 0) continue;
-        const auto it = FBatched.find(e.Object);
-        const bool same =
-            it != FBatched.end() && it->second.Revision == e.Revision && it->second.Absolute == e.Absolute;
-        if (same && it->second.Material == *e.Material) {
-            ++matched;
-            continue;
-        }
-        if (same) {
-            ++matched; // only its material changed
-            recoloured.push_back(e.Object);
-            continue;
-        }
-        if (it != FBatched.end() && it->second.Revision == e.Revision && !(it->second.Absolute == e.Absolute))
-            FUnbatched.insert(e.Object); // it moves: draw it on its own from now on
-        changed = true;
-    }
-    if (changed || matched != FBatched.size()) {
-        for (TGLBaseSceneObject* o : recoloured)
-            FUnbatched.insert(o);
-        RebuildBatch(pass.Batch);
-    } else {
-        for (TGLBaseSceneObject* o : recoloured)
+    if (pass.Replay) {
+        // Nothing moved or came and went since the arrays were made: only recoloured objects leave them,
+        // to be drawn on their own in their place of the frame's order.
+        for (TGLBaseSceneObject* o : pass.Recoloured) {
+            if (FBatched.count(o) == 0) continue;
             TakeOutOfBatch(o);
+            for (size_t i = 0; i < pass.Batch.size(); ++i)
+                if (pass.Batch[i].Object == o) {
+                    FAlone.insert(std::lower_bound(FAlone.begin(), FAlone.end(), i), i);
+                    break;
+                }
+        }
+    } else {
+        size_t matched = 0;
+        bool changed = false;
+        std::vector<TGLBaseSceneObject*> recoloured;
+        for (const FrameEntry& e : pass.Batch) {
+            if (FUnbatched.count(e.Object) != 0) continue;
+            const auto it = FBatched.find(e.Object);
+            const bool same = it != FBatched.end() && it->second.Revision == e.Revision &&
+                              it->second.Absolute == e.Absolute;
+            if (same && it->second.Material == *e.Material) {
+                ++matched;
+                continue;
+            }
+            if (same) {
+                ++matched; // only its material changed
+                recoloured.push_back(e.Object);
+                continue;
+            }
+            if (it != FBatched.end() && it->second.Revision == e.Revision &&
+                !(it->second.Absolute == e.Absolute))
+                FUnbatched.insert(e.Object); // it moves: draw it on its own from now on
+            changed = true;
+        }
+        if (changed || matched != FBatched.size()) {
+            for (TGLBaseSceneObject* o : recoloured)
+                FUnbatched.insert(o);
+            RebuildBatch(pass.Batch);
+        } else {
+            for (TGLBaseSceneObject* o : recoloured)
+                TakeOutOfBatch(o);
+        }
+        FAlone.clear();
+        for (size_t i = 0; i < pass.Batch.size(); ++i)
+            if (FUnbatched.count(pass.Batch[i].Object) != 0) FAlone.push_back(i);
     }
     auto apply = [&](const TGLMaterial& m) {
         if (!pass.Applied || !(*pass.Applied == m)) {
@@ -474,8 +517,8 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             pass.Applied = m;
         }
     };
-    for (const FrameEntry& e : pass.Batch) {
-        if (FUnbatched.count(e.Object) == 0) continue;
+    for (size_t i : FAlone) {
+        const FrameEntry& e = pass.Batch[i];
         apply(*e.Material);
         glLoadMatrixd((pass.View * e.Absolute).M.data());
         glCallList(e.Object->FListHandle);
@@ -496,22 +539,71 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+bool TGLSceneBuffer::RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloured) {
+    recoloured.clear();
+    if (!FList.Valid || FList.Stamp != SceneChangeStamp() || Camera == nullptr || FList.Camera != Camera)
+        return false;
+    TGLScene* scene = Camera->Scene();
+    if (scene == nullptr || FList.Root != scene->Objects() || scene->BUpdateProgress) return false;
+    for (NodeState& n : FList.Nodes) {
+        const TGLBaseSceneObject* o = n.Object;
+        if (o->Visible != n.Visible || o->ShowAxes != n.ShowAxes || !(o->Position == n.Position) ||
+            !(o->Direction == n.Direction) || !(o->Up == n.Up) || o->BehaviourCount() != n.Behaviours ||
+            o->HasGeometry() != n.HasGeometry || o->DrawnAlone() != n.DrawnAlone)
+            return false;
+        if (n.Live == nullptr || *n.Live == n.Material) continue;
+        // Blending or a texture decide how the object is drawn: the frame has to be walked again.
+        if (n.Live->BlendingMode != n.Material.BlendingMode || !(n.Live->Texture == n.Material.Texture))
+            return false;
+        if (n.Merged) recoloured.push_back(n.Object);
+        n.Material = *n.Live;
+    }
+    return true;
+}
+
+void TGLSceneBuffer::DrawAxes(const TMatrix4& absolute, Pass& pass) {
+    if (pass.Selection) glLoadName(0);
+    glLoadMatrixd((pass.View * absolute).M.data());
+    glDisable(GL_LIGHTING);
+    glBegin(GL_LINES);
+    glColor3f(1, 0, 0), glVertex3d(0, 0, 0), glVertex3d(1, 0, 0);
+    glColor3f(0, 1, 0), glVertex3d(0, 0, 0), glVertex3d(0, 1, 0);
+    glColor3f(0, 0, 1), glVertex3d(0, 0, 0), glVertex3d(0, 0, 1);
+    glEnd();
+    if (pass.LightingOn) glEnable(GL_LIGHTING);
+}
+
 void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, Pass& pass) {
+    RenderList* record = pass.Recording;
+    const size_t node = record ? record->Nodes.size() : 0;
+    if (record) {
+        NodeState n{o,          o->Position,         o->Direction,     o->Up,
+                    o->Visible, o->ShowAxes,         o->HasGeometry(), o->DrawnAlone(),
+                    false,      o->BehaviourCount(), nullptr,          {}};
+        if (auto* custom = dynamic_cast<const TGLCustomSceneObject*>(o)) {
+            n.Live = &custom->Material;
+            n.Material = custom->Material;
+        }
+        record->Nodes.push_back(std::move(n));
+    }
     if (!o->Visible) return;
     const TMatrix4 absolute = parent * o->LocalMatrix();
-    if (o->HasGeometry()) DrawGeometry(o, absolute, pass);
-    if (o->ShowAxes) {
-        if (pass.Selection) glLoadName(0);
-        glLoadMatrixd((pass.View * absolute).M.data());
-        glDisable(GL_LIGHTING);
-        glBegin(GL_LINES);
-        glColor3f(1, 0, 0), glVertex3d(0, 0, 0), glVertex3d(1, 0, 0);
-        glColor3f(0, 1, 0), glVertex3d(0, 0, 0), glVertex3d(0, 1, 0);
-        glColor3f(0, 0, 1), glVertex3d(0, 0, 0), glVertex3d(0, 0, 1);
-        glEnd();
-        if (pass.LightingOn) glEnable(GL_LIGHTING);
+    if (o->HasGeometry()) {
+        const size_t merged = pass.Batch.size();
+        DrawGeometry(o, absolute, pass);
+        if (record && pass.Batch.size() != merged)
+            record->Nodes[node].Merged = true;
+        else if (record)
+            record->Steps.push_back({DrawKind::Geometry, o, absolute});
     }
-    if (!pass.Selection && o->BehaviourCount() > 0) DrawDecorations(o, parent, pass);
+    if (o->ShowAxes) {
+        DrawAxes(absolute, pass);
+        if (record) record->Steps.push_back({DrawKind::Axes, o, absolute});
+    }
+    if (!pass.Selection && o->BehaviourCount() > 0) {
+        DrawDecorations(o, parent, pass);
+        if (record) record->Steps.push_back({DrawKind::Decorations, o, parent});
+    }
     for (int32_t i = 0; i < o->Count(); ++i)
         DrawObject(o->Children(i), absolute, pass);
 }
@@ -553,7 +645,7 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
     if (Camera == nullptr) return;
     TGLScene* scene = Camera->Scene();
     pass.View = FView;
-    if (!pass.Selection) SetupLights(pass.View);
+    if (!pass.Selection) SetupLights(pass.View, pass);
     pass.LightingOn = !pass.Selection;
     if (pass.LightingOn)
         glEnable(GL_LIGHTING);
@@ -563,16 +655,44 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
     if (scene == nullptr) return;
     TGLSceneRootObject* root = scene->Objects();
     const bool progress = scene->BUpdateProgress && !pass.Selection;
-    const int32_t count = root->Count();
-    if (progress && scene->OnProgressStart) scene->OnProgressStart(count);
-    int32_t lastPercent = -1;
-    const TMatrix4 world = root->LocalMatrix();
-    for (int32_t i = 0; i < root->Count(); ++i) {
-        DrawObject(root->Children(i), world, pass);
-        const int32_t percent = static_cast<int32_t>(int64_t{i + 1} * 100 / std::max(count, 1));
-        if (progress && root->OnProgress && percent != lastPercent) {
-            lastPercent = percent;
-            root->OnProgress(i + 1);
+    if (pass.Replay) {
+        for (const DrawStep& step : FList.Steps)
+            switch (step.Kind) {
+            case DrawKind::Geometry:
+                DrawGeometry(step.Object, step.Matrix, pass);
+                break;
+            case DrawKind::Axes:
+                DrawAxes(step.Matrix, pass);
+                break;
+            case DrawKind::Decorations:
+                DrawDecorations(step.Object, step.Matrix, pass);
+                break;
+            }
+    } else {
+        if (pass.Recording) // the root's own frame places every object
+            pass.Recording->Nodes.push_back({root,
+                                             root->Position,
+                                             root->Direction,
+                                             root->Up,
+                                             root->Visible,
+                                             root->ShowAxes,
+                                             root->HasGeometry(),
+                                             root->DrawnAlone(),
+                                             false,
+                                             root->BehaviourCount(),
+                                             nullptr,
+                                             {}});
+        const int32_t count = root->Count();
+        if (progress && scene->OnProgressStart) scene->OnProgressStart(count);
+        int32_t lastPercent = -1;
+        const TMatrix4 world = root->LocalMatrix();
+        for (int32_t i = 0; i < root->Count(); ++i) {
+            DrawObject(root->Children(i), world, pass);
+            const int32_t percent = static_cast<int32_t>(int64_t{i + 1} * 100 / std::max(count, 1));
+            if (progress && root->OnProgress && percent != lastPercent) {
+                lastPercent = percent;
+                root->OnProgress(i + 1);
+            }
         }
     }
     if (!pass.Selection) DrawBatch(pass);
@@ -608,15 +728,16 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
 }
 
 void TGLSceneBuffer::CollectDepths(TGLBaseSceneObject* o, const TMatrix4& parent, const TMatrix4& view,
-                                   double& lo, double& hi) {
+                                   double& lo, double& hi, RenderList* record) {
     if (!o->Visible) return;
     const TMatrix4 absolute = parent * o->LocalMatrix();
     auto add = [&](const TMatrix4& frame, const TVector3& a, const TVector3& b) {
         // The box's centre and the radius of its corners: the frames are rigid, so that bounds the depths.
-        const TVector3 centre = (view * frame).TransformPoint((a + b) * 0.5);
-        const double radius = Length(b - a) * 0.5;
-        lo = std::min(lo, -centre.Z - radius);
-        hi = std::max(hi, -centre.Z + radius);
+        const DepthItem item{frame.TransformPoint((a + b) * 0.5), Length(b - a) * 0.5};
+        if (record) record->Depths.push_back(item);
+        const TVector3 centre = view.TransformPoint(item.Centre);
+        lo = std::min(lo, -centre.Z - item.Radius);
+        hi = std::max(hi, -centre.Z + item.Radius);
     };
     if (o->HasGeometry()) {
         Compile(o);
@@ -624,25 +745,45 @@ void TGLSceneBuffer::CollectDepths(TGLBaseSceneObject* o, const TMatrix4& parent
     }
     if (o->ShowAxes) add(absolute, {-1, -1, -1}, {1, 1, 1});
     if (o->BehaviourCount() > 0) {
-        std::vector<TGLBehaviour::TDecoration> lines;
-        for (int32_t i = 0; i < o->BehaviourCount(); ++i)
-            o->Behaviours(i)->Decorations(lines);
-        for (const auto& line : lines)
-            for (const TVector3& p : line.Points)
-                add(parent, p, p);
+        // What behaviours show may change from frame to frame: the list keeps the object, not the points.
+        DecorationDepths(o, parent, view, lo, hi);
+        if (record) record->Decorated.emplace_back(o, parent);
     }
     for (int32_t i = 0; i < o->Count(); ++i)
-        CollectDepths(o->Children(i), absolute, view, lo, hi);
+        CollectDepths(o->Children(i), absolute, view, lo, hi, record);
 }
 
-TMatrix4 TGLSceneBuffer::FitProjection() {
+void TGLSceneBuffer::DecorationDepths(TGLBaseSceneObject* o, const TMatrix4& parent, const TMatrix4& view,
+                                      double& lo, double& hi) const {
+    std::vector<TGLBehaviour::TDecoration> lines;
+    for (int32_t i = 0; i < o->BehaviourCount(); ++i)
+        o->Behaviours(i)->Decorations(lines);
+    for (const auto& line : lines)
+        for (const TVector3& p : line.Points) {
+            const TVector3 centre = view.TransformPoint(parent.TransformPoint(p));
+            lo = std::min(lo, -centre.Z);
+            hi = std::max(hi, -centre.Z);
+        }
+}
+
+TMatrix4 TGLSceneBuffer::FitProjection(const Pass* pass) {
     FView = Camera != nullptr ? Camera->ViewMatrix() : TMatrix4{};
     if (Camera == nullptr) return {};
     double zNear = Camera->NearPlane(), zFar = Camera->DepthOfView;
     TGLScene* scene = Camera->Scene();
     if (scene != nullptr) {
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-        CollectDepths(scene->Objects(), TMatrix4{}, FView, lo, hi);
+        if (pass && pass->Replay) {
+            for (const DepthItem& item : FList.Depths) {
+                const TVector3 centre = FView.TransformPoint(item.Centre);
+                lo = std::min(lo, -centre.Z - item.Radius);
+                hi = std::max(hi, -centre.Z + item.Radius);
+            }
+            for (const auto& [object, parent] : FList.Decorated)
+                DecorationDepths(object, parent, FView, lo, hi);
+        } else {
+            CollectDepths(scene->Objects(), TMatrix4{}, FView, lo, hi, pass ? pass->Recording : nullptr);
+        }
         // A little room round the scene, so that faces on its bounds are not clipped by rounding.
         const double margin = std::max((hi - lo) * 1e-3, 1e-3);
         if (lo <= hi) {
@@ -696,18 +837,35 @@ void TGLSceneBuffer::Render() {
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Pass pass;
-    // The frame's list of merged objects keeps its storage from one frame to the next.
+    pass.Replay = RenderListHolds(pass.Recoloured);
+    // The frame's list of merged objects keeps its storage from one frame to the next; a replayed frame
+    // merges what the last one did.
     pass.Batch.swap(FFrameBatch);
-    pass.Batch.clear();
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(FitProjection().M.data());
+    if (!pass.Replay) {
+        pass.Batch.clear();
+        FList.Valid = false;
+        FList.Stamp = SceneChangeStamp();
+        FList.Camera = Camera;
+        FList.Root = Camera != nullptr && Camera->Scene() != nullptr ? Camera->Scene()->Objects() : nullptr;
+        FList.Nodes.clear();
+        FList.Depths.clear();
+        FList.Decorated.clear();
+        FList.Steps.clear();
+        FList.Lights.clear();
+        FList.LightsKnown = false;
+        pass.Recording = &FList;
+    }
     try {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(FitProjection(&pass).M.data());
         DrawScene(pass);
     } catch (...) {
         pass.Batch.swap(FFrameBatch);
+        FList.Valid = false;
         throw;
     }
     pass.Batch.swap(FFrameBatch);
+    FList.Valid = FList.Root != nullptr;
     glFlush();
     if (PostRender) PostRender();
     CheckErrors();

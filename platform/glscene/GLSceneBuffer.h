@@ -92,19 +92,24 @@ public:
 
 private:
     struct Pass;
+    struct RenderList;
     void DrawScene(Pass& pass);
     void DrawObject(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
+    void DrawAxes(const TMatrix4& absolute, Pass& pass);
     // Builds the object's display list when its geometry changed.
     void Compile(TGLBaseSceneObject* object);
     void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
     // The projection with its depth range fitted to what the scene draws (an orthogonal view also moves its
     // eye up to the scene; FView is the view matrix that goes with it).
-    TMatrix4 FitProjection();
+    // A frame that replays the render list takes the depths it kept; one that records keeps them.
+    TMatrix4 FitProjection(const Pass* pass = nullptr);
     void CollectDepths(TGLBaseSceneObject* object, const TMatrix4& parent, const TMatrix4& view, double& lo,
-                       double& hi);
+                       double& hi, RenderList* record);
+    void DecorationDepths(TGLBaseSceneObject* object, const TMatrix4& parent, const TMatrix4& view,
+                          double& lo, double& hi) const;
     // What the object's behaviours show (a movement's paths), in its parent's frame.
     void DrawDecorations(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
-    void SetupLights(const TMatrix4& view);
+    void SetupLights(const TMatrix4& view, Pass& pass);
     void CheckErrors() const;
 
     // Opaque objects whose geometry and place stay the same are drawn from world-space vertex arrays, one
@@ -137,6 +142,9 @@ private:
         size_t Group = 0, First = 0, Count = 0;
     };
     void DrawBatch(Pass& pass);
+    // Whether the scene is still as the render list found it. recoloured gets the merged objects whose
+    // colours alone have changed since.
+    bool RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloured);
     void RebuildBatch(const std::vector<FrameEntry>& entries);
     void TakeOutOfBatch(TGLBaseSceneObject* object);
 
@@ -145,6 +153,42 @@ private:
     std::unordered_set<TGLBaseSceneObject*> FUnbatched; // moved, recoloured or not mergeable
     std::vector<BatchGroup> FBatchGroups;
     std::vector<FrameEntry> FFrameBatch; // storage of the frame's list, kept between frames
+    std::vector<size_t> FAlone;          // the entries of FFrameBatch drawn on their own, in order
+
+    // What the last full frame found while walking the scene, stamped with the scene's change count: while
+    // the count stays and every object keeps its place, visibility and material, a frame replays it (the
+    // depths, the lights, what is drawn on its own, then the merged groups) instead of walking the scene.
+    struct NodeState {
+        TGLBaseSceneObject* Object = nullptr;
+        TVector3 Position, Direction, Up;
+        bool Visible = true, ShowAxes = false, HasGeometry = false, DrawnAlone = false, Merged = false;
+        int32_t Behaviours = 0;
+        const TGLMaterial* Live = nullptr; // the object's material, where it has one
+        TGLMaterial Material;              // as it was then
+    };
+    enum class DrawKind { Geometry, Axes, Decorations };
+    struct DrawStep {
+        DrawKind Kind = DrawKind::Geometry;
+        TGLBaseSceneObject* Object = nullptr;
+        TMatrix4 Matrix; // absolute for geometry and axes, the parent's for decorations
+    };
+    struct DepthItem {
+        TVector3 Centre; // in world coordinates
+        double Radius = 0;
+    };
+    struct RenderList {
+        bool Valid = false;
+        uint64_t Stamp = 0;
+        const TGLCamera* Camera = nullptr;
+        const TGLSceneRootObject* Root = nullptr;
+        std::vector<NodeState> Nodes;
+        std::vector<DepthItem> Depths;
+        std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> Decorated; // objects with behaviours, parent
+        std::vector<DrawStep> Steps;
+        std::vector<const TGLLightSource*> Lights;
+        bool LightsKnown = false;
+    };
+    RenderList FList;
 
     TMatrix4 FView;
     int32_t FWidth = 1, FHeight = 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/glscene/GLCadencer.h"
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLGeomObjects.h"
@@ -307,6 +309,73 @@ TEST_F(SceneFixture, AStillObjectChangingColourShowsEachColourWhileItsNeighbours
     EXPECT_EQ(Viewer.GetPickedObject(150, 100), boxes[2]);
     EXPECT_EQ(Viewer.GetPickedObject(75, 100), nullptr);
     EXPECT_EQ(Viewer.GetPickedObjects({40, 90, 160, 110}).size(), 3u);
+}
+
+// A viewer that drew an unchanged scene draws the next frames from what it kept; each change below, made
+// after such frames, must show exactly as a viewer that draws the scene for the first time shows it.
+TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
+    Viewer.Buffer().Lighting = true;
+    auto* group = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    auto* hidden = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    hidden->Visible = false;
+    auto* light = Scene.Objects()->AddNewChild<TGLLightSource>();
+    light->LightStyle = lsParallel;
+    light->SpotDirection = {0.2, 0.3, -1};
+    std::vector<TGLCube*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes.push_back(group->AddNewChild<TGLCube>());
+        boxes[i]->Position = {-1.0 + i, 0, 0};
+        boxes[i]->SetSize({0.5, 0.5, 0.5});
+        boxes[i]->Material.FrontProperties.Diffuse = Rgb(40 + 80 * i, 200, 90);
+        boxes[i]->Material.FrontProperties.Emission = Rgb(20, 20, 20);
+    }
+    auto* spare = hidden->AddNewChild<TGLCube>();
+    spare->Position = {0, 1, 0};
+    spare->Material = Emissive(Rgb(250, 250, 0));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the group moves", [&] { group->Position.Y = -0.5; }},
+        {"the group turns", [&] { group->Turn(30); }},
+        {"a hidden group is shown", [&] { hidden->Visible = true; }},
+        {"the light goes out", [&] { light->Shining = false; }},
+        {"the light comes back", [&] { light->Shining = true; }},
+        {"lighting is switched off", [&] { Viewer.Buffer().Lighting = false; }},
+        {"lighting is switched on", [&] { Viewer.Buffer().Lighting = true; }},
+        {"a box is recoloured", [&] { boxes[1]->Material.FrontProperties.Diffuse = Rgb(255, 0, 0); }},
+        {"a box becomes see-through",
+         [&] {
+             boxes[2]->Material.BlendingMode = bmTransparency;
+             boxes[2]->Material.FrontProperties.Diffuse.A = 0.5f;
+         }},
+        {"a box shows its axes", [&] { boxes[0]->ShowAxes = true; }},
+        {"a box is added",
+         [&] {
+             group->AddNewChild<TGLCube>()->Position = {0, -1.2, 0};
+         }},
+        {"a box grows",
+         [&] {
+             boxes[1]->SetSize({0.9, 0.9, 0.9});
+         }},
+        {"the camera moves",
+         [&] {
+             Camera->Position = {0.5, 0.5, 10};
+         }},
+        {"a box goes", [&] { delete boxes[0]; }},
+    };
+    Draw();
+    Picture before = Draw();
+    for (const auto& [what, change] : changes) {
+        change();
+        const Picture kept = Draw();
+        TGLSceneViewer fresh{Size, Size};
+        fresh.SetCamera(Camera);
+        fresh.SetBackgroundColor(0x00302010);
+        fresh.Buffer().Lighting = Viewer.Buffer().Lighting;
+        fresh.Render();
+        EXPECT_TRUE(kept == fresh.Capture()) << what;
+        EXPECT_FALSE(kept == before) << what << " shows no change";
+        EXPECT_TRUE(Draw() == kept) << what << ": the frame after it differs";
+        before = kept;
+    }
 }
 
 TEST_F(SceneFixture, AShownPathIsDrawnAsLinesUntilShowPathGoesOffAndTheCadencerInvalidates) {
