@@ -2,6 +2,9 @@
 #include "rebarscope/model/Edo3DObject.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
 
 #include "rebarscope/geometry/CalcFunc.h"
 #include "rebarscope/geometry/CircArc2D.h"
@@ -20,6 +23,29 @@ namespace {
 // The frame ring of an opening in a straight wall, and how far it stands proud of the wall's right face.
 constexpr double FrameMM = 100;
 constexpr double FrameSize = 0.1;
+
+// The inner outline of an opening's frame ring. A building repeats a few opening profiles many times over,
+// so the outlines offset well are remembered by their exact vertices (a bounded number of them); one that
+// fails is offset afresh each time, so that its report shows each time as before.
+TWXPoly FrameInner(const TWXPoly& Outer) {
+    thread_local std::map<std::vector<double>, TWXPoly> known;
+    std::vector<double> key;
+    key.reserve(Outer.size() * 4);
+    for (const TWXPoint& p : Outer) {
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.R)) {
+            TWXPoly inner = Outer;
+            TOffsetPoly::OffsetPolygon(inner, true, -FrameMM);
+            return inner;
+        }
+        key.insert(key.end(), {p.X, p.Y, p.R, double(p.Kind)});
+    }
+    if (const auto it = known.find(key); it != known.end()) return it->second;
+    TWXPoly inner = Outer;
+    if (!TOffsetPoly::OffsetPolygon(inner, true, -FrameMM)) return inner;
+    if (known.size() >= 4096) known.clear();
+    known.emplace(std::move(key), inner);
+    return inner;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------- TWindowEx
@@ -31,9 +57,8 @@ void TWindowEx::Setup(const TWXLine& ASeg, const TWallHoleData& Hole, double AWa
     SetParts(Parts() | glscene::espStartPolygon | glscene::espStopPolygon);
 
     TWXPoly outer = Hole.Outline;
-    TWXPoly inner = outer;
     // An outline that cannot be offset keeps a frame whose two contours coincide.
-    TOffsetPoly::OffsetPolygon(inner, true, -FrameMM);
+    TWXPoly inner = FrameInner(outer);
     // Both outlines centred on the opening in the wall's front view: X along the wall, Y up.
     const TWPoint centre = WPoint(Hole.Dist * 1000, (Hole.Height / 2 + Hole.Bottom) * 1000);
     for (TWXPoly* p : {&outer, &inner}) {
