@@ -7,19 +7,29 @@
 //   build/default/bench/building_bench
 //   build/default/bench/building_bench --benchmark_filter=HostRead
 // The 100k-element build runs once; the buildings are generated, and the scenes torn down, outside the
-// timed region. ManyStoreys reads and builds 1,250 to 10,000 storeys of one column each and fits the
-// growth of its time (BigO), which is to be linear.
+// timed region. A build includes making every object's geometry (what the extent, the camera fit and the
+// drawing share). BuildAgainstRead takes the best of three reads and builds of 10k and 100k elements in one
+// go, so that the ratios compare figures of one moment on a loaded machine. ManyStoreys reads and builds
+// 1,250 to 10,000 storeys of one column each and fits the growth of its time (BigO), which is to be linear.
+// HostProgramPeakResident runs the sample host's picture program on a generated 100k-element building and
+// on a one-element one and reports the peak resident set the system counted for each (ru_maxrss).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
@@ -116,6 +126,19 @@ TLargeBuildingSize SizeOf(const benchmark::State& State) {
     return {static_cast<int32_t>(State.range(0)), static_cast<int32_t>(State.range(1))};
 }
 
+// Makes the geometry of every object of the tree, as the first look at a built scene does.
+void MakeGeometry(glscene::TGLBaseSceneObject& Obj) {
+    if (Obj.HasGeometry()) benchmark::DoNotOptimize(Obj.Geometry().Triangles.size());
+    for (int32_t i = 0; i < Obj.Count(); ++i)
+        MakeGeometry(*Obj.Children(i));
+}
+
+bool BuildWithGeometry(TBuildingScene& Scene) {
+    const bool ok = Scene.Build();
+    MakeGeometry(*Scene.Container().Scene->Objects());
+    return ok;
+}
+
 // One model per size for the whole program: generating 100k elements costs seconds.
 const TBuildingModel& ModelOf(const TLargeBuildingSize& Size) {
     static std::map<std::pair<int32_t, int32_t>, TBuildingModel> models;
@@ -135,7 +158,7 @@ void SceneBuild(benchmark::State& State) {
         const int64_t before = LiveBytes.load();
         PeakBytes.store(before);
         State.ResumeTiming();
-        const bool ok = scene->Build();
+        const bool ok = BuildWithGeometry(*scene);
         State.PauseTiming();
         peak = std::max(peak, PeakBytes.load() - before);
         retained = LiveBytes.load() - before;
@@ -262,28 +285,145 @@ double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IE
     return sum;
 }
 
+// Reads every drawing object of the scene's building as the builders do; the number read.
+int64_t ReadAll(TBuildingScene& Scene) {
+    double sum = 0;
+    int64_t read = 0;
+    Scene.ForEachDrawObj([&](int32_t, uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
+        // The floor being visited is the selected one: its container answers the hints.
+        ComPtr<IEDOContainer> edos;
+        GlobalAppInfo->GetEDOContainer(edos);
+        sum += ReadElement(Type, Edo, edos);
+        ++read;
+    });
+    benchmark::DoNotOptimize(sum);
+    return read;
+}
+
 void HostRead(benchmark::State& State) {
     const TLargeBuildingSize size = SizeOf(State);
     TBuildingScene scene(std::make_unique<TRebarHost>(ModelOf(size)));
     const double elements = double(size.Floors) * size.ElementsPerFloor;
     int64_t read = 0;
-    for (auto _ : State) {
-        double sum = 0;
-        read = 0;
-        scene.ForEachDrawObj([&](int32_t, uint8_t Type, const ComPtr<IEntDrawObj>& Edo) {
-            // The floor being visited is the selected one: its container answers the hints.
-            ComPtr<IEDOContainer> edos;
-            GlobalAppInfo->GetEDOContainer(edos);
-            sum += ReadElement(Type, Edo, edos);
-            ++read;
-        });
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : State)
+        read = ReadAll(scene);
     if (read != int64_t(elements)) State.SkipWithError("not every element was read");
     if (!scene.Close().empty()) State.SkipWithError("the host did not get every reference back");
     State.counters["elements"] = elements;
     State.counters["elements_per_s"] =
         benchmark::Counter(elements, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Monotonic seconds (<chrono> does not take this file's GBK literals).
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The best of three full reads and of three builds with geometry of one building, in seconds.
+std::pair<double, double> ReadAndBuild(const TLargeBuildingSize& Size, benchmark::State& State) {
+    double read = 1e300, build = 1e300;
+    for (int k = 0; k < 3; ++k) {
+        TBuildingScene scene(std::make_unique<TRebarHost>(ModelOf(Size)));
+        const double start = Now();
+        if (ReadAll(scene) != int64_t(Size.Floors) * Size.ElementsPerFloor)
+            State.SkipWithError("not every element was read");
+        read = std::min(read, Now() - start);
+        if (!scene.Close().empty()) State.SkipWithError("the host did not get every reference back");
+    }
+    for (int k = 0; k < 3; ++k) {
+        auto scene = std::make_unique<TBuildingScene>(std::make_unique<TRebarHost>(ModelOf(Size)));
+        const double start = Now();
+        if (!BuildWithGeometry(*scene)) State.SkipWithError("the building did not build");
+        build = std::min(build, Now() - start);
+        if (!scene->Close().empty()) State.SkipWithError("the building did not tear down cleanly");
+    }
+    return {read, build};
+}
+
+// Building against reading, and the growth of the build from 10k to 100k elements, measured together.
+void BuildAgainstRead(benchmark::State& State) {
+    for (auto _ : State) {
+        const auto [read10k, build10k] = ReadAndBuild({10, 1000}, State);
+        const auto [read100k, build100k] = ReadAndBuild({50, 2000}, State);
+        State.counters["read_10k_ms"] = read10k * 1e3;
+        State.counters["build_10k_ms"] = build10k * 1e3;
+        State.counters["read_100k_ms"] = read100k * 1e3;
+        State.counters["build_100k_ms"] = build100k * 1e3;
+        State.counters["build_over_read_10k"] = build10k / read10k;
+        State.counters["build_over_read_100k"] = build100k / read100k;
+        State.counters["build_growth_10k_to_100k"] = build100k / build10k;
+    }
+}
+
+// The peak resident set of a program run from this one is counted in a helper: this program, started
+// afresh and small, with the program's arguments in BUILDING_BENCH_PEAK_OF. A child forked from the
+// benchmark itself would carry the benchmark's own resident pages into its count.
+long RunCountingPeak(const std::string& Model, const std::string& Picture) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execl(REBAR_PICTURE_PROGRAM, REBAR_PICTURE_PROGRAM, Model.c_str(), "--out", Picture.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// In the helper: counts the program, prints the kilobytes and ends before the benchmarks start.
+const bool HelperDone = [] {
+    const char* model = std::getenv("BUILDING_BENCH_PEAK_OF");
+    if (model == nullptr) return false;
+    const char* picture = std::getenv("BUILDING_BENCH_PICTURE");
+    std::printf("%ld\n", RunCountingPeak(model, picture ? picture : "/dev/null"));
+    std::fflush(stdout);
+    _exit(0);
+}();
+
+// Runs the picture program on a model file through the helper and answers the peak resident set the
+// system counted for it, in kilobytes (-1 when it did not run to a picture).
+long PeakResidentKB(const std::string& Model, const std::string& Picture) {
+    const std::string command = "BUILDING_BENCH_PEAK_OF='" + Model + "' BUILDING_BENCH_PICTURE='" + Picture +
+                                "' /proc/" + std::to_string(getpid()) + "/exe";
+    FILE* helper = popen(command.c_str(), "r");
+    if (helper == nullptr) return -1;
+    long kb = -1;
+    if (std::fscanf(helper, "%ld", &kb) != 1) kb = -1;
+    pclose(helper);
+    return kb;
+}
+
+void HostProgramPeakResident(benchmark::State& State) {
+    const std::string folder = "/tmp/building_bench." + std::to_string(getpid());
+    const std::string large = folder + "-100k.json", small = folder + "-1.json", picture = folder + ".png";
+    for (const auto& [path, size] :
+         {std::pair{large, TLargeBuildingSize{50, 2000}}, std::pair{small, TLargeBuildingSize{1, 1}}}) {
+        const std::string text = rebarhost::LargeBuildingText(size);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+            State.SkipWithError("no model file");
+        if (f) std::fclose(f);
+    }
+    long peak = -1, baseline = -1;
+    for (auto _ : State) {
+        peak = PeakResidentKB(large, picture);
+        baseline = PeakResidentKB(small, picture);
+    }
+    for (const std::string& path : {large, small, picture})
+        std::remove(path.c_str());
+    if (peak < 0 || baseline < 0) State.SkipWithError("the picture program did not draw the building");
+    const double elements = 100000;
+    State.counters["peak_rss_kb_100k"] = double(peak);
+    State.counters["peak_rss_kb_1"] = double(baseline);
+    State.counters["peak_rss_bytes_per_element"] = double(peak) * 1024 / elements;
+    State.counters["peak_rss_bytes_per_element_over_1"] = double(peak - baseline) * 1024 / elements;
 }
 
 // A building of Storeys floors, each holding one column, as model-file text: the floor list, not the
@@ -329,6 +469,8 @@ BENCHMARK(SceneBuild)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(SceneBuild)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(HostRead)->Args({10, 1000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HostRead)->Args({50, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BuildAgainstRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(HostProgramPeakResident)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // 1,250 to 10,000 storeys: the fitted complexity is to come out linear.
 BENCHMARK(ManyStoreys)
     ->Arg(1250)

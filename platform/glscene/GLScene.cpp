@@ -223,6 +223,11 @@ TGLCaptureEmitter TGLBaseSceneObject::CaptureGeometry() {
     return capture;
 }
 
+const TGLCaptureEmitter& TGLBaseSceneObject::Geometry() {
+    if (!FGeometry) FGeometry = std::make_shared<const TGLCaptureEmitter>(CaptureGeometry());
+    return *FGeometry;
+}
+
 void TGLDummyCube::BuildList(TGLRenderContextInfo& rci) {
     if (!FVisibleAtRunTime) return;
     const double h = CubeSize / 2;

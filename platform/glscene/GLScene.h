@@ -208,6 +208,7 @@ public:
     // The object's geometry must be built again before it is drawn next.
     virtual void StructureChanged() {
         FGeometryChanged = true;
+        FGeometry.reset();
         NoteSceneChange();
     }
     bool GeometryChanged() const { return FGeometryChanged; }
@@ -222,6 +223,9 @@ public:
 
     // The geometry as BuildList emits it, captured in local coordinates (no GL needed).
     TGLCaptureEmitter CaptureGeometry();
+    // The same, captured once and shared by whoever needs the object's shape (its extent, a camera fit, the
+    // drawing) until StructureChanged; the drawing lets it go once it has taken what it keeps.
+    const TGLCaptureEmitter& Geometry();
 
 private:
     friend class TGLSceneBuffer;
@@ -232,6 +236,11 @@ private:
     std::vector<TGLBaseSceneObject*> FChildren;
     bool FGeometryChanged = true;
     uint32_t FListHandle = 0;
+    // The geometry revision the display list was compiled from (lists are made only for objects drawn on
+    // their own).
+    uint64_t FListRevision = 0;
+    bool FListFromTriangles = false;
+    std::shared_ptr<const TGLCaptureEmitter> FGeometry;
     // Unique across all objects, so a freed object's revision is never mistaken for a new one's.
     uint64_t FGeometryRevision = 0;
     // The triangles of the last compiled list, kept for drawing with others of the same material.

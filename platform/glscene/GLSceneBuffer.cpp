@@ -36,73 +36,48 @@ void ApplyFace(GLenum face, const TGLFaceProperties& p) {
     glMaterialf(face, GL_SHININESS, std::clamp(p.Shininess, 0.0f, 128.0f));
 }
 
-// Compiles into the display list and keeps the triangles for the vertex arrays at the same time, so the
-// geometry is built once for both.
-class TeeEmitter : public TGLEmitter {
-public:
-    void Begin(GLenum mode) override {
-        FGL.Begin(mode);
-        FCapture.Begin(mode);
-    }
-    void Normal(double x, double y, double z) override {
-        FGL.Normal(x, y, z);
-        FCapture.Normal(x, y, z);
-    }
-    void TexCoord(double s, double t) override {
-        FGL.TexCoord(s, t);
-        FCapture.TexCoord(s, t);
-    }
-    void Vertex(double x, double y, double z) override {
-        FGL.Vertex(x, y, z);
-        FCapture.Vertex(x, y, z);
-    }
-    void End() override {
-        FGL.End();
-        FCapture.End();
-    }
-    // Lines and points keep their own drawing, so only pure triangle geometry can be merged.
-    std::shared_ptr<const TGLBatchGeometry> Geometry() const {
-        auto g = std::make_shared<TGLBatchGeometry>();
-        g->Mergeable = FCapture.Segments.empty() && FCapture.Points.empty() && !FCapture.Triangles.empty();
-        if (g->Mergeable)
-            for (const auto& t : FCapture.Triangles)
-                for (const TGLCapturedVertex& v : t) {
-                    g->Positions.insert(g->Positions.end(),
-                                        {static_cast<float>(v.Position.X), static_cast<float>(v.Position.Y),
-                                         static_cast<float>(v.Position.Z)});
-                    g->Normals.insert(g->Normals.end(),
-                                      {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y),
-                                       static_cast<float>(v.Normal.Z)});
-                }
-        return g;
-    }
-
-    // The box round everything emitted; false when nothing was.
-    bool Box(TVector3& lo, TVector3& hi) const {
-        bool any = false;
-        auto add = [&](const TVector3& p) {
-            if (!any) {
-                lo = hi = p;
-                any = true;
-                return;
+// The triangles of a captured geometry for the vertex arrays. Lines and points keep their own drawing, so
+// only pure triangle geometry can be merged.
+std::shared_ptr<const TGLBatchGeometry> BatchGeometryOf(const TGLCaptureEmitter& capture) {
+    auto g = std::make_shared<TGLBatchGeometry>();
+    g->Mergeable = capture.Segments.empty() && capture.Points.empty() && !capture.Triangles.empty();
+    if (g->Mergeable) {
+        g->Positions.reserve(capture.Triangles.size() * 9);
+        g->Normals.reserve(capture.Triangles.size() * 9);
+        for (const auto& t : capture.Triangles)
+            for (const TGLCapturedVertex& v : t) {
+                g->Positions.insert(g->Positions.end(),
+                                    {static_cast<float>(v.Position.X), static_cast<float>(v.Position.Y),
+                                     static_cast<float>(v.Position.Z)});
+                g->Normals.insert(g->Normals.end(),
+                                  {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y),
+                                   static_cast<float>(v.Normal.Z)});
             }
-            lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
-            hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
-        };
-        for (const auto& t : FCapture.Triangles)
-            for (const TGLCapturedVertex& v : t)
-                add(v.Position);
-        for (const auto& seg : FCapture.Segments)
-            add(seg[0]), add(seg[1]);
-        for (const TVector3& p : FCapture.Points)
-            add(p);
-        return any;
     }
+    return g;
+}
 
-private:
-    TGLImmediateEmitter FGL;
-    TGLCaptureEmitter FCapture;
-};
+// The box round everything captured; false when nothing was.
+bool BoxOf(const TGLCaptureEmitter& capture, TVector3& lo, TVector3& hi) {
+    bool any = false;
+    auto add = [&](const TVector3& p) {
+        if (!any) {
+            lo = hi = p;
+            any = true;
+            return;
+        }
+        lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    };
+    for (const auto& t : capture.Triangles)
+        for (const TGLCapturedVertex& v : t)
+            add(v.Position);
+    for (const auto& seg : capture.Segments)
+        add(seg[0]), add(seg[1]);
+    for (const TVector3& p : capture.Points)
+        add(p);
+    return any;
+}
 
 // Texture objects of the images in use, shared by every scene context (they live in the share group). An
 // image whose last picture has gone loses its texture with the next render.
@@ -299,24 +274,50 @@ void TGLSceneBuffer::SetupLights(const TMatrix4& view, Pass& pass) {
 }
 
 void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
-    if (o->FGeometryChanged || o->FListHandle == 0) {
+    if (!o->FGeometryChanged && o->FGeometryRevision != 0) return;
+    const TGLCaptureEmitter& geometry = o->Geometry();
+    o->FGeometryChanged = false;
+    static uint64_t revisions = 0;
+    o->FGeometryRevision = ++revisions;
+    o->FBatchGeometry = BatchGeometryOf(geometry);
+    o->FHasBox = BoxOf(geometry, o->FBoxMin, o->FBoxMax);
+    // What the drawing keeps is taken; the captured vertices are made again only if asked for.
+    o->FGeometry.reset();
+}
+
+void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
+    // Triangles alone are sent as the merged arrays hold them, so the geometry is not made again; texture
+    // coordinates only come from the object itself.
+    const TGLBatchGeometry* triangles = o->FBatchGeometry.get();
+    const bool fromTriangles = !textured && triangles != nullptr && triangles->Mergeable;
+    if (o->FListHandle == 0 || o->FListRevision != o->FGeometryRevision ||
+        o->FListFromTriangles != fromTriangles) {
         if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
         glNewList(o->FListHandle, GL_COMPILE);
-        TeeEmitter emitter;
-        TGLRenderContextInfo rci{emitter};
-        try {
-            o->BuildList(rci);
-        } catch (...) {
-            glEndList();
-            throw;
+        if (fromTriangles) {
+            const std::vector<float>&p = triangles->Positions, &n = triangles->Normals;
+            glBegin(GL_TRIANGLES);
+            for (size_t i = 0; i + 2 < p.size(); i += 3) {
+                glNormal3f(n[i], n[i + 1], n[i + 2]);
+                glVertex3f(p[i], p[i + 1], p[i + 2]);
+            }
+            glEnd();
+        } else {
+            TGLImmediateEmitter emitter;
+            TGLRenderContextInfo rci{emitter};
+            try {
+                o->BuildList(rci);
+            } catch (...) {
+                glEndList();
+                o->FListRevision = 0;
+                throw;
+            }
         }
         glEndList();
-        o->FGeometryChanged = false;
-        static uint64_t revisions = 0;
-        o->FGeometryRevision = ++revisions;
-        o->FBatchGeometry = emitter.Geometry();
-        o->FHasBox = emitter.Box(o->FBoxMin, o->FBoxMax);
+        o->FListRevision = o->FGeometryRevision;
+        o->FListFromTriangles = fromTriangles;
     }
+    glCallList(o->FListHandle);
 }
 
 void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
@@ -341,7 +342,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
-        glCallList(o->FListHandle);
+        CallList(o);
         glLineWidth(1);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
         return;
@@ -351,7 +352,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         place();
         glDisable(GL_LIGHTING);
         glColor4f(c.R, c.G, c.B, c.A);
-        glCallList(o->FListHandle);
+        CallList(o);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
         return;
     }
@@ -374,15 +375,15 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
         if (textured) {
             BindTexture(m.Texture);
-            glCallList(o->FListHandle);
+            CallList(o, true);
             UnbindTexture();
             return;
         }
-        glCallList(o->FListHandle);
+        CallList(o);
         return;
     }
     place();
-    glCallList(o->FListHandle);
+    CallList(o);
 }
 
 TGLSceneBuffer::~TGLSceneBuffer() {
@@ -521,7 +522,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
         const FrameEntry& e = pass.Batch[i];
         apply(*e.Material);
         glLoadMatrixd((pass.View * e.Absolute).M.data());
-        glCallList(e.Object->FListHandle);
+        CallList(e.Object);
     }
     if (FBatchGroups.empty()) return;
     glLoadMatrixd(pass.View.M.data());

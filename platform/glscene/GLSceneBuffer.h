@@ -3,10 +3,10 @@
 // window point to world point, the objects under a rectangle). It owns no context, so the window control
 // and offscreen users share it.
 //
-// Geometry is compiled into one display list per object and rebuilt only after the object's
-// StructureChanged; opaque objects that stay in place are drawn together from vertex arrays. Display lists
-// live in the share group of SceneShareContext(): every context a buffer renders into must share lists with
-// it (CreateSceneContext makes such contexts).
+// Geometry is captured once per object and taken again only after the object's StructureChanged; opaque
+// objects that stay in place are drawn together from vertex arrays, the others from one display list each.
+// Display lists live in the share group of SceneShareContext(): every context a buffer renders into must
+// share lists with it (CreateSceneContext makes such contexts).
 #pragma once
 
 #include <cstdint>
@@ -96,8 +96,11 @@ private:
     void DrawScene(Pass& pass);
     void DrawObject(TGLBaseSceneObject* object, const TMatrix4& parent, Pass& pass);
     void DrawAxes(const TMatrix4& absolute, Pass& pass);
-    // Builds the object's display list when its geometry changed.
+    // Takes the object's triangles and box from its geometry when the geometry changed.
     void Compile(TGLBaseSceneObject* object);
+    // Draws the object's display list, compiled first when there is none of its present geometry: objects
+    // drawn from the merged arrays never need one.
+    void CallList(TGLBaseSceneObject* object, bool textured = false);
     void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
     // The projection with its depth range fitted to what the scene draws (an orthogonal view also moves its
     // eye up to the scene; FView is the view matrix that goes with it).

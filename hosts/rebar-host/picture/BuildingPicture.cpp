@@ -25,7 +25,8 @@ constexpr double Margin = 0.06;
 
 template <class F> void ForEachVertex(glscene::TGLBaseSceneObject& Obj, const F& Visit) {
     const glscene::TMatrix4 m = Obj.AbsoluteMatrix();
-    const glscene::TGLCaptureEmitter g = Obj.CaptureGeometry();
+    // The object's shape is made once for the extent, the camera fit and the drawing.
+    const glscene::TGLCaptureEmitter& g = Obj.Geometry();
     for (const auto& t : g.Triangles)
         for (const auto& v : t)
             Visit(m.TransformPoint(v.Position));
@@ -51,7 +52,6 @@ void LightMaterials(glscene::TGLBaseSceneObject& Obj) {
             f->Ambient = c;
             f->Emission = {c.R * 0.25f, c.G * 0.25f, c.B * 0.25f, c.A};
         }
-        Obj.StructureChanged();
     }
     for (int32_t i = 0; i < Obj.Count(); ++i)
         LightMaterials(*Obj.Children(i));
