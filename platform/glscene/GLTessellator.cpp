@@ -4,35 +4,38 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <stdexcept>
 
 namespace glscene {
 
 namespace {
 
+// The triangles of one tessellation as the tessellator handed them out: one run per begin and end.
+using TTessRuns = std::vector<std::vector<std::array<double, 3>>>;
+
 struct TessState {
-    TGLEmitter* Emitter;
     TVector3 Normal;
     std::deque<std::array<double, 3>> Vertices; // stable addresses, also for the combined vertices
+    TTessRuns Runs;
     bool Failed = false;
 };
 
 void GLAPIENTRY OnBegin(GLenum, void* data) {
-    static_cast<TessState*>(data)->Emitter->Begin(GL_TRIANGLES);
+    static_cast<TessState*>(data)->Runs.emplace_back();
 }
 
 void GLAPIENTRY OnVertex(void* vertex, void* data) {
     auto* s = static_cast<TessState*>(data);
     const auto* v = static_cast<const double*>(vertex);
-    s->Emitter->Normal(s->Normal);
-    s->Emitter->TexCoord(v[0], v[1]);
-    s->Emitter->Vertex(v[0], v[1], v[2]);
+    if (s->Runs.empty()) s->Runs.emplace_back();
+    s->Runs.back().push_back({v[0], v[1], v[2]});
 }
 
-void GLAPIENTRY OnEnd(void* data) {
-    static_cast<TessState*>(data)->Emitter->End();
-}
+void GLAPIENTRY OnEnd(void*) {}
 
 // Registering an edge-flag callback makes the tessellator give separate triangles only.
 void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
@@ -51,17 +54,28 @@ template <class F> _GLUfuncptr Callback(F* f) {
     return reinterpret_cast<_GLUfuncptr>(f);
 }
 
-} // namespace
-
-void TessellateContours(TGLEmitter& emitter, const std::vector<std::vector<TVector3>>& contours,
-                        const TVector3& normal) {
-    bool any = false;
-    for (const auto& c : contours)
-        any = any || c.size() >= 3;
-    if (!any) return;
+// The tessellation of contours seen along normal. The tessellator answers the same input alike, and a
+// building repeats a few outlines many times over, so the answers are remembered by the exact bits of the
+// input (a bounded number of them).
+const TTessRuns& Tessellate(const std::vector<std::vector<TVector3>>& contours, const TVector3& normal) {
+    thread_local std::map<std::vector<uint64_t>, TTessRuns> known;
+    std::vector<uint64_t> key;
+    const auto put = [&key](double d) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        key.push_back(bits);
+    };
+    put(normal.X), put(normal.Y), put(normal.Z);
+    for (const auto& c : contours) {
+        if (c.size() < 3) continue;
+        key.push_back(c.size());
+        for (const auto& p : c)
+            put(p.X), put(p.Y), put(p.Z);
+    }
+    if (const auto it = known.find(key); it != known.end()) return it->second;
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr) throw std::bad_alloc();
-    TessState state{&emitter, Normalized(normal), {}, false};
+    TessState state{Normalized(normal), {}, {}, false};
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, Callback(&OnBegin));
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, Callback(&OnVertex));
     gluTessCallback(tess, GLU_TESS_END_DATA, Callback(&OnEnd));
@@ -83,6 +97,28 @@ void TessellateContours(TGLEmitter& emitter, const std::vector<std::vector<TVect
     }
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
+    if (known.size() >= 4096) known.clear();
+    return known.emplace(std::move(key), std::move(state.Runs)).first->second;
+}
+
+} // namespace
+
+void TessellateContours(TGLEmitter& emitter, const std::vector<std::vector<TVector3>>& contours,
+                        const TVector3& normal) {
+    bool any = false;
+    for (const auto& c : contours)
+        any = any || c.size() >= 3;
+    if (!any) return;
+    const TVector3 n = Normalized(normal);
+    for (const auto& run : Tessellate(contours, normal)) {
+        emitter.Begin(GL_TRIANGLES);
+        for (const auto& v : run) {
+            emitter.Normal(n);
+            emitter.TexCoord(v[0], v[1]);
+            emitter.Vertex(v[0], v[1], v[2]);
+        }
+        emitter.End();
+    }
 }
 
 TVector3 NewellNormal(const std::vector<TVector3>& points) {
