@@ -267,6 +267,16 @@ void TGLRevolutionSolid::BuildList(TGLRenderContextInfo& rci) {
     auto& e = rci.Emitter;
     const double sign = FNormalDirection == ndInside ? -1.0 : 1.0;
 
+    // The sweep's angles, their cosines and sines worked out once for every profile segment.
+    std::vector<double> cosines(static_cast<size_t>(slices) + 1), sines(cosines.size());
+    for (int32_t j = 0; j <= slices; ++j) {
+        const double t = a0 + (a1 - a0) * j / slices;
+        cosines[static_cast<size_t>(j)] = std::cos(t);
+        sines[static_cast<size_t>(j)] = std::sin(t);
+    }
+    const auto turned = [&](const TVector3& v, int32_t j) {
+        return TVector3{v.X * cosines[static_cast<size_t>(j)], v.Y, -v.X * sines[static_cast<size_t>(j)]};
+    };
     auto surface = [&](double side) {
         e.Begin(GL_TRIANGLES);
         for (size_t i = 0; i + 1 < profile.size(); ++i) {
@@ -274,10 +284,9 @@ void TGLRevolutionSolid::BuildList(TGLRenderContextInfo& rci) {
             // In the profile plane the outside lies to the right of travel.
             const TVector3 n2d = Normalized({q.Y - p.Y, p.X - q.X, 0}) * (sign * side);
             for (int32_t j = 0; j < slices; ++j) {
-                const double t0 = a0 + (a1 - a0) * j / slices, t1 = a0 + (a1 - a0) * (j + 1) / slices;
-                const TVector3 n0 = Revolve(n2d, t0), n1 = Revolve(n2d, t1);
-                const TVector3 p0 = Revolve(p, t0), p1 = Revolve(p, t1), q0 = Revolve(q, t0),
-                               q1 = Revolve(q, t1);
+                const TVector3 n0 = turned(n2d, j), n1 = turned(n2d, j + 1);
+                const TVector3 p0 = turned(p, j), p1 = turned(p, j + 1), q0 = turned(q, j),
+                               q1 = turned(q, j + 1);
                 // A node on the axis makes one of the two triangles degenerate; it is left out.
                 if (Length(Cross(p1 - p0, q0 - p0)) > 0) EmitOrientedTriangle(e, p0, p1, q0, n0, n1, n0);
                 if (Length(Cross(q0 - p1, q1 - p1)) > 0) EmitOrientedTriangle(e, p1, q1, q0, n1, n1, n0);
