@@ -395,9 +395,14 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatched.clear();
     FBatchedAt.clear();
     std::vector<BatchGroup> groups;
-    std::vector<std::vector<float>> vertices, normals;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
-    for (const FrameEntry& e : entries) {
+    // Each merged entry's group first, with the floats each group takes, so that one group's arrays at a
+    // time are made, at their size, and handed to the GL.
+    constexpr size_t none = ~size_t{0};
+    std::vector<size_t> groupOf(entries.size(), none);
+    std::vector<size_t> floats;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FrameEntry& e = entries[i];
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
         if (FUnbatched.count(e.Object) != 0 || geometry == nullptr || !geometry->Mergeable) {
             unbatched.insert(e.Object);
@@ -407,38 +412,48 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                                   [&](const BatchGroup& g) { return g.Material == *e.Material; });
         if (group == groups.end()) {
             groups.push_back({*e.Material, 0, 0});
-            vertices.emplace_back();
-            normals.emplace_back();
+            floats.push_back(0);
             group = groups.end() - 1;
         }
-        const size_t g = static_cast<size_t>(group - groups.begin());
-        std::vector<float>& v = vertices[g];
-        std::vector<float>& n = normals[g];
-        const size_t first = v.size() / 3;
-        for (size_t i = 0; i + 2 < geometry->Positions.size(); i += 3) {
-            const TVector3 p = e.Absolute.TransformPoint(
-                {geometry->Positions[i], geometry->Positions[i + 1], geometry->Positions[i + 2]});
-            const TVector3 q = e.Absolute.TransformVector(
-                {geometry->Normals[i], geometry->Normals[i + 1], geometry->Normals[i + 2]});
-            v.insert(v.end(), {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
-            n.insert(n.end(), {static_cast<float>(q.X), static_cast<float>(q.Y), static_cast<float>(q.Z)});
-        }
-        FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
-        FBatchedAt[e.Object] = {g, first, v.size() / 3 - first};
+        groupOf[i] = static_cast<size_t>(group - groups.begin());
+        floats[groupOf[i]] += geometry->Positions.size() / 3 * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
-    // The buffer objects of the old groups are used again; what is left over is deleted.
+    std::vector<float> v, n;
     for (size_t g = 0; g < groups.size(); ++g) {
+        v.clear();
+        n.clear();
+        v.reserve(floats[g]);
+        n.reserve(floats[g]);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (groupOf[i] != g) continue;
+            const FrameEntry& e = entries[i];
+            const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
+            const size_t first = v.size() / 3;
+            for (size_t k = 0; k + 2 < geometry->Positions.size(); k += 3) {
+                const TVector3 p = e.Absolute.TransformPoint(
+                    {geometry->Positions[k], geometry->Positions[k + 1], geometry->Positions[k + 2]});
+                const TVector3 q = e.Absolute.TransformVector(
+                    {geometry->Normals[k], geometry->Normals[k + 1], geometry->Normals[k + 2]});
+                v.insert(v.end(),
+                         {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
+                n.insert(n.end(),
+                         {static_cast<float>(q.X), static_cast<float>(q.Y), static_cast<float>(q.Z)});
+            }
+            FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
+            FBatchedAt[e.Object] = {g, first, v.size() / 3 - first};
+        }
+        // The buffer objects of the old groups are used again; what is left over is deleted.
         GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0;
         if (buffer == 0) glGenBuffers(1, &buffer);
         groups[g].Buffer = buffer;
-        groups[g].VertexCount = vertices[g].size() / 3;
-        const size_t bytes = vertices[g].size() * sizeof(float);
+        groups[g].VertexCount = v.size() / 3;
+        const size_t bytes = v.size() * sizeof(float);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * bytes), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices[g].data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(bytes),
-                        normals[g].data());
+                        n.data());
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (size_t g = groups.size(); g < FBatchGroups.size(); ++g) {
