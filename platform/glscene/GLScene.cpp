@@ -224,7 +224,14 @@ TGLCaptureEmitter TGLBaseSceneObject::CaptureGeometry() {
 }
 
 const TGLCaptureEmitter& TGLBaseSceneObject::Geometry() {
-    if (!FGeometry) FGeometry = std::make_shared<const TGLCaptureEmitter>(CaptureGeometry());
+    if (!FGeometry) {
+        // Kept for a while, by every object of a large scene at once: without the room left for growth.
+        auto g = std::make_shared<TGLCaptureEmitter>(CaptureGeometry());
+        g->Triangles.shrink_to_fit();
+        g->Segments.shrink_to_fit();
+        g->Points.shrink_to_fit();
+        FGeometry = std::move(g);
+    }
     return *FGeometry;
 }
 
