@@ -4,6 +4,7 @@
 // to each are checked as well.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,7 +48,8 @@ json& Object(json& Model, int32_t Id) {
 }
 
 fs::path Folder() {
-    const fs::path dir = fs::path(::testing::TempDir()) / "hostile-models";
+    // A folder of the process's own: test programs of other builds may run at the same time.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("hostile-models-" + std::to_string(getpid()));
     fs::create_directories(dir);
     return dir;
 }
