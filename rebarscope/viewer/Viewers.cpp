@@ -501,12 +501,16 @@ void TEdo3DViewer::UpdateHint(int32_t X, int32_t Y, std::string& Text) {
 void TEdo3DViewer::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) {
     if (Busy) return;
     TGLSceneViewer::MouseDown(Button, Shift, X, Y);
+    FRoamingPress = false;
     if (Mode == vmRoaming && Cadencer->Enabled()) return;
     if (Button == vcl::mbRight) {
-        if (Mode == vmRoaming)
+        if (Mode == vmRoaming) {
+            // Its release brings no context menu, also when the answer ended roaming meanwhile.
+            FRoamingPress = true;
             RoamingQuestion();
-        else
+        } else {
             SendToForm(WM_RESETMODE, reinterpret_cast<WPARAM>(Handle()));
+        }
         return;
     }
     if (Mode == vmRoaming) {
@@ -640,7 +644,9 @@ void TEdo3DViewer::WndProc(vcl::TMessage& message) {
 }
 
 bool TEdo3DViewer::DoContextPopup(vcl::TPoint MousePos) {
-    if (Mode == vmRoaming) return true;
+    const bool roaming = FRoamingPress || Mode == vmRoaming;
+    FRoamingPress = false;
+    if (roaming) return true;
     return TGLSceneViewer::DoContextPopup(MousePos);
 }
 

@@ -202,7 +202,7 @@ protected:
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
     bool DoMouseWheelDown(vcl::TShiftState Shift, vcl::TPoint MousePos) override;
     bool DoMouseWheelUp(vcl::TShiftState Shift, vcl::TPoint MousePos) override;
-    // In roaming a right press asks its questions; no context menu follows it.
+    // A right press in roaming asks its questions; no context menu follows it.
     bool DoContextPopup(vcl::TPoint MousePos) override;
 
 private:
@@ -213,6 +213,8 @@ private:
     bool FBandShown = false;
     vcl::TRect FBand;
     bool FSharesCamera = false;
+    // The last right press was a roaming question.
+    bool FRoamingPress = false;
 };
 
 class TEdo3DViewers {

@@ -11,6 +11,7 @@
 
 #include "platform/glscene/GLGeomObjects.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win32/Capture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
@@ -477,6 +478,12 @@ using TClicks = std::vector<std::pair<int32_t, int32_t>>;
 struct RoamingFixture : ViewportFixture {
     void Start(const TClicks& Clicks) {
         Extent(-4000, -4000, 4000, 4000);
+        // A right press of roaming never brings the context menu, also when its answer ends roaming (no
+        // answer is queued for a menu).
+        if (!V->PopupMenu) {
+            V->PopupMenu = new vcl::TPopupMenu(Form.get());
+            V->PopupMenu->Items()->Add(new vcl::TMenuItem(Form.get()));
+        }
         Form->Got.clear();
         AnswerRoamingStart(true);
         V->SetMode(vmRoaming);

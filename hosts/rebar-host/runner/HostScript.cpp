@@ -1,6 +1,7 @@
 // Script reading and playing.
 #include "hosts/rebar-host/runner/HostScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "platform/win32/Capture.h"
+#include "platform/win32/Clock.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/EventLoop.h"
 #include "platform/win32/Input.h"
@@ -35,6 +37,7 @@ const std::map<std::string, std::pair<size_t, size_t>> Verbs = {
     {"close", {0, 0}},   // the window's close button in its frame
     {"expect", {1, 64}}, // PART [TEXT...]: the part is shown, and its text is TEXT (words joined by spaces)
     {"modal", {0, 1}},   // [CAPTION] ... "end": steps for the modal form the next step opens
+    {"wait", {1, 1}},    // MS: the program runs on for that many milliseconds of its clock
 };
 
 bool IsWholeNumber(const std::string& T) {
@@ -57,6 +60,9 @@ std::string Joined(const TScriptStep& S, size_t I) {
 bool NamesAPart(const TScriptStep& S) {
     return !IsWholeNumber(S.Args[0]);
 }
+
+// The longest wait a step may ask for, in milliseconds: a minute.
+constexpr int MaxWait = 60000;
 
 int ParseInt(const TScriptStep& S, size_t I) {
     const std::string& t = S.Args.at(I);
@@ -268,6 +274,18 @@ void TScriptRunner::Step(const TScriptStep& S) {
                                "\", not \"" + text + "\"");
     } else if (S.Verb == "close") {
         PostMessage(target, WM_CLOSE, 0, 0);
+    } else if (S.Verb == "wait") {
+        const int ms = ParseInt(S, 0);
+        if (ms < 0 || ms > MaxWait)
+            throw EScriptError("line " + std::to_string(S.Line) + ": a wait lasts 0 to " +
+                               std::to_string(MaxWait) + " milliseconds");
+        // A timer of the wait's own wakes the loop at the end, also when nothing else is going on.
+        const int64_t end = win32::NowMicroseconds() + int64_t{ms} * 1000;
+        const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(std::max(ms, 1)), nullptr);
+        win32::LoopOptions options;
+        options.Name = "script wait";
+        win32::SpinUntil([end] { return win32::NowMicroseconds() >= end; }, options);
+        KillTimer(nullptr, timer);
     } else if (S.Verb == "modal") {
         Drive(S.Nested, S.Args.empty() ? "" : S.Args[0]);
     }

@@ -152,6 +152,43 @@ TEST(HostProgram, ViewButtonsPrintAndTheWholeBuildingThroughNamedParts) {
     EXPECT_GT(Count(print, 0xFFFFFF), print.Width * print.Height / 20);
 }
 
+TEST(HostProgram, ARoamingWalkShowsTheWalkerOfTheSupportFolderAndEndsInTheTopView) {
+    // The slowest walk through the south-east room, paused and ended by a right press.
+    const TRun run = RunHost("box 1 请设置照相机的路径\n"
+                             "modal 设定漫游速度\n"
+                             "  click 44 53\n"
+                             "  click 确定\n"
+                             "end\n"
+                             "click acSetCamera\n"
+                             "click 700 780\n"
+                             "click 1000 780\n"
+                             "box 6 是否结束设定路径\n"
+                             "click 1000 780 right\n"
+                             "wait 300\n"
+                             "capture walk.png client\n"
+                             "click tbxiPause\n"
+                             "box 6 是否结束漫游\n"
+                             "click 640 500 right\n"
+                             "capture after.png client\n"
+                             "close\n",
+                             "roaming");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "host-roaming/out";
+    const Picture walk = ReadPng((out / "walk.png").string());
+    const Picture after = ReadPng((out / "after.png").string());
+    // The sample walker's coat stands in front of the camera; back in the top view it is gone and the
+    // columns show again.
+    EXPECT_GT(Count(walk, 0xFF8000), walk.Width * walk.Height / 20);
+    EXPECT_EQ(Count(after, 0xFF8000), 0);
+    EXPECT_GT(Count(after, 0xFF0000), 100);
+}
+
+TEST(HostProgram, AWaitLongerThanAMinuteIsAFault) {
+    const TRun run = RunHost("wait 60001\n", "long-wait");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("line 1: a wait lasts 0 to 60000 milliseconds"), std::string::npos) << run.Err;
+}
+
 bool IsRed(uint32_t P) {
     return PixelRed(P) > 200 && PixelGreen(P) < 60 && PixelBlue(P) < 60;
 }
