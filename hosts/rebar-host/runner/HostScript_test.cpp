@@ -153,22 +153,19 @@ TEST(HostProgram, ViewButtonsPrintAndTheWholeBuildingThroughNamedParts) {
 }
 
 TEST(HostProgram, ARoamingWalkShowsTheWalkerOfTheSupportFolderAndEndsInTheTopView) {
-    // The slowest walk through the south-east room, paused and ended by a right press.
+    // A walk through the south-east room, two seconds long; the picture is taken while the box at the
+    // path's end shows.
     const TRun run = RunHost("box 1 请设置照相机的路径\n"
                              "modal 设定漫游速度\n"
-                             "  click 44 53\n"
                              "  click 确定\n"
                              "end\n"
                              "click acSetCamera\n"
                              "click 700 780\n"
-                             "click 1000 780\n"
+                             "click 900 780\n"
                              "box 6 是否结束设定路径\n"
-                             "click 1000 780 right\n"
-                             "wait 300\n"
-                             "capture walk.png client\n"
-                             "click tbxiPause\n"
-                             "box 6 是否结束漫游\n"
-                             "click 640 500 right\n"
+                             "box 7 再来一次？ walk.png client\n"
+                             "click 900 780 right\n"
+                             "wait 5000\n"
                              "capture after.png client\n"
                              "close\n",
                              "roaming");
