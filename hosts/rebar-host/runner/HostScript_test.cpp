@@ -170,7 +170,7 @@ TEST(HostProgram, ARoamingWalkShowsTheWalkerOfTheSupportFolderAndEndsInTheTopVie
                              "close\n",
                              "roaming");
     ASSERT_EQ(run.Code, 0) << run.Err;
-    const std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / "host-roaming/out";
+    const std::filesystem::path out = run.Dir / "out";
     const Picture walk = ReadPng((out / "walk.png").string());
     const Picture after = ReadPng((out / "after.png").string());
     // The sample walker's coat stands in front of the camera; back in the top view it is gone and the
