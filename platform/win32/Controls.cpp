@@ -348,6 +348,10 @@ struct Button : Control {
         case BM_CLICK:
             Clicked();
             return 0;
+        case WM_NCHITTEST:
+            // A group box frames other controls: clicks inside it go to what lies beneath.
+            if (Kind() == BS_GROUPBOX) return HTTRANSPARENT;
+            return Default(msg, wParam, lParam);
         case WM_GETDLGCODE:
             if (Kind() == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
             if (Kind() == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
@@ -430,9 +434,10 @@ struct Button : Control {
             }
             return;
         }
-        FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
+        if (Kind() != BS_GROUPBOX) FillRect(p.Dc, &r, Brush(WM_CTLCOLORSTATIC, p.Dc, COLOR_BTNFACE));
         SetTextColor(p.Dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         if (Kind() == BS_GROUPBOX) {
+            // Only the frame and its caption: the controls it holds show through.
             const int h = LineHeight();
             RECT frame{r.left, r.top + h / 2, r.right, r.bottom};
             DrawEdge(p.Dc, &frame, EDGE_ETCHED, BF_RECT);
