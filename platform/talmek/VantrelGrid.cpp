@@ -126,35 +126,29 @@ COLORREF CVantrelGrid::GetColumnBkColor(int column) const {
     return m_columns[static_cast<std::size_t>(column)].background;
 }
 
-void CVantrelGrid::FitColumnsInClientRect(int stretchColumn, int minWidth) {
+void CVantrelGrid::FitColumnsInClientRect(int firstColumn, int minWidth) {
     if (m_columns.empty() || !m_hWnd) return;
     minWidth = std::max(minWidth, 0);
+    const int count = GetNumColumns();
+    const int first = firstColumn >= 0 && firstColumn < count ? firstColumn : 0;
     CRect client;
     GetClientRect(&client);
-    const int available = client.Width();
-    if (stretchColumn >= 0 && stretchColumn < GetNumColumns()) {
-        int others = 0;
-        for (int c = 0; c < GetNumColumns(); ++c) {
-            auto& column = m_columns[static_cast<std::size_t>(c)];
-            column.width = std::max(column.width, minWidth);
-            if (c != stretchColumn) others += column.width;
-        }
-        m_columns[static_cast<std::size_t>(stretchColumn)].width = std::max(available - others, minWidth);
-    } else {
-        int total = 0;
-        for (const auto& column : m_columns)
-            total += std::max(column.width, 1);
-        int used = 0;
-        for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            auto& column = m_columns[c];
-            // The last column takes the rounding, so the columns end at the client's right edge.
-            const int width = c + 1 == m_columns.size()
-                                  ? available - used
-                                  : static_cast<int>(static_cast<long long>(std::max(column.width, 1)) *
-                                                     available / std::max(total, 1));
-            column.width = std::max(width, minWidth);
-            used += column.width;
-        }
+    int available = client.Width();
+    for (int c = 0; c < first; ++c)
+        available -= m_columns[static_cast<std::size_t>(c)].width;
+    int total = 0;
+    for (int c = first; c < count; ++c)
+        total += std::max(m_columns[static_cast<std::size_t>(c)].width, 1);
+    int used = 0;
+    for (int c = first; c < count; ++c) {
+        auto& column = m_columns[static_cast<std::size_t>(c)];
+        // The last column takes the rounding, so the columns end at the client's right edge.
+        const int width = c + 1 == count
+                              ? available - used
+                              : static_cast<int>(static_cast<long long>(std::max(column.width, 1)) *
+                                                 std::max(available, 0) / std::max(total, 1));
+        column.width = std::max(width, minWidth);
+        used += column.width;
     }
     Invalidate(FALSE);
 }

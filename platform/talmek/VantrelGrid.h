@@ -51,10 +51,10 @@ public:
     // The background of the column's cells; rows that are highlighted show the highlight instead.
     void SetColumnBkColor(int column, COLORREF colour);
     COLORREF GetColumnBkColor(int column) const;
-    // Widths that fill the client width: with stretchColumn a valid column, the others keep their widths and
-    // that one takes the rest; otherwise (-1) every column is scaled by the same factor. No column gets less
-    // than minWidth.
-    void FitColumnsInClientRect(int stretchColumn, int minWidth);
+    // Widths that fill the client width: the columns before firstColumn keep their widths, that one and
+    // those after it share the rest in proportion to their widths (-1: every column shares). No column gets
+    // less than minWidth.
+    void FitColumnsInClientRect(int firstColumn, int minWidth);
 
     // ---- Rows and cells
     // Rows added get empty cells; rows removed take their cells with them. A selection past the end goes.

@@ -229,25 +229,26 @@ TEST_F(GridTest, RowsComeAndGoUnderTheSelection) {
 TEST_F(GridTest, ColumnsFillTheClientWidth) {
     struct Case {
         std::vector<int> widths;
-        int stretch, minWidth;
+        int first, minWidth;
         std::vector<int> expected;
     };
     const Case cases[] = {
         {{100, 50, 50}, -1, 20, {150, 75, 75}},
         {{10, 10, 10}, -1, 30, {100, 100, 100}},
-        {{100, 50, 50}, 1, 20, {100, 150, 50}},
-        {{200, 50, 100}, 1, 20, {200, 20, 100}}, // the stretched column keeps its least width
-        {{5, 50, 50}, 2, 20, {20, 50, 230}},
-        {{100, 100, 100}, 7, 20, {100, 100, 100}}, // not a column: scaled alike
+        {{100, 50, 50}, 1, 20, {100, 100, 100}},
+        {{100, 50, 150}, 1, 20, {100, 50, 150}},
+        {{200, 10, 30}, 1, 60, {200, 60, 60}}, // too little room: the least width holds
+        {{5, 50, 50}, 2, 20, {5, 50, 245}},
+        {{100, 100, 100}, 7, 20, {100, 100, 100}}, // not a column: every column shares
     };
     for (const Case& c : cases) {
         for (int i = 0; i < 3; ++i)
             grid.SetColumnWidth(i, c.widths[static_cast<std::size_t>(i)]);
-        grid.FitColumnsInClientRect(c.stretch, c.minWidth);
+        grid.FitColumnsInClientRect(c.first, c.minWidth);
         std::vector<int> widths;
         for (int i = 0; i < 3; ++i)
             widths.push_back(grid.GetColumnWidth(i));
-        EXPECT_EQ(widths, c.expected) << "stretch " << c.stretch << " min " << c.minWidth;
+        EXPECT_EQ(widths, c.expected) << "first " << c.first << " min " << c.minWidth;
     }
 }
 
