@@ -538,9 +538,14 @@ void TTessarCustomViewGrid::MouseDown(TMouseButton Button, TShiftState Shift, in
             Perform(WM_SIZE, 0, 0);
         }
     TTessarDrawGrid::MouseDown(Button, Shift, X, Y);
+    if (FSizingHints && (GridState == gsColSizing || GridState == gsRowSizing)) {
+        PlaceSizingHint(X, Y);
+        FHintBox->SetHintText(SizingHintText());
+    }
 }
 
 void TTessarCustomViewGrid::WndProc(TMessage& Message) {
+    if (Message.Msg == CM_MOUSELEAVE) HideHints();
     if (Message.Msg == WM_SIZE && InplaceEdit && InplaceEdit->ListVisible() &&
         InplaceEdit->ActiveList() == InplaceEdit->PickList())
         // The pick list would stay where the cell no longer is; it closes without a value.

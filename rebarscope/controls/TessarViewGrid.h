@@ -11,11 +11,61 @@
 #include <vector>
 
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
 #include "rebarscope/controls/TessarGrid.h"
 
 namespace rebarscope {
 
 class TRichSymbolDraw;
+class TTessarCustomViewGrid;
+
+// The text part of a comment's callout.
+class TCustomCommentMemo : public vcl::TCustomMemo {
+public:
+    explicit TCustomCommentMemo(TComponent* AOwner);
+};
+
+// A comment's callout beside its cell: a leader from the cell's corner, the memo with the text and a
+// shadow. It lives on the grid.
+class TCustomCommentBox : public vcl::TGraphicControl {
+public:
+    explicit TCustomCommentBox(TTessarCustomViewGrid* AGrid);
+    // Shows the text with the box's top-left corner at Pos (grid client coordinates).
+    void ShowAt(const std::string& Text, TPoint Pos);
+    // Shows or hides the box and its memo together.
+    void SetBoxVisible(bool Value);
+    TCustomCommentMemo* Memo() const { return FMemo; }
+
+protected:
+    void Paint() override;
+
+private:
+    void PlaceMemo();
+    TCustomCommentMemo* FMemo = nullptr;
+    TPoint FLastPos;
+    TPoint FLastMouse;
+    TTessarCustomViewGrid* FGrid;
+};
+
+// The readout of a size while a border is dragged: a read-only popup the mouse passes through.
+class TCustomHintBox : public vcl::TCustomEdit {
+public:
+    explicit TCustomHintBox(TComponent* AOwner);
+    // The text, with the box as wide as the text and 10 pixels.
+    void SetHintText(const std::string& Value);
+    void ShowAt(TPoint ScreenPos);
+    void HideHint();
+    bool Shown() const;
+
+protected:
+    void CreateParams(vcl::TCreateParams& Params) override;
+    void Dispatch(vcl::TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
+
+private:
+    TPoint FLastPos;
+    TPoint FLastMouse;
+};
 
 enum class TCellAttribute {
     caFontName,
@@ -161,6 +211,13 @@ public:
     // Whether the cell shows a row number or column letters instead of its value; the text to show.
     bool NumberingText(int32_t ACol, int32_t ARow, std::string& Text) const;
 
+    // ---- Comments and the size readout --------------------------------------------------------------------
+    TCustomCommentBox* CommentBox() const { return FCommentBox; }
+    TCustomHintBox* HintBox() const { return FHintBox; }
+    // The readout of the border drag in progress.
+    std::string SizingHintText();
+    void HideHints();
+
     // ---- The width a column needs for its widest cell -----------------------------------------------------
     int32_t AutoColWidth(int32_t ACol);
 
@@ -204,10 +261,14 @@ public:
 
 protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseMove(vcl::TShiftState Shift, int32_t X, int32_t Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int32_t X, int32_t Y) override;
     void Notification(TComponent* AComponent, vcl::TOperation Operation) override;
 
 private:
     void ToggleBool(int32_t ACol, int32_t ARow);
+    void UpdateComment(int32_t X, int32_t Y);
+    void PlaceSizingHint(int32_t X, int32_t Y);
     // The check box of a Boolean cell in its content rectangle.
     TRect CheckBoxRect(const TRect& AContent) const;
     TRect CellContent(int32_t ACol, int32_t ARow, const TRect& ACellRect);
@@ -235,6 +296,9 @@ private:
     TRichSymbolDraw* FRichDraw = nullptr; // owned as a component of the grid
     vcl::TCustomImageList* FImages = nullptr;
     bool FCommentMarks = true;
+    TCustomCommentBox* FCommentBox = nullptr; // owned as components of the grid
+    bool FSizingHints = true;
+    TCustomHintBox* FHintBox = nullptr;
 };
 
 class TTessarViewGrid : public TTessarCustomViewGrid {

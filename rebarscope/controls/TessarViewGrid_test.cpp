@@ -559,5 +559,112 @@ TEST_F(ViewGridTest, APictureOfEveryKindOfCell) {
     Grid->SetImages(nullptr);
 }
 
+// ---- Comments and the size readout ------------------------------------------------------------------------
+TEST_F(ViewGridTest, HoveringACommentedCellShowsTheCalloutBesideItAndLeavingTheGridHidesIt) {
+    Data.Set(2, 3, [](TCellAttrInfo& a) {
+        a.ShowComment = true;
+        a.Comment = "钢筋保护层";
+    });
+    for (int c = 3; c <= 4; ++c)
+        Data.Set(c, 6, [](TCellAttrInfo& a) {
+            a.MergeID = 9;
+            a.ShowComment = true;
+            a.Comment = "merged";
+        });
+    Show();
+    const HWND g = Grid->Handle();
+    const TRect c = Grid->CellRect(2, 3);
+    win32::MouseMove(g, c.Left + 10, c.Top + 10);
+    Pump();
+    TCustomCommentBox* box = Grid->CommentBox();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->Visible());
+    EXPECT_EQ(box->Left(), c.Right);
+    EXPECT_EQ(box->Top(), c.Top - 10);
+    EXPECT_EQ(box->Memo()->Text(), "钢筋保护层");
+    EXPECT_TRUE(IsWindowVisible(box->Memo()->Handle()));
+    EXPECT_EQ(box->Memo()->Left(), box->Left() + 15);
+    Grid->Invalidate();
+    Pump();
+    box->Memo()->Invalidate();
+    Pump();
+    const Picture p = win32::CaptureClient(g);
+    WritePng("view-grid-comment.png", p);
+    const TRect memo = box->Memo()->BoundsRect();
+    EXPECT_EQ(p.Pixel(memo.Right - 3, memo.Bottom - 3), Px(clInfoBk));
+    EXPECT_GT(InkIn(p, memo), 10) << "the comment's text";
+    EXPECT_EQ(p.Pixel(box->Left() + 3, box->Top() + 9), 0u) << "the corner's triangle";
+    EXPECT_EQ(p.Pixel(box->Left() + box->Width() - 2, box->Top() + 20), PixelRGB(128, 128, 128))
+        << "the shadow";
+
+    const TRect other = Grid->CellRect(1, 4);
+    win32::MouseMove(g, other.Left + 5, other.Top + 5);
+    Pump();
+    EXPECT_FALSE(box->Visible());
+    EXPECT_FALSE(IsWindowVisible(box->Memo()->Handle()));
+
+    const TRect m = Grid->CellRect(3, 6);
+    win32::MouseMove(g, m.Left + 5, m.Top + 5);
+    Pump();
+    EXPECT_TRUE(box->Visible());
+    EXPECT_EQ(box->Left(), Grid->CellRect(4, 6).Right) << "beside the whole merged area";
+    EXPECT_EQ(box->Memo()->Text(), "merged");
+
+    POINT outside{600, 400};
+    ClientToScreen(Form->Handle(), &outside);
+    win32::MouseMoveScreen(outside.x, outside.y);
+    Pump();
+    EXPECT_FALSE(box->Visible()) << "leaving the grid hides it";
+
+    Grid->ShowComment = false;
+    win32::MouseMove(g, c.Left + 10, c.Top + 10);
+    Pump();
+    EXPECT_FALSE(box->Visible());
+}
+
+TEST_F(ViewGridTest, DraggingABorderShowsTheSizeInPixelsAndMillimetres) {
+    Grid->SetOptions(Grid->Options() + TGridOptions{goRowSizing});
+    Show();
+    const HWND g = Grid->Handle();
+    const TRect h = Grid->CellRect(1, 0);
+    win32::MouseDown(g, MouseButton::Left, h.Right, 5);
+    Pump();
+    ASSERT_EQ(Grid->GridState, gsColSizing);
+    TCustomHintBox* hint = Grid->HintBox();
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->Shown());
+    RECT wr{};
+    GetWindowRect(hint->Handle(), &wr);
+    POINT at{h.Right - 15, 5 + 10};
+    ClientToScreen(g, &at);
+    EXPECT_EQ(wr.left, at.x);
+    EXPECT_EQ(wr.top, at.y);
+    const int32_t ofs = Grid->SizingPos - h.Right;
+    win32::MouseMove(g, h.Left + 96 - ofs, 5);
+    Pump();
+    EXPECT_EQ(hint->Text(), "宽度: 96 象素 (25.4 毫米)");
+    GetWindowRect(hint->Handle(), &wr);
+    EXPECT_EQ(wr.right - wr.left, MeasureText(hint->Font(), hint->Text()).cx + 10);
+    EXPECT_EQ(SendMessage(hint->Handle(), WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+    WritePng("view-grid-readout.png", win32::CaptureWindow(hint->Handle()));
+    win32::MouseUp(g, MouseButton::Left, h.Left + 96 - ofs, 5);
+    Pump();
+    EXPECT_FALSE(hint->Shown());
+    EXPECT_EQ(Grid->ColWidths(1), 96);
+
+    const TRect v = Grid->CellRect(0, 2);
+    win32::Advance(1000);
+    win32::MouseDown(g, MouseButton::Left, 5, v.Bottom);
+    Pump();
+    ASSERT_EQ(Grid->GridState, gsRowSizing);
+    const int32_t rowOfs = Grid->SizingPos - v.Bottom;
+    win32::MouseMove(g, 5, v.Top + 48 - rowOfs);
+    Pump();
+    EXPECT_EQ(hint->Text(), "高度: 48 象素 (12.7 毫米)");
+    win32::MouseUp(g, MouseButton::Left, 5, v.Top + 48 - rowOfs);
+    Pump();
+    EXPECT_FALSE(hint->Shown());
+}
+
 } // namespace
 } // namespace rebarscope
