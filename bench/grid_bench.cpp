@@ -12,6 +12,7 @@
 //   build/default/bench/grid_bench
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,24 +31,20 @@ using namespace vcl;
 using rebarscope::TGridDrawState;
 using rebarscope::TTessarDrawGrid;
 
-// A shown form with the grid filling it, on a fresh window system.
-struct GridWindow {
-    explicit GridWindow(int32_t Rows) {
+// A shown form with a grid filling it, on a fresh window system; Setup gives the grid its cells.
+template <class G> struct ShownGrid {
+    ShownGrid(int32_t Rows, const std::function<void(G*)>& Setup) {
         win32::ResetWindowSystem();
         win32::UseVirtualClock();
         Form = CreateOwned<TForm>(nullptr);
         Form->SetBounds(0, 0, 840, 660);
-        Grid = new TTessarDrawGrid(Form.get());
+        Grid = new G(Form.get());
         Grid->SetBorderStyle(bsNone);
         Grid->SetParent(Form.get());
         Grid->SetColCount(10);
         Grid->SetRowCount(Rows);
         Grid->SetBounds(0, 0, 800, 600);
-        Grid->OnDrawCell = [](TObject*, TCanvas* C, int32_t, int32_t R, TRect Rect, TGridDrawState,
-                              bool& Handled) {
-            C->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, std::to_string(R));
-            Handled = true;
-        };
+        Setup(Grid);
         Form->Show();
         Grid->SetFocus();
         win32::ProcessMessages();
@@ -55,10 +52,12 @@ struct GridWindow {
         Grid->SetClientSize(800, 600);
         win32::ProcessMessages();
     }
-    ~GridWindow() {
+    ~ShownGrid() {
         Form.reset();
         win32::ResetWindowSystem();
     }
+    ShownGrid(const ShownGrid&) = delete;
+    ShownGrid& operator=(const ShownGrid&) = delete;
     void Scroll(WORD Code, WORD Pos = 0) {
         Grid->Perform(WM_VSCROLL, MAKEWPARAM(Code, Pos));
         win32::ProcessMessages();
@@ -69,12 +68,23 @@ struct GridWindow {
         win32::SetKeyState(VK_CONTROL, false);
         win32::ProcessMessages();
     }
+    TOwnedPtr<TForm> Form;
+    G* Grid = nullptr;
+};
+
+struct GridWindow : ShownGrid<TTessarDrawGrid> {
+    explicit GridWindow(int32_t Rows)
+        : ShownGrid(Rows, [](TTessarDrawGrid* G) {
+              G->OnDrawCell = [](TObject*, TCanvas* C, int32_t, int32_t R, TRect Rect, TGridDrawState,
+                                 bool& Handled) {
+                  C->TextRect(Rect, Rect.Left + 2, Rect.Top + 2, std::to_string(R));
+                  Handled = true;
+              };
+          }) {}
     void Home() {
         Grid->SetRow(1);
         Scroll(SB_TOP);
     }
-    TOwnedPtr<TForm> Form;
-    TTessarDrawGrid* Grid = nullptr;
 };
 
 void Args(benchmark::internal::Benchmark* B) {
@@ -151,61 +161,31 @@ using rebarscope::TTessarViewGrid;
 
 enum ViewKind { vkFlat = 0, vkTree = 1, vkSelected = 2 };
 
-struct ViewGridWindow {
-    ViewGridWindow(int32_t Rows, ViewKind Kind) {
-        win32::ResetWindowSystem();
-        win32::UseVirtualClock();
-        Form = CreateOwned<TForm>(nullptr);
-        Form->SetBounds(0, 0, 840, 660);
-        Grid = new TTessarViewGrid(Form.get());
-        Grid->SetBorderStyle(bsNone);
-        Grid->SetParent(Form.get());
-        Grid->SetColCount(10);
-        Grid->SetRowCount(Rows);
-        Grid->SetBounds(0, 0, 800, 600);
-        for (int32_t c = 0; c < 10; ++c)
-            Grid->SetColWidths(c, 64);
-        // Nothing is stored: every answer comes from the indices.
-        Grid->OnQueryCellValue = [](TObject*, int32_t C, int32_t R, std::string& V) {
-            V = std::to_string(R) + "." + std::to_string(C);
-        };
-        Grid->OnQueryCellAttribute = [](TObject*, int32_t, int32_t R, TCellAttributes, TCellAttrInfo& A) {
-            if (R % 2) A.BackColor = 0xF0F0F0;
-            A.HorzAlign = 2;
-        };
-        if (Kind == vkTree) {
-            Grid->SetIsTree(true);
-            Grid->OnQueryRowLevel = [](TObject*, int32_t R, uint8_t& L) { L = R <= 1 ? 0 : 1; };
-            Grid->OnQueryRowParent = [](TObject*, int32_t R, int32_t& P) { P = R <= 1 ? -1 : 1; };
-        }
-        Form->Show();
-        Grid->SetFocus();
-        win32::ProcessMessages();
-        Grid->SetClientSize(800, 600);
-        win32::ProcessMessages();
-        if (Kind == vkSelected) {
-            Grid->Selections()->Add(std::make_unique<rebarscope::TRangeSelection>(
-                                        rebarscope::TGridRect{1, 1, 9, std::min(Rows - 1, 100000)}),
-                                    true);
-            win32::ProcessMessages();
-        }
-    }
-    ~ViewGridWindow() {
-        Form.reset();
-        win32::ResetWindowSystem();
-    }
-    void Scroll(WORD Code, WORD Pos = 0) {
-        Grid->Perform(WM_VSCROLL, MAKEWPARAM(Code, Pos));
+struct ViewGridWindow : ShownGrid<TTessarViewGrid> {
+    ViewGridWindow(int32_t Rows, ViewKind Kind)
+        : ShownGrid(Rows, [Kind](TTessarViewGrid* G) {
+              for (int32_t c = 0; c < 10; ++c)
+                  G->SetColWidths(c, 64);
+              // Nothing is stored: every answer comes from the indices.
+              G->OnQueryCellValue = [](TObject*, int32_t C, int32_t R, std::string& V) {
+                  V = std::to_string(R) + "." + std::to_string(C);
+              };
+              G->OnQueryCellAttribute = [](TObject*, int32_t, int32_t R, TCellAttributes, TCellAttrInfo& A) {
+                  if (R % 2) A.BackColor = 0xF0F0F0;
+                  A.HorzAlign = 2;
+              };
+              if (Kind == vkTree) {
+                  G->SetIsTree(true);
+                  G->OnQueryRowLevel = [](TObject*, int32_t R, uint8_t& L) { L = R <= 1 ? 0 : 1; };
+                  G->OnQueryRowParent = [](TObject*, int32_t R, int32_t& P) { P = R <= 1 ? -1 : 1; };
+              }
+          }) {
+        if (Kind != vkSelected) return;
+        Grid->Selections()->Add(std::make_unique<rebarscope::TRangeSelection>(
+                                    rebarscope::TGridRect{1, 1, 9, std::min(Rows - 1, 100000)}),
+                                true);
         win32::ProcessMessages();
     }
-    void Key(int Vk, bool Ctrl) {
-        win32::SetKeyState(VK_CONTROL, Ctrl);
-        Grid->Perform(WM_KEYDOWN, static_cast<WPARAM>(Vk));
-        win32::SetKeyState(VK_CONTROL, false);
-        win32::ProcessMessages();
-    }
-    TOwnedPtr<TForm> Form;
-    TTessarViewGrid* Grid = nullptr;
 };
 
 void ViewArgs(benchmark::internal::Benchmark* B) {
