@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/Capture.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/CodePage.h"
@@ -664,6 +665,57 @@ TEST_F(ViewGridTest, DraggingABorderShowsTheSizeInPixelsAndMillimetres) {
     win32::MouseUp(g, MouseButton::Left, 5, v.Top + 48 - rowOfs);
     Pump();
     EXPECT_FALSE(hint->Shown());
+}
+
+// ---- A colour column --------------------------------------------------------------------------------------
+TEST_F(ViewGridTest, AColourColumnDrawsSwatchesAndItsListSetsTheNumber) {
+    Data.Values[{2, 1}] = "255";
+    Data.Values[{2, 2}] = "65280";
+    Grid->OnQueryEditStyle = [](TObject*, int32_t c, int32_t, TEditStyle& s) {
+        if (c == 2) s = esColorList;
+    };
+    Grid->OnDrawCell = [this](TObject*, TCanvas* cv, int32_t c, int32_t r, TRect rect, TGridDrawState,
+                              bool& handled) {
+        if (c != 2 || r < 1) return;
+        cv->Brush()->SetColor(static_cast<TColor>(StrToIntDef(ValueOf(c, r), 0)));
+        cv->FillRect({rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3});
+        handled = true;
+    };
+    Show();
+    Picture p = Shot();
+    const TPoint red = Centre(Grid->CellRect(2, 1)), green = Centre(Grid->CellRect(2, 2));
+    EXPECT_EQ(p.Pixel(red.X, red.Y), PixelRGB(255, 0, 0));
+    EXPECT_EQ(p.Pixel(green.X, green.Y), PixelRGB(0, 255, 0));
+
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    auto altDown = [&] {
+        win32::KeyDown(VK_MENU);
+        win32::KeyPress(VK_DOWN);
+        win32::KeyUp(VK_MENU);
+        Pump();
+    };
+    Key(VK_F2);
+    altDown();
+    ASSERT_TRUE(Grid->InplaceEdit);
+    ASSERT_TRUE(Grid->InplaceEdit->ListVisible());
+    Key(VK_UP);
+    Key(VK_UP);
+    Key(VK_RETURN);
+    EXPECT_EQ(Data.Writes, std::vector<std::string>{"2,1=65535"}) << "yellow, two rows above red";
+    EXPECT_FALSE(Grid->EditorMode());
+    p = Shot();
+    EXPECT_EQ(p.Pixel(red.X, red.Y), PixelRGB(255, 255, 0));
+
+    // A change of the grid's size closes an open list without taking its value.
+    Key(VK_F2);
+    altDown();
+    ASSERT_TRUE(Grid->InplaceEdit->ListVisible());
+    Key(VK_DOWN);
+    Grid->SetBounds(0, 0, 500, 360);
+    Pump();
+    EXPECT_FALSE(Grid->InplaceEdit->ListVisible());
+    EXPECT_EQ(Data.Writes.size(), 1u);
 }
 
 } // namespace
