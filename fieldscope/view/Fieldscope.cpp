@@ -12,6 +12,7 @@
 #include "fieldscope/render/HostInterfaces.h"
 #include "fieldscope/render/VKIOrthoTransformationContext.h"
 #include "fieldscope/render/VkiPosition.h"
+#include "fieldscope/view/ViewDialogHolder.h"
 #include "platform/mfc/Module.h"
 #include "platform/talmek/I18n.h"
 #include "platform/talmek/PrintSetup.h"
@@ -125,6 +126,8 @@ CFieldscope::~CFieldscope() {
     delete m_printerDevice;
     m_printerDevice = nullptr;
     views_list.remove(this);
+    // The dialogs follow the views: with the last view they go too.
+    if (views_list.empty()) ViewDialogHolder::Instance().DestroyAll();
     // What was filled from the OpenGL device goes before it: the interactor, then the drawing function.
     vgl_IActorEnd(m_iactor);
     m_iactor = nullptr;
@@ -238,6 +241,7 @@ void CFieldscope::OnInitialUpdate() {
 
 void CFieldscope::OnDestroy() {
     TerminalServicesHelper::UnRegister(m_hWnd);
+    ViewDialogHolder::Instance().OnViewDestroyed(this);
     StopSpin();
     CVantrelView::OnDestroy();
     m_dfdv->SetWindow(nullptr);
@@ -516,6 +520,10 @@ void CFieldscope::GetRightBottomViewDirection(float d[3], float a) const {
 }
 
 void CFieldscope::UpdateContextMenu(CMenu*) {}
+
+void CFieldscope::RefreshModelessDialogs() {
+    ViewDialogHolder::Instance().RefreshAll(this);
+}
 
 unsigned CFieldscope::GetDragMode() const {
     return m_dragMode;

@@ -196,7 +196,8 @@ public:
     void StartPositioningLantern(VkiPosition* lantern);
     void StopPositioningLantern();
     void GetVkiViewDirection(float direction[3]) const;
-    void RefreshModelessDialogs() {}
+    // Hands this view to the open modeless dialogs.
+    void RefreshModelessDialogs();
 
     // ---- Draw list ----
     bool IsDisplayed(const IDrawing3D* drawing) const;
