@@ -13,7 +13,11 @@
 #include "fieldscope/render/VKIOrthoTransformationContext.h"
 #include "fieldscope/render/VkiPosition.h"
 #include "fieldscope/view/ViewDialogHolder.h"
+#include "fieldscope/view/ViewMenus.h"
+#include "platform/mfc/AfxMenu.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Module.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/talmek/I18n.h"
 #include "platform/talmek/PrintSetup.h"
 #include "platform/talmek/UiHelpers.h"
@@ -26,6 +30,7 @@
 #include "platform/vki/ZBuffer.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Responder.h"
+#include "platform/win32/Session.h"
 #include "platform/win32/System.h"
 #include "platform/zorvik/Assert.h"
 #include "platform/zorvik/DebugLog.h"
@@ -78,29 +83,38 @@ ON_WM_DESTROY()
 ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_WM_LBUTTONDOWN()
-ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_RBUTTONDBLCLK()
-ON_WM_MOUSEWHEEL()
-ON_WM_SETCURSOR()
-ON_WM_KEYDOWN()
+ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
-ON_COMMAND(41000, OnNormal)
-ON_COMMAND(41001, OnRotate)
-ON_COMMAND(41080, OnRotateCenter)
-ON_COMMAND(41081, OnRotateAxis)
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEWHEEL()
+ON_WM_RBUTTONDBLCLK()
 ON_COMMAND(41002, OnPan)
+ON_COMMAND(41001, OnRotate)
 ON_COMMAND(41003, OnZoom)
+ON_COMMAND(41000, OnNormal)
+ON_WM_CONTEXTMENU()
+ON_COMMAND(41004, OnSpin)
+ON_COMMAND(41005, OnFitall)
+ON_WM_SETCURSOR()
+ON_COMMAND(41058, OnColorkeyHide)
+ON_COMMAND(41057, OnColorkeyModify)
+ON_UPDATE_COMMAND_UI(41002, OnUpdatePan)
+ON_UPDATE_COMMAND_UI(41001, OnUpdateRotate)
+ON_UPDATE_COMMAND_UI(41004, OnUpdateSpin)
+ON_UPDATE_COMMAND_UI(41013, OnUpdateViewZoomin)
+ON_UPDATE_COMMAND_UI(41014, OnUpdateViewZoomout)
+ON_UPDATE_COMMAND_UI(41003, OnUpdateZoom)
+ON_WM_KEYDOWN()
 ON_COMMAND(41013, OnViewZoomin)
 ON_COMMAND(41014, OnViewZoomout)
-ON_COMMAND(41004, OnSpin)
-ON_COMMAND(41077, OnViewEscapeDragMode)
-ON_COMMAND(41005, OnFitall)
-ON_COMMAND(41057, OnColorkeyModify)
-ON_COMMAND(41058, OnColorkeyHide)
 ON_COMMAND(41084, ZoomInOneStep)
 ON_COMMAND(41085, ZoomOutOneStep)
+ON_COMMAND(41081, OnRotateAxis)
+ON_UPDATE_COMMAND_UI(41081, OnUpdateRotateAxis)
+ON_COMMAND(41080, OnRotateCenter)
+ON_UPDATE_COMMAND_UI(41080, OnUpdateRotateCenter)
+ON_COMMAND(41077, OnViewEscapeDragMode)
 END_MESSAGE_MAP()
 
 std::list<CFieldscope*> CFieldscope::views_list;
@@ -111,6 +125,8 @@ bool CFieldscope::s_staticsFilled = false;
 // ---- Construction and destruction
 
 CFieldscope::CFieldscope() {
+    // The menus join the module current now, whose resources the view's menus are loaded from.
+    InstallFieldscopeViewMenus();
     m_pageSetupDlg = std::make_unique<CBaseSetupDlg>(nullptr, nullptr, 6, this);
     if (!s_staticsFilled) {
         InitializeFieldscopeStatics();
@@ -518,8 +534,6 @@ void CFieldscope::GetLeftBottomViewDirection(float d[3], float a) const {
 void CFieldscope::GetRightBottomViewDirection(float d[3], float a) const {
     Put(d, -a, -1, 1);
 }
-
-void CFieldscope::UpdateContextMenu(CMenu*) {}
 
 void CFieldscope::RefreshModelessDialogs() {
     ViewDialogHolder::Instance().RefreshAll(this);
@@ -2051,4 +2065,150 @@ void CFieldscope::OnTimer(UINT_PTR nIDEvent) {
         vgl_IActorSpin(m_iactor, 0);
     }
     CVantrelView::OnTimer(nIDEvent);
+}
+
+// ---- Menus: update handlers, menu texts, the context menu ----
+
+void CFieldscope::OnUpdatePan(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41002);
+    UpdateMenuText(pCmdUI, GetPanKeys());
+}
+
+void CFieldscope::OnUpdateRotate(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41001);
+    UpdateMenuText(pCmdUI, GetRotateKeys());
+}
+
+void CFieldscope::OnUpdateZoom(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41003);
+    UpdateMenuText(pCmdUI, GetZoomKeys());
+}
+
+void CFieldscope::OnUpdateSpin(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41004);
+}
+
+void CFieldscope::OnUpdateViewZoomin(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41013);
+}
+
+void CFieldscope::OnUpdateViewZoomout(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41014);
+}
+
+void CFieldscope::OnUpdateRotateAxis(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41081);
+}
+
+void CFieldscope::OnUpdateRotateCenter(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(GetDragMode() == 41080);
+    // The screen centre comes from the depth buffer, which a remote session does not give reliably.
+    pCmdUI->Enable(!TerminalServicesHelper::IsRemoteTerminal());
+}
+
+namespace {
+
+// The item text of the command in the full view menu; empty when the menu or the item is missing.
+AString ViewMenuText(UINT id) {
+    CMenu menu;
+    if (!menu.LoadMenu(fieldscope_menus::kViewMenu)) return AString();
+    CString text;
+    menu.GetMenuString(id, text, MF_BYCOMMAND);
+    return i18n::AStr(text);
+}
+
+} // namespace
+
+void CFieldscope::UpdateMenuText(CCmdUI* pCmdUI, unsigned keys) {
+    if (!pCmdUI || !pCmdUI->m_pMenu) return;
+    AString text = ViewMenuText(pCmdUI->m_nID) + L"\t";
+    if (keys & 0x10000) text += i18n::LoadAString(41065) + L"+";
+    if (keys & 8) text += i18n::LoadAString(41066) + L"+";
+    if (keys & 4) text += i18n::LoadAString(41067) + L"+";
+    text += i18n::LoadAString(41068);
+    pCmdUI->SetText(i18n::CStr(text));
+}
+
+void CFieldscope::UpdateContextMenu(CMenu* menu) {
+    const unsigned mode = GetDragMode();
+    if (!menu || mode == 41000) return;
+    CMenu escape;
+    if (!escape.LoadMenu(fieldscope_menus::kEscape)) return;
+    CMenu* items = escape.GetSubMenu(0);
+    if (!items) return;
+    CString format;
+    items->GetMenuString(41077, format, MF_BYCOMMAND);
+    AString text;
+    text.Format(i18n::AStr(format).c_str(), ViewMenuText(mode).c_str());
+    items->ModifyMenu(41077, MF_BYCOMMAND | MF_STRING, 41077, i18n::CStr(text));
+    InsertMenuItemsIntoBaseMenu(menu, items, 0);
+}
+
+void CFieldscope::OnContextMenu(CWnd*, CPoint point) {
+    CPoint client = point;
+    ScreenToClient(&client);
+    m_contextColorKey = GetColorKeyHit(client);
+    // The main window owns the popup, so a choice reaches the active view through its command routing.
+    CWnd* owner = AfxGetMainWnd();
+    if (!owner || !owner->m_hWnd) owner = this;
+    const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
+    CMenu menu;
+    if (m_contextColorKey && menu.LoadMenu(fieldscope_menus::kColorKey)) {
+        if (CMenu* popup = menu.GetSubMenu(0)) {
+            popup->TrackPopupMenu(flags, point.x, point.y, owner);
+            return;
+        }
+        menu.DestroyMenu();
+    }
+    if (!menu.LoadMenu(fieldscope_menus::kViewInteraction)) return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (!popup) return;
+    UpdateContextMenu(popup);
+    CMenu common;
+    if (common.LoadMenu(fieldscope_menus::kViewInteraction2))
+        InsertMenuItemsIntoBaseMenu(popup, common.GetSubMenu(0), static_cast<int>(popup->GetMenuItemCount()));
+    popup->CheckMenuItem(GetDragMode(), MF_BYCOMMAND | MF_CHECKED);
+    popup->TrackPopupMenu(flags, point.x, point.y, owner);
+}
+
+// ---- Terminal services ----
+
+BOOL CFieldscope::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_WTSSESSION_CHANGE) {
+        const bool remote = wParam == WTS_REMOTE_CONNECT || wParam == WTS_REMOTE_DISCONNECT;
+        const bool connect = wParam == WTS_CONSOLE_CONNECT || wParam == WTS_REMOTE_CONNECT;
+        PreHandleTerminalServiceSwitch(remote, connect);
+        if (wParam == WTS_CONSOLE_DISCONNECT || wParam == WTS_REMOTE_DISCONNECT) {
+            // Without the console the depth buffer cannot be trusted for the screen centre.
+            if (wParam == WTS_CONSOLE_DISCONNECT && GetDragMode() == 41080) SetDragMode(41001);
+            if (CloseOnSessionDisconnect()) {
+                if (pResult) *pResult = 0;
+                return TRUE;
+            }
+        }
+    }
+    return CVantrelView::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+bool CFieldscope::CloseOnSessionDisconnect() {
+    CFrameWnd* frame = GetParentFrame();
+    while (frame && !frame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) {
+        if (!frame->GetParent()) {
+            frame = nullptr;
+            break;
+        }
+        frame = frame->GetParentFrame();
+    }
+    if (!frame) {
+        CORE_ASSERT(0);
+        return false;
+    }
+    CString title;
+    frame->GetWindowText(title);
+    PostDesktopMessage(2, AString(L"Window \"") + i18n::AStr(title) +
+                              L"\" has been closed to avoid display Instability\n Please reopen");
+    // Posted, not sent: closing the frame deletes this view, which must not happen inside its own handler.
+    // Nothing of the view is touched after this.
+    frame->PostMessage(WM_CLOSE);
+    return true;
 }

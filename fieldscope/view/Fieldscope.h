@@ -199,6 +199,20 @@ public:
     // Hands this view to the open modeless dialogs.
     void RefreshModelessDialogs();
 
+    // ---- Menus and terminal services ----
+    afx_msg void OnUpdatePan(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRotate(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateSpin(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewZoomin(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewZoomout(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoom(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRotateAxis(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateRotateCenter(CCmdUI* pCmdUI);
+    // A menu item's text becomes the full view menu's text, a tab and the keys of the mask with "Drag".
+    void UpdateMenuText(CCmdUI* pCmdUI, unsigned keys);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
     // ---- Draw list ----
     bool IsDisplayed(const IDrawing3D* drawing) const;
 
@@ -335,6 +349,8 @@ private:
     // Holds the dragged sub-view's drawing set-up on the screen device while a handler runs.
     std::unique_ptr<IVtlContext> DraggedSubViewContext();
     void ToggleDragMode(unsigned mode);
+    // Closes the MDI child frame above the view after a session disconnect; false when there is none.
+    bool CloseOnSessionDisconnect();
     void MoveSelectedColorKey(CPoint point);
     // A key is shown when the host says it can be and one of its drawings is shown here.
     bool IsColorKeyVisible(IColorKey* key) const;

@@ -1658,6 +1658,9 @@ TEST_F(FieldscopeTest, DoubleClicksInTheNineCellsGiveTheStandardViews) {
         const auto d = looking();
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(d[i], row.left[i], 1e-4) << row.x << "," << row.y << " " << i;
+        // Each release of the right button opens the context menu, which the user dismisses.
+        win32::GetResponder().AnswerPopupMenu(0);
+        win32::GetResponder().AnswerPopupMenu(0);
         input.DoubleClick(row.x, row.y, win32::MouseButton::Right);
         const auto r = looking();
         for (int i = 0; i < 3; ++i)
