@@ -14,9 +14,12 @@
 #include "rebarscope/geometry/UIUtils.h"
 #include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/model/ModelUnits.h"
+#include "rebarscope/viewer/EntColorSettingFrm.h"
+#include "rebarscope/viewer/HookTreeView.h"
 #include "rebarscope/viewer/Icons.h"
 #include "rebarscope/viewer/LightManage.h"
 #include "rebarscope/viewer/LightManageFrm.h"
+#include "rebarscope/viewer/MaterialSettingFrm.h"
 #include "rebarscope/viewer/ObjectMaterial.h"
 #include "rebarscope/viewer/SelectFloorFrm.h"
 #include "rebarscope/viewer/SupportDir.h"
@@ -81,10 +84,8 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acPrint->SetHint("打印预览");
     acClose = MakeAction("acClose", "", "关闭", 32);
 
-    // The settings commands open forms this window does not have yet; they stay disabled, as a command that
-    // silently did nothing would look broken. Play and pause is designed disabled: it serves a walk.
-    for (vcl::TAction* a : {acPlayPause, acMaterialSet, acEntColorSet})
-        a->SetEnabled(false);
+    // Play and pause is designed disabled: it serves a walk.
+    acPlayPause->SetEnabled(false);
 
     tdTop = new tbx::TDock(this);
     tdTop->SetName("tdTop");
@@ -185,6 +186,8 @@ TViewer3DForm::TViewer3DForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     acSetCamera->OnExecute = [this](vcl::TObject* s) { acSetCameraExecute(s); };
     acPlayPause->OnExecute = [this](vcl::TObject* s) { acPlayPauseExecute(s); };
     acLightSet->OnExecute = [this](vcl::TObject* s) { acLightSetExecute(s); };
+    acEntColorSet->OnExecute = [this](vcl::TObject* s) { acEntColorSetExecute(s); };
+    acMaterialSet->OnExecute = [this](vcl::TObject* s) { acMaterialSetExecute(s); };
     const std::pair<vcl::TAction*, uint8_t> modes[] = {{acSelect, vmSelect},
                                                        {acZoomIn, vmZoomIn},
                                                        {acZoomOut, vmZoomOut},
@@ -688,6 +691,29 @@ void TViewer3DForm::SetProgress(int32_t Position) {
 void TViewer3DForm::SceneProgress(int32_t Position) {
     SetProgress(Position);
     vcl::Application->ProcessMessages();
+}
+
+void TViewer3DForm::acEntColorSetExecute(vcl::TObject*) {
+    // Colours confirmed during a rebuild would be stored but not shown: the dialog waits for another time.
+    if (FBusy || !FColorTable) return;
+    FColorTable->SetIndexFieldNames("EntTypeID;EDODispType");
+    FColorTable->SetFiltered(false);
+    if (TEntColorSettingForm::Execute(FSysDataSvr, FUserDataSvr, FUserID, FColorTable.get()) != vcl::mrOk)
+        return;
+    if (FBusy) return;
+    if (TEdo3DViewer* v = Viewer()) v->SetBackgroundColor(GetBackgroundColor());
+    RebuildScene();
+}
+
+void TViewer3DForm::acMaterialSetExecute(vcl::TObject*) {
+    TEdo3DViewer* v = Viewer();
+    if (!v || !v->MaterialProp) return;
+    auto form = vcl::CreateOwned<TMaterialSettingForm>(nullptr, v->MaterialProp.get());
+    {
+        THookTreeView hook(form->tvEntTree, false, true);
+        form->ShowModal();
+    }
+    form.reset();
 }
 
 void TViewer3DForm::acLightSetExecute(vcl::TObject*) {

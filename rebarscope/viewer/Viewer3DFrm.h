@@ -120,6 +120,8 @@ public:
     void DoRoamStart(vcl::TObject* Sender);
     // The light management dialog over the whole building seen from above, then the lights applied.
     void acLightSetExecute(vcl::TObject* Sender);
+    void acEntColorSetExecute(vcl::TObject* Sender);
+    void acMaterialSetExecute(vcl::TObject* Sender);
     // The standard view k (0 top ... 9 north-west) of the active viewport.
     void ShowStandardView(int32_t k);
     // Every scene object of that entity type, on every floor of the store, gets Visible.
