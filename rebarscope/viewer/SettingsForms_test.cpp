@@ -595,16 +595,7 @@ public:
     }
     // The window for user 0, whose colours the sample holds, with Script in its loop.
     static void Open(rebarhost::TRebarHost& H, std::function<void(TViewer3DForm&)> Script) {
-        win32::GetResponder().DriveModal(
-            [Script] {
-                ASSERT_NE(Viewer3DForm, nullptr);
-                Script(*Viewer3DForm);
-                if (Viewer3DForm) Viewer3DForm->Close();
-            },
-            "三维显示");
-        TViewer3DForm::Execute(nullptr, H.BaseEnts(), H.BaseEdos(), H.FloorEnts(), H.FloorEdos(), H.Floors(),
-                               H.ProjDataSvr(), H.SysDataSvr(), H.UserDataSvr(), 0, H.EntGroupDicts(), -1,
-                               {});
+        testing::OpenViewer(H, std::move(Script), {}, 0);
     }
     static Picture Shot(TViewer3DForm& F) {
         F.Viewer()->Render();

@@ -12,9 +12,9 @@
 
 namespace rebarscope::testing {
 
-// The answer of the call.
+// The answer of the call. The sample's colours belong to user 0.
 inline bool OpenViewer(rebarhost::TRebarHost& Host, std::function<void(TViewer3DForm&)> Script,
-                       TPrintEvent OnPrint = {}) {
+                       TPrintEvent OnPrint = {}, int32_t UserID = 12345) {
     win32::GetResponder().DriveModal(
         [Script] {
             ASSERT_NE(Viewer3DForm, nullptr);
@@ -24,7 +24,7 @@ inline bool OpenViewer(rebarhost::TRebarHost& Host, std::function<void(TViewer3D
         "三维显示");
     return TViewer3DForm::Execute(nullptr, Host.BaseEnts(), Host.BaseEdos(), Host.FloorEnts(),
                                   Host.FloorEdos(), Host.Floors(), Host.ProjDataSvr(), Host.SysDataSvr(),
-                                  Host.UserDataSvr(), 12345, Host.EntGroupDicts(), -1, OnPrint);
+                                  Host.UserDataSvr(), UserID, Host.EntGroupDicts(), -1, OnPrint);
 }
 
 } // namespace rebarscope::testing
