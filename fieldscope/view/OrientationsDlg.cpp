@@ -7,6 +7,7 @@
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/view/Fieldscope.h"
+#include "fieldscope/view/ViewDialogHolder.h"
 #include "platform/mfc/Afx.h"
 #include "platform/talmek/I18n.h"
 #include "platform/win32/Responder.h"
@@ -94,6 +95,10 @@ END_MESSAGE_MAP()
 
 void OrientationsDlg::RegisterTemplate() {
     CDialog::RegisterTemplate(AfxGetInstanceHandle(), IDD_ORIENTATIONS, MakeTemplate());
+}
+
+void OrientationsDlg::Plug() {
+    ViewDialogHolder::Instance().Plug<OrientationsDlg>(ViewDialogHolder::Orientations);
 }
 
 OrientationsDlg::OrientationsDlg()

@@ -55,6 +55,8 @@ public:
 
     // Adds the dialog's template to the resources of the current module.
     static void RegisterTemplate();
+    // Joins the orientations slot of the view's dialog holder, which then makes, attaches and shows it.
+    static void Plug();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

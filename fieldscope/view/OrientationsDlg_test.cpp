@@ -10,6 +10,7 @@
 
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/view/Fieldscope.h"
+#include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/FixtureDrawing.h"
 #include "fieldscope/view/testing/ViewHost.h"
 #include "platform/talmek/I18n.h"
@@ -420,6 +421,33 @@ TEST_F(OrientationsDlgTest, ViewsComeAndGoAndCloseDestroysTheWindow) {
     EXPECT_EQ(Boxes(), 0u);
     Press(IDCANCEL);
     EXPECT_EQ(dlg->m_hWnd, nullptr) << "the close button destroys the window";
+}
+
+TEST_F(OrientationsDlgTest, TheViewsDialogHolderMakesAttachesAndShowsIt) {
+    host = OpenView();
+    float d[3] = {0, 0, 1};
+    host->view->SetViewDirection(d);
+    ViewDialogHolder& holder = ViewDialogHolder::Instance();
+    OrientationsDlg::Plug();
+    auto* shown = dynamic_cast<OrientationsDlg*>(holder.ShowOrientationsDialog(host->view));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    EXPECT_EQ(shown->GetView(), host->view);
+    EXPECT_EQ(shown->GetResetOrientation().GetName(), AString(L"Bottom"));
+    // Another view becomes active, then goes: the dialog follows and then forgets it.
+    second = OpenView();
+    holder.RefreshAll(second->view);
+    EXPECT_EQ(shown->GetView(), second->view);
+    holder.OnViewDestroyed(second->view);
+    EXPECT_EQ(shown->GetView(), nullptr);
+    // Closed by the user, it is made afresh on the next show.
+    PostMessage(shown->m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    win32::ProcessMessages();
+    EXPECT_EQ(shown->m_hWnd, nullptr);
+    auto* again = dynamic_cast<OrientationsDlg*>(holder.ShowOrientationsDialog(host->view));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetView(), host->view);
+    holder.DestroyAll();
 }
 
 TEST_F(OrientationsDlgTest, PictureOfTheOpenDialog) {
