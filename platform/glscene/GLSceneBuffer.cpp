@@ -419,41 +419,69 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         floats[groupOf[i]] += geometry->Positions.size() / 3 * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
-    std::vector<float> v, n;
+    std::vector<float> spare;
+    bool copyOnly = false; // set for a group whose mapped storage was lost: it is written once more by copy
     for (size_t g = 0; g < groups.size(); ++g) {
-        v.clear();
-        n.clear();
-        v.reserve(floats[g]);
-        n.reserve(floats[g]);
+        // The group's buffer holds its positions, then its normals; they are written straight into it, so
+        // that 3.8 million triangles are not first gathered in arrays of their own and then copied.
+        GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0; // the old groups' used again
+        if (buffer == 0) glGenBuffers(1, &buffer);
+        groups[g].Buffer = buffer;
+        groups[g].VertexCount = floats[g] / 3;
+        const size_t bytes = floats[g] * sizeof(float);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * bytes), nullptr, GL_STATIC_DRAW);
+        float* v = bytes > 0 && !copyOnly ? static_cast<float*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY))
+                                          : nullptr;
+        const bool mapped = v != nullptr;
+        if (!mapped) {
+            spare.assign(2 * floats[g], 0.0f);
+            v = spare.data();
+        }
+        float* n = v + floats[g];
+        size_t at = 0; // floats written
         for (size_t i = 0; i < entries.size(); ++i) {
             if (groupOf[i] != g) continue;
             const FrameEntry& e = entries[i];
             const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
-            const size_t first = v.size() / 3;
-            for (size_t k = 0; k + 2 < geometry->Positions.size(); k += 3) {
-                const TVector3 p = e.Absolute.TransformPoint(
-                    {geometry->Positions[k], geometry->Positions[k + 1], geometry->Positions[k + 2]});
-                const TVector3 q = e.Absolute.TransformVector(
-                    {geometry->Normals[k], geometry->Normals[k + 1], geometry->Normals[k + 2]});
-                v.insert(v.end(),
-                         {static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z)});
-                n.insert(n.end(),
-                         {static_cast<float>(q.X), static_cast<float>(q.Y), static_cast<float>(q.Z)});
+            const size_t first = at / 3;
+            const std::vector<float>& P = geometry->Positions;
+            const std::vector<float>& N = geometry->Normals;
+            const TMatrix4& m = e.Absolute;
+            // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same
+            // as TransformPoint's, term by term, so the pixels are too.
+            const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
+            const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
+            const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
+            const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
+            for (size_t k = 0; k + 2 < P.size(); k += 3, at += 3) {
+                const double x = P[k], y = P[k + 1], z = P[k + 2];
+                if (affine) {
+                    v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
+                    v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
+                    v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
+                } else {
+                    const TVector3 p = m.TransformPoint({x, y, z});
+                    v[at] = static_cast<float>(p.X);
+                    v[at + 1] = static_cast<float>(p.Y);
+                    v[at + 2] = static_cast<float>(p.Z);
+                }
+                const double a = N[k], b = N[k + 1], c = N[k + 2];
+                n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
+                n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
+                n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
             }
             FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
-            FBatchedAt[e.Object] = {g, first, v.size() / 3 - first};
+            FBatchedAt[e.Object] = {g, first, at / 3 - first};
         }
-        // The buffer objects of the old groups are used again; what is left over is deleted.
-        GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0;
-        if (buffer == 0) glGenBuffers(1, &buffer);
-        groups[g].Buffer = buffer;
-        groups[g].VertexCount = v.size() / 3;
-        const size_t bytes = v.size() * sizeof(float);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * bytes), nullptr, GL_STATIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(bytes), static_cast<GLsizeiptr>(bytes),
-                        n.data());
+        if (mapped && glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE) {
+            copyOnly = true;
+            --g; // the same group again (unsigned wrap-around included)
+            continue;
+        }
+        if (!mapped && bytes > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(2 * bytes), spare.data());
+        copyOnly = false;
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (size_t g = groups.size(); g < FBatchGroups.size(); ++g) {
