@@ -451,6 +451,7 @@ void TTessarCustomGrid::SetOptions(TGridOptions Value) {
     if (Value.Contains(goRowSelect)) Value.Exclude(goAlwaysShowEditor);
     if (!Value.Contains(goRowSizing) && !Value.Contains(goColSizing)) Value.Exclude(goAdjustLiberty);
     FOptions = Value;
+    MergesChanged();
     if (!FEditorMode) {
         if (FOptions.Contains(goAlwaysShowEditor))
             ShowEditor(' ');
@@ -871,6 +872,22 @@ TGridRect TTessarCustomGrid::ExpandToMerges(const TGridRect& R) {
     }
 }
 
+TGridRect TTessarCustomGrid::ShownRect(const TGridSelection* Selection) {
+    const auto* range = dynamic_cast<const TRangeSelection*>(Selection);
+    if (!range || !MergingOn()) return Selection->Rect();
+    const TGridRect& Range = range->Range;
+    if (FWidenedStamp != FMergeStamp) {
+        FWidened.clear();
+        FWidenedStamp = FMergeStamp;
+    }
+    for (const auto& [range, widened] : FWidened)
+        if (range == Range) return widened;
+    // Ranges that come and go while the user drags are not all worth keeping.
+    if (FWidened.size() >= 16) FWidened.clear();
+    FWidened.emplace_back(Range, ExpandToMerges(Range));
+    return FWidened.back().second;
+}
+
 int32_t TTessarCustomGrid::ColsWidth(int32_t First, int32_t Last, bool TrailingLine) {
     if (Last < First) return 0;
     int32_t w = 0;
@@ -1019,11 +1036,16 @@ void TTessarCustomGrid::InvalidateSelections(const TSelections* ASelections) {
 
 void TTessarCustomGrid::InvalidateFocus() {
     if (ComponentState().Contains(csDestroying)) return;
-    if (TGridSelection* last = FSelections->Last()) InvalidateGridRect(last->Rect());
+    if (TGridSelection* last = FSelections->Last()) InvalidateGridRect(ShownRect(last));
 }
 
 void TTessarCustomGrid::InvalidateGrid() {
-    if (InvalidationPossible()) Invalidate();
+    if (InvalidationPossible()) TCustomControl::Invalidate();
+}
+
+void TTessarCustomGrid::Invalidate() {
+    MergesChanged();
+    TCustomControl::Invalidate();
 }
 
 // ---- Painting ---------------------------------------------------------------------------------------------
@@ -1033,11 +1055,12 @@ void TTessarCustomGrid::Paint() {
 
 void TTessarCustomGrid::PaintGrid(TCanvas* ACanvas) {
     FDrawCanvas = ACanvas;
-    // Each selection's rectangle is taken once for the whole paint: a range widened to merged blocks
-    // costs a walk along its edges, which is too much to repeat for every cell.
+    // Each selection's rectangle is taken once for the whole paint, and a range widened to merged blocks
+    // is kept from paint to paint: the widening walks the range's edges, which for a long range costs far
+    // more than the visible cells.
     FPaintSelectionRects.clear();
     for (int32_t i = 0; i < FSelections->Count(); ++i)
-        FPaintSelectionRects.push_back(FSelections->Items(i)->Rect());
+        FPaintSelectionRects.push_back(ShownRect(FSelections->Items(i)));
     FPainting = true;
     struct PaintEnd {
         TTessarCustomGrid* Grid;

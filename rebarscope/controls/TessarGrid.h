@@ -334,6 +334,8 @@ class TTessarCustomGrid : public vcl::TCustomControl {
 public:
     explicit TTessarCustomGrid(TComponent* AOwner);
     ~TTessarCustomGrid() override;
+    // A repaint asked from outside may follow new merge answers, so the paint widens its ranges afresh.
+    void Invalidate() override;
 
     // ---- State (the class library publishes some of these through TTessarDrawGrid) ------------------------
     bool EditHideQueryActive = false;
@@ -628,6 +630,8 @@ public:
     TQueryListStyleEvent OnQueryListStyle;
 
 protected:
+    // Merge answers changed: the widened ranges kept for painting are worked out again.
+    void MergesChanged() { ++FMergeStamp; }
     // The editor hands the grid its keys.
     friend class TInplaceEdit;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;
@@ -660,6 +664,9 @@ private:
     bool InvalidationPossible() const;
     void InvalidateScreenRect(const TRect& R);
     bool MergingOn() const { return FOptions.Contains(goCellMerge); }
+    // A selection's cells as painted: a range widened to merged blocks is kept until the merges or the
+    // range change.
+    TGridRect ShownRect(const TGridSelection* Selection);
     // Whether the cell of a merged block paints the block in the area that starts at (AreaCol, AreaRow).
     bool PaintsBlock(int32_t ACol, int32_t ARow, int32_t AreaCol, int32_t AreaRow, const TGridRect& Block);
     void DrawRaisedFrame(int32_t ACol, int32_t ARow, TGridDrawState AState, const TRect& ARect,
@@ -709,6 +716,9 @@ private:
     TCanvas* FDrawCanvas = nullptr;
     bool FPainting = false;
     std::vector<TGridRect> FPaintSelectionRects;
+    uint64_t FMergeStamp = 0;
+    uint64_t FWidenedStamp = 0;
+    std::vector<std::pair<TGridRect, TGridRect>> FWidened; // range, widened
     UINT FFrameFlags1 = 0;
     UINT FFrameFlags2 = 0;
 };

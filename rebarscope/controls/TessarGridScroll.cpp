@@ -376,6 +376,7 @@ void TTessarCustomGrid::ChangeSize(int32_t NewColCount, int32_t NewRowCount) {
     const TGridCoord oldTopLeft = TopLeft;
     FColCount = NewColCount;
     FRowCount = NewRowCount;
+    MergesChanged();
     if (FFixedCols > NewColCount) FFixedCols = NewColCount - 1;
     if (FFixedRows > NewRowCount) FFixedRows = NewRowCount - 1;
     FFixedEditCols = std::min(FFixedEditCols, std::max(0, FFixedCols));
@@ -777,6 +778,7 @@ int32_t FollowMove(int32_t I, int32_t From, int32_t To) {
 
 void TTessarCustomGrid::MoveColumn(int32_t FromIndex, int32_t ToIndex) {
     if (FromIndex == ToIndex) return;
+    MergesChanged();
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FColCount || ToIndex >= FColCount)
         RaiseGridError(SIndexOutOfRange);
     if (!FColWidths.empty()) MoveExtent(FColWidths, FromIndex + 1, ToIndex + 1);
@@ -792,6 +794,7 @@ void TTessarCustomGrid::MoveColumn(int32_t FromIndex, int32_t ToIndex) {
 
 void TTessarCustomGrid::MoveRow(int32_t FromIndex, int32_t ToIndex) {
     if (FromIndex == ToIndex) return;
+    MergesChanged();
     if (FromIndex < 0 || ToIndex < 0 || FromIndex >= FRowCount || ToIndex >= FRowCount)
         RaiseGridError(SIndexOutOfRange);
     if (!FRowHeights.empty()) MoveExtent(FRowHeights, FromIndex + 1, ToIndex + 1);

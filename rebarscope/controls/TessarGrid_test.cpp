@@ -663,6 +663,178 @@ TEST_F(GridTest, PaintingCostsTheVisibleCellsWhateverTheRowCount) {
     EXPECT_LT(g->MergeQueries, 3 * 20000);
 }
 
+// The widening by brute force: every cell of the rectangle, again and again until no block adds to it.
+TGridRect WidenedByEveryCell(TTessarCustomGrid* g, TGridRect r) {
+    for (;;) {
+        TGridRect e = r;
+        for (int32_t row = r.Top; row <= r.Bottom; ++row)
+            for (int32_t col = r.Left; col <= r.Right; ++col) {
+                if (g->GetMergeID(col, row) == 0) continue;
+                const TGridRect m = g->MergeRect(col, row);
+                e = {std::min(e.Left, m.Left), std::min(e.Top, m.Top), std::max(e.Right, m.Right),
+                     std::max(e.Bottom, m.Bottom)};
+            }
+        if (e == r) return r;
+        r = e;
+    }
+}
+
+TEST_F(GridTest, PaintedSelectionIsTheRangeWidenedToEveryMergedBlockItReaches) {
+    struct SelectionGrid : RecordingGrid {
+        using RecordingGrid::RecordingGrid;
+        std::set<std::pair<int, int>> Selected;
+        int64_t MergeQueries = 0;
+        int32_t GetMergeID(int32_t c, int32_t r) override {
+            ++MergeQueries;
+            return RecordingGrid::GetMergeID(c, r);
+        }
+        void AfterDrawCell(int32_t c, int32_t r, TGridDrawState st, const TRect& rect) override {
+            RecordingGrid::AfterDrawCell(c, r, st, rect);
+            if (st.Contains(gdSelected)) Selected.insert({c, r});
+        }
+    };
+    Grid->SetBounds(0, 0, 0, 0);
+    auto* g = new SelectionGrid(Form.get());
+    g->SetBorderStyle(bsNone);
+    g->SetScrollBars(ssNone);
+    g->SetParent(Form.get());
+    g->SetBounds(0, 0, 470, 200);
+    g->SetColCount(7);
+    g->SetRowCount(10);
+    g->SetOptions(g->Options() + TGridOptions{goCellMerge});
+    Form->Show();
+    win32::ProcessMessages();
+
+    using Ids = std::map<std::pair<int, int>, int>;
+    struct Layout {
+        const char* Name;
+        Ids Blocks;
+        TGridRect Range;
+    };
+    std::vector<Layout> layouts = {
+        {"no merges", {}, {2, 2, 3, 4}},
+        {"a block across the left edge", {{{1, 3}, 1}, {{2, 3}, 1}}, {2, 2, 4, 5}},
+        {"a block hanging below", {{{3, 5}, 2}, {{3, 6}, 2}}, {2, 2, 4, 5}},
+        {"a block inside", {{{3, 3}, 3}, {{3, 4}, 3}}, {2, 2, 4, 5}},
+        {"a block apart", {{{5, 7}, 4}, {{5, 8}, 4}}, {1, 1, 2, 2}},
+        {"blocks chaining right, then up",
+         {{{1, 3}, 3}, {{1, 4}, 3}, {{2, 4}, 4}, {{3, 4}, 4}, {{3, 2}, 5}, {{3, 3}, 5}},
+         {1, 3, 2, 3}},
+        {"blocks chaining left along a staircase",
+         {{{5, 5}, 1},
+          {{5, 6}, 1},
+          {{4, 6}, 2},
+          {{4, 7}, 2},
+          {{3, 7}, 3},
+          {{3, 8}, 3},
+          {{1, 8}, 4},
+          {{2, 8}, 4}},
+         {5, 4, 6, 5}},
+        {"a whole-width block pulling in the left and right columns",
+         {{{1, 6}, 9}, {{2, 6}, 9}, {{3, 6}, 9}, {{4, 6}, 9}, {{5, 6}, 9}, {{6, 6}, 9}},
+         {3, 5, 3, 6}},
+    };
+    // Layouts of random blocks that do not overlap, which chain in every direction.
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % n);
+    };
+    for (int k = 0; k < 40; ++k) {
+        Layout l{"random blocks", {}, {}};
+        for (int b = 1; b <= 8; ++b) {
+            const int c = 1 + next(6), r = 1 + next(9), w = 1 + next(3), h = 1 + next(3);
+            bool free = c + w <= 7 && r + h <= 10;
+            for (int y = r; free && y < r + h; ++y)
+                for (int x = c; free && x < c + w; ++x)
+                    free = !l.Blocks.count({x, y});
+            for (int y = r; free && y < r + h; ++y)
+                for (int x = c; x < c + w; ++x)
+                    l.Blocks[{x, y}] = b;
+        }
+        const int c = 1 + next(6), r = 1 + next(9);
+        l.Range = {c, r, std::min(6, c + next(3)), std::min(9, r + next(3))};
+        layouts.push_back(l);
+    }
+
+    const auto paintedSelection = [&](const TGridRect& expect) {
+        std::set<std::pair<int, int>> want;
+        for (const auto& [cell, rect] : g->PaintedRect)
+            if (cell.first >= 1 && cell.second >= 1 && expect.Left <= cell.first &&
+                cell.first <= expect.Right && expect.Top <= cell.second && cell.second <= expect.Bottom)
+                want.insert(cell);
+        return want;
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(std::string(l.Name) + " " + Str(l.Range));
+        g->Ids = l.Blocks;
+        // A repaint asked from outside is how an owner tells the grid its merge answers changed.
+        g->Invalidate();
+        g->Selections()->Add(std::make_unique<TRangeSelection>(l.Range), true);
+        g->PaintedRect.clear();
+        g->Selected.clear();
+        win32::ProcessMessages();
+        const TGridRect expect = WidenedByEveryCell(g, l.Range);
+        EXPECT_EQ(Str(g->ExpandToMerges(l.Range)), Str(expect));
+        // A merged block is painted once, by its top-left cell, which stands for the whole block.
+        std::set<int> blocks;
+        for (const auto& [cell, id] : l.Blocks)
+            blocks.insert(id);
+        ASSERT_EQ(g->PaintedRect.size(), 7u * 10u - l.Blocks.size() + blocks.size());
+        EXPECT_EQ(g->Selected, paintedSelection(expect));
+
+        // The grid's own repaint keeps the widening it found.
+        g->PaintedRect.clear();
+        g->Selected.clear();
+        g->InvalidateGrid();
+        win32::ProcessMessages();
+        EXPECT_EQ(g->Selected, paintedSelection(expect));
+    }
+
+    // New merges told through a new row count are seen without an outside repaint.
+    g->Ids = {{{2, 2}, 1}, {{2, 3}, 1}};
+    g->Selections()->Add(std::make_unique<TRangeSelection>(TGridRect{2, 3, 3, 3}), true);
+    win32::ProcessMessages();
+    g->Ids = {{{2, 3}, 1}, {{2, 4}, 1}};
+    g->SetRowCount(10);
+    g->SetRowCount(11);
+    g->Selections()->Add(std::make_unique<TRangeSelection>(TGridRect{2, 3, 3, 3}), true);
+    g->PaintedRect.clear();
+    g->Selected.clear();
+    win32::ProcessMessages();
+    EXPECT_EQ(g->Selected, paintedSelection({2, 3, 3, 4}));
+}
+
+TEST_F(GridTest, ScrollingALongMergedRangeDoesNotWalkItsEdgesAgain) {
+    struct CountingGrid : RecordingGrid {
+        using RecordingGrid::RecordingGrid;
+        int64_t MergeQueries = 0;
+        int32_t GetMergeID(int32_t c, int32_t r) override {
+            ++MergeQueries;
+            return RecordingGrid::GetMergeID(c, r);
+        }
+    };
+    auto* g = new CountingGrid(Form.get());
+    g->SetBorderStyle(bsNone);
+    g->SetParent(Form.get());
+    g->SetBounds(0, 120, 330, 100);
+    g->SetRowCount(20000);
+    g->SetOptions(g->Options() + TGridOptions{goCellMerge});
+    g->Ids = {{{1, 19990}, 2}, {{0, 19990}, 2}};
+    g->Selections()->Add(std::make_unique<TRangeSelection>(TGridRect{1, 1, 3, 19999}), true);
+    Form->Show();
+    win32::ProcessMessages();
+    g->MergeQueries = 0;
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(g->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        win32::ProcessMessages();
+    }
+    EXPECT_EQ(g->TopRow(), 4);
+    EXPECT_LT(g->MergeQueries, 2000) << "the widening found by the first paint is kept";
+    // The block far below still widens the range to the fixed column.
+    EXPECT_TRUE(g->IsCellSelected(0, 19990));
+}
+
 TEST_F(GridTest, WindowStylesFollowBorderAndScrollBars) {
     auto* g = new RecordingGrid(Form.get());
     g->SetParent(Form.get());

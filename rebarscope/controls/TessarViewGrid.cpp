@@ -191,6 +191,7 @@ void TTessarCustomViewGrid::SetCellAttribute(int32_t ACol, int32_t ARow, const T
                                              TCellAttributes Mask) {
     if (!InGrid(ACol, ARow)) return;
     const TCellAttrInfo copy = Info;
+    if (Mask.Contains(caMergeID)) MergesChanged();
     if (OnUpdateCellAttribute) OnUpdateCellAttribute(this, ACol, ARow, Mask, copy);
 }
 
