@@ -661,6 +661,19 @@ TEST_F(GridTest, PaintingCostsTheVisibleCellsWhateverTheRowCount) {
     EXPECT_EQ(g->Painted.size(), 25u);
     // One walk along the range's edges for the paint, not one per cell.
     EXPECT_LT(g->MergeQueries, 3 * 20000);
+
+    // Scrolling repaints with the widening found before; a block far below still reaches the fixed column.
+    g->Ids = {{{1, 19990}, 2}, {{0, 19990}, 2}};
+    g->Invalidate();
+    win32::ProcessMessages();
+    g->MergeQueries = 0;
+    for (int i = 0; i < 3; ++i) {
+        SendMessage(g->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        win32::ProcessMessages();
+    }
+    EXPECT_EQ(g->TopRow(), 4);
+    EXPECT_LT(g->MergeQueries, 2000) << "no walk along the edges again";
+    EXPECT_TRUE(g->IsCellSelected(0, 19990));
 }
 
 // The widening by brute force: every cell of the rectangle, again and again until no block adds to it.
@@ -803,36 +816,6 @@ TEST_F(GridTest, PaintedSelectionIsTheRangeWidenedToEveryMergedBlockItReaches) {
     g->Selected.clear();
     win32::ProcessMessages();
     EXPECT_EQ(g->Selected, paintedSelection({2, 3, 3, 4}));
-}
-
-TEST_F(GridTest, ScrollingALongMergedRangeDoesNotWalkItsEdgesAgain) {
-    struct CountingGrid : RecordingGrid {
-        using RecordingGrid::RecordingGrid;
-        int64_t MergeQueries = 0;
-        int32_t GetMergeID(int32_t c, int32_t r) override {
-            ++MergeQueries;
-            return RecordingGrid::GetMergeID(c, r);
-        }
-    };
-    auto* g = new CountingGrid(Form.get());
-    g->SetBorderStyle(bsNone);
-    g->SetParent(Form.get());
-    g->SetBounds(0, 120, 330, 100);
-    g->SetRowCount(20000);
-    g->SetOptions(g->Options() + TGridOptions{goCellMerge});
-    g->Ids = {{{1, 19990}, 2}, {{0, 19990}, 2}};
-    g->Selections()->Add(std::make_unique<TRangeSelection>(TGridRect{1, 1, 3, 19999}), true);
-    Form->Show();
-    win32::ProcessMessages();
-    g->MergeQueries = 0;
-    for (int i = 0; i < 3; ++i) {
-        SendMessage(g->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
-        win32::ProcessMessages();
-    }
-    EXPECT_EQ(g->TopRow(), 4);
-    EXPECT_LT(g->MergeQueries, 2000) << "the widening found by the first paint is kept";
-    // The block far below still widens the range to the fixed column.
-    EXPECT_TRUE(g->IsCellSelected(0, 19990));
 }
 
 TEST_F(GridTest, WindowStylesFollowBorderAndScrollBars) {
