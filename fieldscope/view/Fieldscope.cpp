@@ -10,6 +10,7 @@
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/render/HostInterfaces.h"
+#include "fieldscope/render/Printer3DDevice.h"
 #include "fieldscope/render/VKIOrthoTransformationContext.h"
 #include "fieldscope/render/VkiPosition.h"
 #include "fieldscope/view/ViewDialogHolder.h"
@@ -18,6 +19,7 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Module.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/mfc/Print.h"
 #include "platform/talmek/I18n.h"
 #include "platform/talmek/PrintSetup.h"
 #include "platform/talmek/UiHelpers.h"
@@ -115,6 +117,10 @@ ON_UPDATE_COMMAND_UI(41081, OnUpdateRotateAxis)
 ON_COMMAND(41080, OnRotateCenter)
 ON_UPDATE_COMMAND_UI(41080, OnUpdateRotateCenter)
 ON_COMMAND(41077, OnViewEscapeDragMode)
+ON_COMMAND(ID_FILE_PAGE_SETUP, OnFilePageSetup)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 std::list<CFieldscope*> CFieldscope::views_list;

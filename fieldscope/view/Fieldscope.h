@@ -22,6 +22,8 @@
 #include "platform/zorvik/Geom3D.h"
 
 class CBaseSetupDlg;
+class CPrinter3DDevice;
+struct CPrintInfo;
 class CDraw3DDevice;
 class CFieldscope;
 class IColorKey;
@@ -309,6 +311,18 @@ public:
     afx_msg void OnDestroy();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
 
+    // ---- Printing: the current picture on one page with a header line of the title and the date ----
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    afx_msg void OnFilePageSetup();
+    // Today as the header line shows it ("%A, %B %d, %Y"), empty when it cannot be made.
+    static AString GetPrintDate();
+    CPrinter3DDevice* GetPrinterDevice() const { return m_printerDevice; }
+    bool IsPrintRunning() const { return m_isPrinting; }
+    CBaseSetupDlg* GetPageSetupDialog() const { return m_pageSetupDlg.get(); }
+
     // ---- Process-wide ----
     static std::list<CFieldscope*> views_list;
     static bool s_classRegistered;
@@ -362,8 +376,8 @@ private:
     vgl_OpenGLDev* m_openGLDev = nullptr;
     vgl_DrawFun* m_dfdv = nullptr;
     CScreen3DDevice* m_screenDevice = nullptr;
-    // Only while printing.
-    IDraw3DDevice* m_printerDevice = nullptr;
+    // Only during a print run.
+    CPrinter3DDevice* m_printerDevice = nullptr;
     vgl_IActor* m_iactor = nullptr;
     int m_dragFunction = 0;
     int m_cursorShape = 7;

@@ -127,6 +127,27 @@ void GetLocalTime(SYSTEMTIME* time) {
     time->wMilliseconds = static_cast<WORD>(rest % 1000);
 }
 
+__time64_t _time64(__time64_t* time) {
+    __time64_t now;
+    if (VirtualMode) {
+        const int64_t ms = DateStartMs + (VirtualUs - DateSetAtUs) / 1000;
+        now = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    } else {
+        now = static_cast<__time64_t>(std::time(nullptr));
+    }
+    if (time) *time = now;
+    return now;
+}
+
+struct tm* _localtime64(const __time64_t* time) {
+    thread_local std::tm result;
+    if (!time) return nullptr;
+    const std::time_t t = static_cast<std::time_t>(*time);
+    // The virtual clock's value is local time already.
+    const bool ok = VirtualMode ? gmtime_r(&t, &result) != nullptr : localtime_r(&t, &result) != nullptr;
+    return ok ? &result : nullptr;
+}
+
 namespace win32::detail {
 
 void ResetClock() {

@@ -31,6 +31,14 @@ struct SYSTEMTIME {
 // (SetVirtualLocalTime, else 2000-01-01 00:00) plus the virtual time passed since.
 void GetLocalTime(SYSTEMTIME* time);
 
+// Calendar time in seconds, of the same clock: the machine's time on the real clock; on the virtual clock
+// the virtual local time, counted as if no time zone applied, so that _localtime64 gives it back exactly.
+using __time64_t = int64_t;
+__time64_t _time64(__time64_t* time);
+// The broken-down local time of a value of _time64 (a struct of the calling thread, overwritten by the
+// next call); null when the value cannot be converted. Format it with the C library's strftime.
+struct tm* _localtime64(const __time64_t* time);
+
 namespace win32 {
 
 // The virtual clock's local time is `start` now and moves on with the virtual clock. Fields out of range

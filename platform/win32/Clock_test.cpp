@@ -138,3 +138,36 @@ TEST_F(ClockTest, GetMessageWaitsForTheNextTimerOnTheVirtualClock) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Formatted(const char* format) {
+    const __time64_t now = _time64(nullptr);
+    const struct tm* local = _localtime64(&now);
+    if (!local) return "(none)";
+    char text[128];
+    return strftime(text, sizeof text, format, local) ? std::string(text) : std::string();
+}
+
+TEST_F(ClockTest, CalendarTimeFollowsTheVirtualLocalTimeAndFormatsInEnglish) {
+    SYSTEMTIME start;
+    start.wYear = 2027, start.wMonth = 3, start.wDay = 5, start.wHour = 23, start.wMinute = 59;
+    win32::SetVirtualLocalTime(start);
+    EXPECT_EQ(Formatted("%A, %B %d, %Y"), "Friday, March 05, 2027");
+    EXPECT_EQ(Formatted("%H:%M:%S"), "23:59:00");
+    __time64_t stored = 0;
+    EXPECT_EQ(_time64(&stored), stored);
+    win32::Advance(60 * 1000);
+    EXPECT_EQ(Formatted("%A, %B %d, %Y"), "Saturday, March 06, 2027");
+    EXPECT_EQ(_time64(nullptr) - stored, 60);
+    EXPECT_EQ(_localtime64(nullptr), nullptr);
+    const __time64_t far = INT64_MAX;
+    EXPECT_EQ(_localtime64(&far), nullptr) << "beyond what a calendar year holds";
+
+    win32::UseRealClock();
+    const __time64_t real = _time64(nullptr);
+    EXPECT_LE(std::llabs(real - static_cast<__time64_t>(std::time(nullptr))), 2);
+    EXPECT_NE(_localtime64(&real), nullptr);
+}
+
+} // namespace
