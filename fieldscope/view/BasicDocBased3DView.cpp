@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/render/HostDesktop.h"
+#include "fieldscope/render/RendBuf3DDevice.h"
 #include "fieldscope/view/Basic3DDoc.h"
+#include "platform/mfc/FileDialog.h"
 #include "platform/talmek/WindowTitle.h"
+#include "platform/vki/DFile.h"
+#include "platform/vki/FBuffer.h"
+#include "platform/vki/RendBuf.h"
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Responder.h"
 #include "platform/zorvik/Assert.h"
 
 IMPLEMENT_DYNAMIC(BasicDocBased3DView, CFieldscope)
@@ -14,6 +24,11 @@ BEGIN_MESSAGE_MAP(BasicDocBased3DView, CFieldscope)
 ON_COMMAND(41015, OnViewFitallAllviews)
 ON_COMMAND(41076, OnViewFitSelectionActiveView)
 ON_COMMAND(41075, OnViewFitSelectionAllViews)
+ON_UPDATE_COMMAND_UI(41076, OnUpdateViewFitSelectionActiveView)
+ON_UPDATE_COMMAND_UI(41075, OnUpdateViewFitSelectionAllViews)
+ON_COMMAND(41061, OnViewExport)
+ON_COMMAND(41063, OnImport)
+ON_COMMAND(41062, OnCopyToClipboard)
 ON_COMMAND(41019, OnInsertText)
 ON_COMMAND(41020, OnInsertImage)
 ON_COMMAND(41017, OnViewUndoviewchange)
@@ -24,6 +39,30 @@ const CFieldscopeAttribs& Defaults() {
     return CFieldscopeDefaults::GetDefaults().Attribs();
 }
 constexpr unsigned kNormalDragMode = 41000;
+constexpr DWORD kFileNameChars = 260;
+
+// A render-buffer device whose drawing can be sent through another drawing function for a while.
+class RedirectableRendBuf : public CRendBuf3DDevice {
+public:
+    using CDraw3DDevice::SelectDrawFun;
+    using CRendBuf3DDevice::CRendBuf3DDevice;
+};
+
+// The types OnSaveImage writes itself.
+bool IsPictureType(int type) {
+    return type == FileExtension::k_GIFFile || type == FileExtension::k_JPEGFile ||
+           type == FileExtension::k_BMPFile || type == FileExtension::k_TIFFFile ||
+           type == FileExtension::k_DisplayFile;
+}
+
+void ShowErrorBox(const AString& text) {
+    if (IDesktop* desktop = GetFactoryDesktop())
+        if (MessageService* messages = desktop->GetMessageService()) {
+            messages->ShowMessageBox(text, 0x10, 0, false);
+            return;
+        }
+    MessageBoxW(nullptr, text.c_str(), L"Fieldscope", 0x10);
+}
 } // namespace
 
 BasicDocBased3DView::~BasicDocBased3DView() = default;
@@ -256,4 +295,210 @@ void BasicDocBased3DView::OnViewFitallAllviews() {
     if (!doc) return;
     for (auto it = talmek::view_iterator(doc); it != talmek::view_iterator(); ++it)
         if (auto* view = dynamic_cast<CFieldscope*>(*it)) view->FitDrawings();
+}
+
+void BasicDocBased3DView::OnUpdateViewFitSelectionActiveView(CCmdUI* pCmdUI) {
+    const Basic3DDoc* doc = Get3DDocument();
+    const bool on =
+        Defaults().GetIsSelectionVisible() ? doc && doc->IsAnythingSelected() : IsAnythingSelectedInView();
+    pCmdUI->Enable(on ? TRUE : FALSE);
+}
+
+void BasicDocBased3DView::OnUpdateViewFitSelectionAllViews(CCmdUI* pCmdUI) {
+    const Basic3DDoc* doc = Get3DDocument();
+    const bool on = doc && (Defaults().GetIsSelectionVisible() ? doc->IsAnythingSelected()
+                                                               : doc->IsAnythingSelectedInAnyView());
+    pCmdUI->Enable(on ? TRUE : FALSE);
+}
+
+void BasicDocBased3DView::WriteWindowPosition(io::CBlock_func& parent) const {
+    CFieldscope::WriteWindowPosition(parent);
+    io::CBlock_vec names{AString(kDrawingsVector)};
+    for (const IDrawing3D* drawing : GetVisibleDrawings())
+        if (auto* named = dynamic_cast<const INamedDrawing3D*>(drawing)) names << named->GetName();
+    parent << names;
+}
+
+void BasicDocBased3DView::ReadWindowPosition(const io::CBlock_func& parent) {
+    CFieldscope::ReadWindowPosition(parent);
+    io::CBlock_vec vector{AString(kDrawingsVector)};
+    parent >> vector;
+    if (parent.GetStatus()) {
+        std::vector<AString> names;
+        for (const auto& item : vector.Items())
+            if (const AString* name = std::get_if<AString>(&item)) names.push_back(*name);
+        const DrawingList shown = GetVisibleDrawings();
+        for (const IDrawing3D* drawing : shown) {
+            auto* named = dynamic_cast<const INamedDrawing3D*>(drawing);
+            const bool listed =
+                named && std::find(names.begin(), names.end(), named->GetName()) != names.end();
+            if (!listed) RemoveDrawObject(drawing, false);
+        }
+        std::vector<INamedDrawing3D*> all;
+        GetAllDrawings(all);
+        IDesktop* desktop = GetFactoryDesktop();
+        for (const AString& name : names) {
+            auto it = std::find_if(all.begin(), all.end(),
+                                   [&](INamedDrawing3D* d) { return d && d->GetName() == name; });
+            if (it == all.end() || IsDisplayed(*it) || !(*it)->CanRestoreVisibility()) continue;
+            if (desktop && desktop->GetDesktopFlag()) AddDrawObject(*it, false);
+        }
+    }
+    if (m_hWnd) InvalidateRect(nullptr, TRUE);
+}
+
+bool BasicDocBased3DView::OnSaveImage(const AString& fileName, int type) {
+    const std::string name = fileName.OEM();
+    RedirectableRendBuf device(this);
+    if (type == FileExtension::k_DisplayFile) {
+        vgl_DrawFun* df = vgl_DrawFunBegin();
+        vgl_DFile* dfile = vgl_DFileBegin();
+        vgl_DFileSetFileType(dfile, VGL_DFILE_TEXT);
+        vgl_DFileSetFileName(dfile, name.c_str());
+        vgl_DFileDrawFun(dfile, df);
+        const bool opened = vgl_DFileOpen(dfile) == 0;
+        bool written = false;
+        if (opened) {
+            vgl_DrawFun* previous = device.SelectDrawFun(df);
+            InitializeDeviceAttributesFromScreen(df);
+            DrawBackground(df);
+            RefreshTo(&device);
+            device.SelectDrawFun(previous);
+            written = vgl_DFileClose(dfile) == 0;
+        }
+        vgl_DFileEnd(dfile);
+        vgl_DrawFunEnd(df);
+        return written;
+    }
+    int32_t (*writer)(vgl_FBuffer*, const char*) = nullptr;
+    switch (type) {
+    case FileExtension::k_GIFFile:
+        writer = vgl_FBufferWriteGIF;
+        break;
+    case FileExtension::k_JPEGFile:
+        writer = vgl_FBufferWriteJPEG;
+        break;
+    case FileExtension::k_BMPFile:
+        writer = vgl_FBufferWriteBMP;
+        break;
+    case FileExtension::k_TIFFFile:
+        writer = vgl_FBufferWriteTIFF;
+        break;
+    default:
+        return false; // animations and host types are written elsewhere
+    }
+    vgl_DrawFun* df = device.GetDrawFun();
+    InitializeDeviceAttributesFromScreen(df);
+    DrawBackground(df);
+    RefreshTo(&device);
+    df->Flush();
+    // The writer's status is the answer: a file that could not be written is no success.
+    return writer(device.GetFBuffer(), name.c_str()) == 0;
+}
+
+std::vector<int> BasicDocBased3DView::ExportFileTypes() const {
+    std::vector<int> types;
+    GetExportFileTypes(types);
+    for (int builtIn : {FileExtension::k_JPEGFile, FileExtension::k_GIFFile, FileExtension::k_BMPFile,
+                        FileExtension::k_TIFFFile, FileExtension::k_DisplayFile})
+        types.push_back(builtIn);
+    return types;
+}
+
+AString BasicDocBased3DView::ExportFilter(const std::vector<int>& types) {
+    std::wstring filter;
+    for (int type : types) {
+        const std::wstring pattern = std::wstring(L"*") + GetFileExtension(type).c_str();
+        filter +=
+            std::wstring(GetFileDescriptiveString(type).c_str()) + L"(" + pattern + L")|" + pattern + L"|";
+    }
+    filter += L"|";
+    return AString(filter.c_str());
+}
+
+void BasicDocBased3DView::OnViewExport() {
+    const std::vector<int> types = ExportFileTypes();
+    const std::wstring firstExtension = GetFileExtension(types.front()).c_str();
+    const AString defExt(firstExtension.empty() ? L"" : firstExtension.c_str() + 1);
+    const std::string defExtText = defExt.OEM(), filterText = ExportFilter(types).OEM();
+    // No must-exist flag: the file to export to is usually a new one.
+    CFileDialog dialog(FALSE, defExtText.c_str(), "", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                       filterText.c_str(), nullptr);
+    dialog.m_ofn.lpstrTitle = "Export File";
+    if (dialog.DoModal() != IDOK) return;
+    const LongFileName file(dialog.GetPathName().GetString());
+    const int selectedType = file.GetFileType();
+    CORE_ASSERT(selectedType != FileExtension::UnRecognized);
+    const AString path(file.GetPath().c_str());
+    if (OnSaveImage(path, selectedType)) return;
+    if (IsPictureType(selectedType))
+        ShowErrorBox(AString(L"The picture could not be written to ") + path);
+    else
+        CustomDoExportFile(file, selectedType);
+}
+
+void BasicDocBased3DView::OnImport() {
+    AString checkText;
+    const bool option = GetExtraOptionForImport(checkText);
+    std::vector<int> types;
+    int filterIndex = 1;
+    GetImportFileTypes(types, filterIndex);
+    CORE_ASSERT_IN("BasicDocBased3DView.cpp", types.size() > 0);
+    AString filter;
+    for (int type : types)
+        CFileUtilities::GetDefaultFilters(type, filter, true);
+    filter = filter + AString(L"|");
+    const std::string filterText = filter.OEM();
+    CFileDialog dialog(TRUE, nullptr, "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filterText.c_str(), nullptr);
+    dialog.m_ofn.lpstrTitle = "Import File";
+    dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
+    if (dialog.DoModal() != IDOK) return;
+    const LongFileName file(dialog.GetPathName().GetString());
+    DoImportFile(file, file.GetFileType(), option, false);
+}
+
+void BasicDocBased3DView::DoImportFile(const LongFileName& file, int type, bool optionOffered, bool checked) {
+    if (optionOffered)
+        CustomDoImportFile(file, type, checked);
+    else
+        CustomDoImportFile(file, type);
+}
+
+void BasicDocBased3DView::OnCopyToClipboard() {
+    CRendBuf3DDevice device(this);
+    vgl_DrawFun* df = device.GetDrawFun();
+    InitializeDeviceAttributesFromScreen(df);
+    DrawBackground(df);
+    RefreshTo(&device);
+    df->Flush();
+    int32_t w = 0, h = 0;
+    vgl_FBufferInq(device.GetFBuffer(), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const size_t rowBytes = ((24 * size_t(w) + 31) / 8) & ~size_t(3);
+    HGLOBAL block = GlobalAlloc(0x2042, 44 + rowBytes * size_t(h));
+    if (!block) return;
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
+    if (!bytes) {
+        GlobalFree(block);
+        return;
+    }
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = w;
+    header.biHeight = h;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = 0;
+    header.biSizeImage = DWORD(rowBytes * size_t(h));
+    std::memcpy(bytes, &header, sizeof header);
+    vgl_FBufferWriteWINDIB(device.GetFBuffer(), &header, bytes + 40);
+    GlobalUnlock(block);
+    if (!::OpenClipboard(m_hWnd)) {
+        GlobalFree(block);
+        return;
+    }
+    ::EmptyClipboard();
+    // A clipboard that refuses the block leaves it ours to free.
+    if (!::SetClipboardData(CF_DIB, block)) GlobalFree(block);
+    ::CloseClipboard();
 }

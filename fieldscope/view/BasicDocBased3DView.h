@@ -11,6 +11,7 @@
 #include "fieldscope/view/Fieldscope.h"
 #include "fieldscope/view/FieldscopeContext.h"
 #include "platform/zorvik/AString.h"
+#include "platform/zorvik/FileExtension.h"
 
 class Basic3DDoc;
 
@@ -51,6 +52,12 @@ public:
     virtual void OnVisibilityUpdate(const INamedDrawing3D*, bool) {}
     virtual bool IsAnythingSelectedInView() const;
     virtual IFieldscopeContext* CreateContext() const { return new CFieldscopeContext(this); }
+    virtual void GetImportFileTypes(std::vector<int>&, int&) const {}
+    virtual void GetExportFileTypes(std::vector<int>&) const {}
+    virtual void CustomDoImportFile(const LongFileName&, int, bool) {}
+    virtual void CustomDoImportFile(const LongFileName&, int) {}
+    virtual void CustomDoExportFile(const LongFileName&, int) const {}
+    virtual bool GetExtraOptionForImport(AString&) const { return false; }
 
     // ---- INamedDrawing3DVisibilityHelper ----
     AString GetVisibilityDialogWindowTitle(const AString& text) override;
@@ -99,15 +106,29 @@ public:
     void SetViewDirection(float direction[3]) override;
     void SetNeedLights(bool on) override;
     IFieldscopeContext* GetContext() const override { return m_pContext.get(); }
+    // The window position, then the names of the displayed drawings as "Drawings".
+    void WriteWindowPosition(io::CBlock_func& parent) const override;
+    void ReadWindowPosition(const io::CBlock_func& parent) override;
 
     // Invalidates the window; when it is the active 3D view, the modeless dialogs follow it.
     void RefreshView();
     IColorKey* GetColorKeyForDrawing(const IDrawing3D* drawing) const;
+    // Renders the view off screen into the file (UTF-8 path) of the type; false when nothing was written.
+    bool OnSaveImage(const AString& fileName, int type);
+    void DoImportFile(const LongFileName& file, int type, bool optionOffered, bool checked);
+    // The filter text of the export dialog for the codes, and its default extension (without the dot).
+    static AString ExportFilter(const std::vector<int>& types);
+    std::vector<int> ExportFileTypes() const;
     void FitSelectionsForAllViews();
 
     afx_msg void OnViewFitallAllviews();
     afx_msg void OnViewFitSelectionActiveView() { FitSelections(); }
     afx_msg void OnViewFitSelectionAllViews() { FitSelectionsForAllViews(); }
+    afx_msg void OnUpdateViewFitSelectionActiveView(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateViewFitSelectionAllViews(CCmdUI* pCmdUI);
+    afx_msg void OnViewExport();
+    afx_msg void OnImport();
+    afx_msg void OnCopyToClipboard();
     afx_msg void OnInsertText() {}
     afx_msg void OnInsertImage() {}
     afx_msg void OnViewUndoviewchange() {}

@@ -20,6 +20,7 @@ constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_OEMTEXT = 7;
+constexpr UINT CF_DIB = 8;
 constexpr UINT CF_UNICODETEXT = 13;
 
 // Blocks are always zeroed. Null when the size is beyond what a block may hold.

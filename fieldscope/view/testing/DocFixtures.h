@@ -12,6 +12,7 @@
 #include "fieldscope/view/testing/FixtureDrawing.h"
 #include "fieldscope/view/testing/ViewHost.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 
 namespace testing_view {
 
@@ -91,8 +92,33 @@ public:
     void OnVisibilityUpdate(std::vector<const INamedDrawing3D*> list, bool shown) override {
         updates.push_back({list.size(), shown});
     }
+    void GetExportFileTypes(std::vector<int>& types) const override {
+        types.insert(types.end(), exportTypes.begin(), exportTypes.end());
+    }
+    void GetImportFileTypes(std::vector<int>& types, int& index) const override {
+        types = importTypes;
+        index = importIndex;
+    }
+    bool GetExtraOptionForImport(AString& text) const override {
+        text = importOption;
+        return !importOption.empty();
+    }
+    void CustomDoExportFile(const LongFileName& file, int type) const override {
+        customExports.push_back({file.GetPath(), type});
+    }
+    void CustomDoImportFile(const LongFileName& file, int type) override {
+        imports.push_back({file.GetPath(), type});
+    }
+    void CustomDoImportFile(const LongFileName& file, int type, bool checked) override {
+        imports.push_back({file.GetPath() + (checked ? " +option" : " -option"), type});
+    }
     using CFieldscope::GetDrawFun;
 
+    std::vector<int> exportTypes, importTypes;
+    int importIndex = 1;
+    AString importOption;
+    mutable std::vector<std::pair<std::string, int>> customExports;
+    std::vector<std::pair<std::string, int>> imports;
     std::list<IColorKey*> colorKeys;
     std::vector<std::pair<size_t, bool>> updates;
 };
@@ -117,5 +143,60 @@ inline CFrameWnd* OpenDocWindow(CDocument* doc, int width, int height, CRuntimeC
     frame->InitialUpdateFrame(doc, TRUE);
     return frame;
 }
+
+// Windows of one fixture document over the headless window system and fresh view defaults.
+class DocTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        doc = std::make_unique<FixtureDoc>();
+        doc->Initialize(&desktop);
+    }
+    void TearDown() override {
+        for (CFrameWnd* frame : frames)
+            if (IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        frames.clear();
+        app.reset();
+        doc.reset();
+        ViewTest::TearDown();
+    }
+    FixtureDocView* OpenWindow(int width = 120, int height = 100) {
+        CFrameWnd* frame = OpenDocWindow(doc.get(), width, height, RUNTIME_CLASS(FixtureDocView));
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return nullptr;
+        frames.push_back(frame);
+        auto* view = dynamic_cast<FixtureDocView*>(frame->GetActiveView());
+        if (view) {
+            const float eye[3] = {0, 0, 7}, target[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+            view->SetLookAt(eye, target, up);
+        }
+        return view;
+    }
+    // Makes the frame of `view` the application's main window, so its view is the active one.
+    void Activate(CView* view) {
+        if (!app) app = std::make_unique<CWinApp>("Fieldscope test");
+        app->m_pMainWnd = view ? view->GetParentFrame() : nullptr;
+    }
+    static Picture PaintAndCapture(CView* view) {
+        view->InvalidateRect(nullptr, FALSE);
+        view->UpdateWindow();
+        return win32::CaptureClient(view->m_hWnd);
+    }
+    static void Command(CFrameWnd* frame, UINT id) { ::SendMessage(frame->m_hWnd, WM_COMMAND, id, 0); }
+    NamedFixture* AddDrawing(const char* name, float r, float g, float b) {
+        owned.push_back(std::make_unique<NamedFixture>(name));
+        NamedFixture* d = owned.back().get();
+        d->quad.colour[0] = r;
+        d->quad.colour[1] = g;
+        d->quad.colour[2] = b;
+        doc->drawings.push_back(d);
+        return d;
+    }
+
+    std::unique_ptr<FixtureDoc> doc;
+    std::unique_ptr<CWinApp> app;
+    std::vector<CFrameWnd*> frames;
+    std::vector<std::unique_ptr<NamedFixture>> owned;
+};
 
 } // namespace testing_view
