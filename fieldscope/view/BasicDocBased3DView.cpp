@@ -8,6 +8,7 @@
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/render/RendBuf3DDevice.h"
 #include "fieldscope/view/Basic3DDoc.h"
+#include "platform/brenvo/FileDlgWithCheckbox.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/talmek/WindowTitle.h"
 #include "platform/vki/DFile.h"
@@ -449,12 +450,20 @@ void BasicDocBased3DView::OnImport() {
         CFileUtilities::GetDefaultFilters(type, filter, true);
     filter = filter + AString(L"|");
     const std::string filterText = filter.OEM();
-    CFileDialog dialog(TRUE, nullptr, "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filterText.c_str(), nullptr);
-    dialog.m_ofn.lpstrTitle = "Import File";
-    dialog.m_ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
-    if (dialog.DoModal() != IDOK) return;
-    const LongFileName file(dialog.GetPathName().GetString());
-    DoImportFile(file, file.GetFileType(), option, false);
+    std::unique_ptr<CFileDialog> dialog;
+    if (option)
+        dialog = std::make_unique<CFileDlgWithCheckbox>(checkText.OEM(), TRUE, nullptr, "",
+                                                        OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                                                        filterText.c_str(), nullptr);
+    else
+        dialog = std::make_unique<CFileDialog>(TRUE, nullptr, "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                                               filterText.c_str(), nullptr);
+    dialog->m_ofn.lpstrTitle = "Import File";
+    dialog->m_ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
+    if (dialog->DoModal() != IDOK) return;
+    const bool checked = option && static_cast<CFileDlgWithCheckbox*>(dialog.get())->GetCheckState();
+    const LongFileName file(dialog->GetPathName().GetString());
+    DoImportFile(file, file.GetFileType(), option, checked);
 }
 
 void BasicDocBased3DView::DoImportFile(const LongFileName& file, int type, bool optionOffered, bool checked) {

@@ -146,11 +146,18 @@ TEST_F(DocViewFilesTest, ImportOffersTheHostsTypesAndRoutesByTheOption) {
               OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
     EXPECT_THAT(view->imports, ElementsAre(std::pair<std::string, int>{"/data/Photo.JPG", 75}));
 
-    view->DoImportFile(LongFileName("/data/x.bmp"), 76, true, true);
-    EXPECT_EQ(view->imports.back(), (std::pair<std::string, int>{"/data/x.bmp +option", 76}));
+    // With the host's option the dialog shows its check box and the box's state reaches the host.
+    view->importOption = AString(L"Merge into the model");
+    for (bool checked : {true, false}) {
+        win32::GetResponder().AnswerDialog(IDOK, "/data/x.bmp", checked);
+        Command(frames[0], 41063);
+        EXPECT_THAT(LastWait().Request.Detail, HasSubstr("check box Merge into the model"));
+        EXPECT_EQ(view->imports.back(),
+                  (std::pair<std::string, int>{checked ? "/data/x.bmp +option" : "/data/x.bmp -option", 76}));
+    }
     win32::GetResponder().AnswerDialog(IDCANCEL);
     Command(frames[0], 41063);
-    EXPECT_EQ(view->imports.size(), 2u);
+    EXPECT_EQ(view->imports.size(), 3u);
 }
 
 TEST_F(DocViewFilesTest, CopyImagePutsAPaddedBottomUpDibOnTheClipboard) {

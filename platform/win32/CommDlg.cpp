@@ -40,6 +40,7 @@ BOOL Ask(LPOPENFILENAME ofn, const char* kind) {
                      "; default extension " + (ofn->lpstrDefExt ? ofn->lpstrDefExt : "");
     if (ofn->lpstrFile && ofn->nMaxFile && ofn->lpstrFile[0])
         request.Detail += "; file " + std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+    if (ofn->lpstrCheckBoxText) request.Detail += "; check box " + std::string(ofn->lpstrCheckBoxText);
     const win32::Answer answer = win32::GetResponder().Ask(request);
     if (answer.Result != IDOK) return FALSE;
 
@@ -72,6 +73,8 @@ BOOL Ask(LPOPENFILENAME ofn, const char* kind) {
         ofn->lpstrFileTitle[n] = 0;
     }
     if (const int* index = std::any_cast<int>(&answer.Data)) ofn->nFilterIndex = static_cast<DWORD>(*index);
+    if (const bool* checked = std::any_cast<bool>(&answer.Data))
+        ofn->Flags = *checked ? (ofn->Flags | OFN_READONLY) : (ofn->Flags & ~OFN_READONLY);
     return TRUE;
 }
 

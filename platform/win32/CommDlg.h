@@ -3,7 +3,8 @@
 // title as the caption, the filter as the text ("Bitmaps (*.bmp)|*.bmp|..."), the flags, and in its detail
 // the kind ("open file" / "save file"), the filter index and the default extension.
 //
-// An answer's Value is the path; its Data may hold an int, the filter index the user picked (1-based).
+// An answer's Value is the path; its Data may hold an int, the filter index the user picked (1-based), or a
+// bool, the state of the dialog's check box (given back as OFN_READONLY in Flags).
 #pragma once
 
 #include "platform/win32/WinTypes.h"
@@ -48,6 +49,8 @@ struct OPENFILENAME {
     WORD nFileExtension = 0;
     LPCSTR lpstrDefExt = nullptr;
     LPARAM lCustData = 0;
+    // The text of a check box shown under the file list (the wait's detail names it); null for none.
+    LPCSTR lpstrCheckBoxText = nullptr;
 };
 using LPOPENFILENAME = OPENFILENAME*;
 
