@@ -238,6 +238,7 @@ public:
     CNamed_value_manip(AString name, T* destination)
         : m_value(std::move(name), CBlock_value(*destination)), m_destination(destination) {}
     const CBlock_named_value& NamedValue() const { return m_value; }
+    T* Destination() const { return m_destination; }
 
     friend CBlock& operator<<(CBlock& block, const CNamed_value_manip& m) { return block << m.m_value; }
     friend const CBlock& operator>>(const CBlock& block, CNamed_value_manip&& m) {
