@@ -8,6 +8,7 @@
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/render/RendBuf3DDevice.h"
 #include "fieldscope/view/Basic3DDoc.h"
+#include "fieldscope/view/ViewDialogHolder.h"
 #include "platform/brenvo/FileDlgWithCheckbox.h"
 #include "platform/mfc/FileDialog.h"
 #include "platform/talmek/WindowTitle.h"
@@ -22,6 +23,10 @@
 IMPLEMENT_DYNAMIC(BasicDocBased3DView, CFieldscope)
 
 BEGIN_MESSAGE_MAP(BasicDocBased3DView, CFieldscope)
+ON_COMMAND(41007, OnViewModifyOrientation)
+ON_COMMAND(41008, OnViewModifyLighting)
+ON_COMMAND(41009, OnViewModifyProjection)
+ON_COMMAND(41054, OnViewVisibility)
 ON_COMMAND(41015, OnViewFitallAllviews)
 ON_COMMAND(41076, OnViewFitSelectionActiveView)
 ON_COMMAND(41075, OnViewFitSelectionAllViews)
@@ -510,4 +515,17 @@ void BasicDocBased3DView::OnCopyToClipboard() {
     // A clipboard that refuses the block leaves it ours to free.
     if (!::SetClipboardData(CF_DIB, block)) GlobalFree(block);
     ::CloseClipboard();
+}
+
+void BasicDocBased3DView::OnViewModifyOrientation() {
+    ViewDialogHolder::Instance().ShowOrientationsDialog(this);
+}
+void BasicDocBased3DView::OnViewModifyLighting() {
+    ViewDialogHolder::Instance().ShowLightingDialog(this);
+}
+void BasicDocBased3DView::OnViewModifyProjection() {
+    ViewDialogHolder::Instance().ShowProjectionDialog(this);
+}
+void BasicDocBased3DView::OnViewVisibility() {
+    ViewDialogHolder::Instance().ShowVisibilityDialog(this);
 }

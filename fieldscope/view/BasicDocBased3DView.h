@@ -121,6 +121,10 @@ public:
     std::vector<int> ExportFileTypes() const;
     void FitSelectionsForAllViews();
 
+    afx_msg void OnViewModifyOrientation();
+    afx_msg void OnViewModifyLighting();
+    afx_msg void OnViewModifyProjection();
+    afx_msg void OnViewVisibility();
     afx_msg void OnViewFitallAllviews();
     afx_msg void OnViewFitSelectionActiveView() { FitSelections(); }
     afx_msg void OnViewFitSelectionAllViews() { FitSelectionsForAllViews(); }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "fieldscope/view/ChildFrame3D.h"
+#include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/DocFixtures.h"
 #include "platform/avifile/testing/ScratchFolder.h"
 #include "platform/vki/testing/PictureDecoders.h"
@@ -288,6 +289,57 @@ TEST_F(DocViewFilesTest, ASplitChildFrameShowsFourLiveViewsOfTheDocument) {
         }
     main->DestroyWindow();
     EXPECT_EQ(doc->GetViewCount(), 0);
+}
+
+// A modeless dialog for the holder's slots that remembers the view it was given.
+class ViewRecordingDialog : public CDialog {
+public:
+    ViewRecordingDialog() {
+        DLGTEMPLATE t;
+        t.Style = WS_POPUP | WS_CAPTION;
+        t.cx = 80;
+        t.cy = 40;
+        t.Caption = "Dialog";
+        CDialog::RegisterTemplate(AfxGetInstanceHandle(), 39002, t);
+        Create(39002, nullptr);
+    }
+    ~ViewRecordingDialog() override {
+        if (m_hWnd) DestroyWindow();
+    }
+    void SetView(CFieldscope* v) { view = v; }
+    void OnViewDestroyed(CFieldscope* v) {
+        if (v == view) view = nullptr;
+    }
+    CFieldscope* view = nullptr;
+};
+
+TEST_F(DocTest, DialogCommandsShowTheHoldersDialogsForTheViewAndTheActiveViewRefreshesThem) {
+    ViewDialogHolder& holder = ViewDialogHolder::Instance();
+    using Slot = ViewDialogHolder::Slot;
+    const std::pair<UINT, Slot> commands[] = {{41007, ViewDialogHolder::Orientations},
+                                              {41008, ViewDialogHolder::Lighting},
+                                              {41009, ViewDialogHolder::Projection},
+                                              {41054, ViewDialogHolder::Visibility}};
+    for (const auto& [id, slot] : commands)
+        holder.Plug<ViewRecordingDialog>(slot);
+    FixtureDocView* first = OpenWindow();
+    FixtureDocView* second = OpenWindow();
+    ASSERT_TRUE(first && second);
+    for (const auto& [id, slot] : commands) {
+        Command(frames[1], id);
+        auto* dialog = dynamic_cast<ViewRecordingDialog*>(holder.Dialog(slot));
+        ASSERT_NE(dialog, nullptr) << id;
+        EXPECT_EQ(dialog->view, second) << id;
+    }
+    // Refreshing a view that is not the active one leaves the dialogs with theirs.
+    Activate(second);
+    first->RefreshView();
+    EXPECT_EQ(static_cast<ViewRecordingDialog*>(holder.Dialog(ViewDialogHolder::Lighting))->view, second);
+    Activate(first);
+    first->RefreshView();
+    for (const auto& [id, slot] : commands)
+        EXPECT_EQ(static_cast<ViewRecordingDialog*>(holder.Dialog(slot))->view, first) << id;
+    holder.DestroyAll();
 }
 
 } // namespace
