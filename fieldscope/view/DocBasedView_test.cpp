@@ -12,6 +12,7 @@
 #include "fieldscope/view/ChildFrame3D.h"
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/FixtureColorKey.h"
 #include "platform/avifile/testing/ScratchFolder.h"
 #include "platform/vki/testing/PictureDecoders.h"
 #include "platform/win32/Clipboard.h"
@@ -289,6 +290,54 @@ TEST_F(DocViewFilesTest, ASplitChildFrameShowsFourLiveViewsOfTheDocument) {
         }
     main->DestroyWindow();
     EXPECT_EQ(doc->GetViewCount(), 0);
+}
+
+// A drawing that paints the view again from inside its own drawing, as a message box shown mid-paint would.
+class ReenteringDrawing : public NamedFixture {
+public:
+    using NamedFixture::NamedFixture;
+    bool Draw3D(IDraw3DDevice* device, const IFieldscopeContext* context, bool opaquePass) const override {
+        ++draws;
+        if (view && !nested) {
+            nested = true;
+            view->OnDraw(nullptr);
+            nested = false;
+        }
+        return NamedFixture::Draw3D(device, context, opaquePass);
+    }
+    BasicDocBased3DView* view = nullptr;
+    mutable int draws = 0;
+    mutable bool nested = false;
+};
+
+TEST_F(DocTest, APaintStartedFromInsideAPaintDoesNothing) {
+    FixtureDocView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    ReenteringDrawing drawing("again");
+    view->ShowDrawing(&drawing);
+    PaintAndCapture(view);
+    const int plain = drawing.draws;
+    ASSERT_GT(plain, 0);
+    drawing.draws = 0;
+    drawing.view = view;
+    PaintAndCapture(view);
+    EXPECT_EQ(drawing.draws, plain) << "the nested paint drew nothing";
+    EXPECT_FALSE(view->InRefresh());
+    view->HideDrawing(&drawing);
+}
+
+TEST_F(DocTest, AColourKeyIsFoundByTheDrawingItBelongsTo) {
+    FixtureDocView* view = OpenWindow();
+    ASSERT_NE(view, nullptr);
+    NamedFixture* a = AddDrawing("a", 1, 0, 0);
+    NamedFixture* b = AddDrawing("b", 0, 1, 0);
+    FixtureColorKey first(AString(L"first")), second(AString(L"second"));
+    second.drawings = {b, a};
+    first.drawings = {b};
+    view->colorKeys = {&first, &second};
+    EXPECT_EQ(view->GetColorKeyForDrawing(b), &first);
+    EXPECT_EQ(view->GetColorKeyForDrawing(a), &second);
+    EXPECT_EQ(view->GetColorKeyForDrawing(nullptr), nullptr);
 }
 
 // A modeless dialog for the holder's slots that remembers the view it was given.
