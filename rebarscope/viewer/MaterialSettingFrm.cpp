@@ -2,6 +2,7 @@
 #include "rebarscope/viewer/MaterialSettingFrm.h"
 
 #include "rebarscope/geometry/UIUtils.h"
+#include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/viewer/FormLayout.h"
 #include "rebarscope/viewer/Icons.h"
 
@@ -13,6 +14,15 @@ namespace {
 
 int32_t EntTypeOf(const vcl::TTreeNode* Node) {
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(Node->Data));
+}
+
+// The visibility of a type without a row has nothing at the host to change: the type gets its default row
+// first, as selecting its node gives it one, so that a tick of the root reaches every type.
+void SetTypeVisible(TMaterialProp& Prop, int32_t EntType, bool Visible) {
+    const bool hasRow = SelectMaterialRow(Prop.Materials, EntType);
+    Prop.Materials.SetFiltered(false);
+    if (!hasRow) AddDefaultMaterialRow(Prop.Materials, *Prop.UserDataSvr, EntType);
+    Prop.SetVisible(EntType, Visible);
 }
 
 } // namespace
@@ -142,10 +152,10 @@ void TMaterialSettingForm::SetStateDeep(vcl::TTreeNode* Node, bool Checked) {
         if (Node->Level() == 0) {
             for (vcl::TTreeNode* child = Node->GetFirstChild(); child; child = child->GetNextSibling()) {
                 tvEntTree->SetNodeState(child, state);
-                if (MaterialProp) MaterialProp->SetVisible(EntTypeOf(child), Checked);
+                if (MaterialProp) SetTypeVisible(*MaterialProp, EntTypeOf(child), Checked);
             }
         } else if (Node->Level() == 1 && MaterialProp) {
-            MaterialProp->SetVisible(EntTypeOf(Node), Checked);
+            SetTypeVisible(*MaterialProp, EntTypeOf(Node), Checked);
         }
     } catch (...) {
         tvEntTree->EndStateUpdate();

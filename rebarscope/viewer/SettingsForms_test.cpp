@@ -521,6 +521,26 @@ TEST_F(MaterialForm, TicksGoToTheHostAtOnceAndTheRootFollowsItsTypes) {
     }
 }
 
+TEST_F(MaterialForm, UntickingTheRootReachesTypesThatHadNoRowYet) {
+    // Only the columns have a row in the sample.
+    Run([&](TMaterialSettingForm& F) {
+        vcl::TTreeNode* root = F.tvEntTree->Items().GetFirstNode();
+        ASSERT_EQ(F.tvEntTree->GetNodeState(root), rcGrayed);
+        F.tvEntTree->SetSelected(root);
+        Space(F);
+        for (vcl::TTreeNode* n = root; n; n = n->GetNext())
+            EXPECT_FALSE(F.tvEntTree->IsNodeChecked(n)) << n->Text;
+        EXPECT_EQ(win32::GetResponder().Pending(), 0u);
+        Press(F.btOk);
+    });
+    const rebarhost::TUserData data = Reread();
+    vcl::TClientDataSet t;
+    for (int32_t type : {14, 15, 42}) {
+        ASSERT_TRUE(testing::FindRow(t, data.Materials, "EntId", {type})) << type;
+        EXPECT_FALSE(t.FieldByName("Visible").AsBoolean()) << type;
+    }
+}
+
 TEST_F(MaterialForm, ARightClickSelectsItsNodeBeforeTheMenuAndCollapsingLeavesTheRootOpen) {
     Run([&](TMaterialSettingForm& F) {
         vcl::TTreeNode* beams = Node(F, "梁");
