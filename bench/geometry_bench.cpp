@@ -127,6 +127,17 @@ void BM_DifferenceStarsPeer(benchmark::State& State) {
     State.counters["pieces"] = static_cast<double>(out.size());
 }
 
+// The check that a piece does not overlap itself, on the two halves of the star with a hole cut open.
+void BM_SelfIntersectionOfHalves(benchmark::State& State) {
+    const int n = static_cast<int>(State.range(0));
+    TWXPolyArray pieces;
+    TCSeg2DSet::Difference(Star(n, 0, 0, 10000, 0), StarB(true, n), 0.001, pieces);
+    for (auto _ : State)
+        for (const TWXPoly& p : pieces)
+            benchmark::DoNotOptimize(TCSeg2DSet::SelfIntersection(p));
+    State.counters["pieces"] = static_cast<double>(pieces.size());
+}
+
 void StarSizes(benchmark::internal::Benchmark* B) {
     for (int hole = 0; hole <= 1; ++hole)
         for (int n : {8, 32, 128, 322, 1000})
@@ -138,6 +149,7 @@ void StarSizes(benchmark::internal::Benchmark* B) {
 
 BENCHMARK(BM_DifferenceStars)->Apply(StarSizes);
 BENCHMARK(BM_DifferenceStarsPeer)->Apply(StarSizes);
+BENCHMARK(BM_SelfIntersectionOfHalves)->Arg(32)->Arg(322)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DifferenceCrossing)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DifferenceEnclosed)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutByLines)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -376,3 +376,132 @@ TEST(SelfIntersection, CodesAndSplitting) {
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].size(), 4u);
 }
+
+namespace {
+
+// The square of the distance from P to the segment AB.
+double PointSegment2(double PX, double PY, const TWXLine& L) {
+    const double dx = L.EndX - L.StartX, dy = L.EndY - L.StartY, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((PX - L.StartX) * dx + (PY - L.StartY) * dy) / l2, 0.0, 1.0) : 0;
+    const double ex = PX - L.StartX - t * dx, ey = PY - L.StartY - t * dy;
+    return ex * ex + ey * ey;
+}
+
+// Straight edges that touch or cross, or come within Margin of each other.
+bool EdgesWithin(const TWXLine& L, const TWXLine& M, double Margin) {
+    const auto side = [](const TWXLine& E, double X, double Y) {
+        return (E.EndX - E.StartX) * (Y - E.StartY) - (E.EndY - E.StartY) * (X - E.StartX);
+    };
+    const double o1 = side(L, M.StartX, M.StartY), o2 = side(L, M.EndX, M.EndY);
+    const double o3 = side(M, L.StartX, L.StartY), o4 = side(M, L.EndX, L.EndY);
+    if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
+        return true;
+    const double d2 = std::min({PointSegment2(M.StartX, M.StartY, L), PointSegment2(M.EndX, M.EndY, L),
+                                PointSegment2(L.StartX, L.StartY, M), PointSegment2(L.EndX, L.EndY, M)});
+    return d2 <= Margin * Margin;
+}
+
+// The rule the check must keep: every pair of edges in order, looked at closely only when they come
+// within ten tolerances of each other; the first pair that overlaps or crosses decides.
+uint8_t SelfIntersectionByEveryPair(const TWXPoly& P) {
+    const size_t n = P.size();
+    const TWXLineArray e = TCSeg2DSet::GetEdges(P);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            if (!EdgesWithin(e[i], e[j], 10 * DefaultTol)) continue;
+            if (TCSeg2D::IsOverlapped(e[i], e[j], DefaultTol)) return 1;
+            TWPoint P1, P2;
+            const TSegIntersection r = TCSeg2D::IntersectWith(e[i], e[j], DefaultTol, P1, P2);
+            const bool neighbours = j - i == 1 || (i == 0 && j == n - 1);
+            if (r == siOne && !neighbours) return 2;
+            if (r == siTwo && n != 2) return 2;
+        }
+    return 0;
+}
+
+} // namespace
+
+// Long outlines: fans of long spikes (whose boxes all overlap), combs of upright and level edges, and both
+// spoilt in the ways that make an outline overlap itself or come within a hair of doing so.
+TEST(SelfIntersection, LongOutlinesAsByEveryPair) {
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto star = [&](size_t n) {
+        TWXPoly p;
+        const double inner = 0.3 + 0.5 * unit(rng);
+        for (size_t i = 0; i < n; ++i) {
+            const double a = TwoPi * static_cast<double>(i) / static_cast<double>(n);
+            const double r = (i % 2 == 0 ? 10000 : 10000 * inner) * (0.97 + 0.03 * unit(rng));
+            p.push_back(WXPoint(r * std::cos(a), r * std::sin(a), 0, ekLine));
+        }
+        return p;
+    };
+    const auto comb = [&](size_t n) {
+        TWXPoly p;
+        const size_t teeth = n / 4;
+        for (size_t t = 0; t < teeth; ++t) {
+            const double x = 100.0 * static_cast<double>(t), depth = 500 + std::floor(unit(rng) * 3) * 250;
+            p.push_back(WXPoint(x, 0, 0, ekLine));
+            p.push_back(WXPoint(x, depth, 0, ekLine));
+            p.push_back(WXPoint(x + 50, depth, 0, ekLine));
+            p.push_back(WXPoint(x + 50, 0, 0, ekLine));
+        }
+        p.push_back(WXPoint(100.0 * static_cast<double>(teeth), 0, 0, ekLine));
+        p.push_back(WXPoint(100.0 * static_cast<double>(teeth), -300, 0, ekLine));
+        p.push_back(WXPoint(0, -300, 0, ekLine));
+        return p;
+    };
+    const auto pick = [&](size_t n) { return static_cast<size_t>(unit(rng) * static_cast<double>(n)) % n; };
+    int found[3] = {0, 0, 0};
+    for (int round = 0; round < 480; ++round) {
+        const size_t n = 200 + pick(160);
+        TWXPoly p = round % 2 == 0 ? star(n) : comb(n);
+        const size_t m = p.size(), k = pick(m), l = (k + 2 + pick(m - 4)) % m;
+        const TWXLine far = TCSeg2DSet::GetEdge(p, static_cast<int32_t>(l));
+        const double t = unit(rng), gaps[] = {0, 0.0004, 0.0015, 0.006, 0.03};
+        const double gap = gaps[pick(5)];
+        const double dx = far.EndX - far.StartX, dy = far.EndY - far.StartY, len = std::hypot(dx, dy);
+        switch (round / 2 % 6) {
+        case 0:
+            break; // as built
+        case 1:    // a vertex taken somewhere else, mostly across other edges
+            p[k].X = p[pick(m)].X * 0.9 + 100 * unit(rng);
+            p[k].Y = p[pick(m)].Y * 0.9 + 100 * unit(rng);
+            break;
+        case 2: // a vertex moved onto or next to an edge that is not its own
+            if (round % 2 == 0) {
+                p[k].X = far.StartX + t * dx - gap * dy / len;
+                p[k].Y = far.StartY + t * dy + gap * dx / len;
+            } else { // a tooth's corner pulled over to the next tooth's wall, crossing nothing on the way
+                const size_t c = 4 * pick(m / 4 - 2) + 2;
+                p[c].X = p[c + 3].X - gap;
+                p[c].Y = 1 + t * 400;
+            }
+            break;
+        case 3: // a vertex repeated, or a vertex put on another one
+            if (gap == 0)
+                p.insert(p.begin() + static_cast<std::ptrdiff_t>(k), p[k]);
+            else
+                p[k] = p[l];
+            break;
+        case 4: { // a spike that runs back along the edge before it
+            const TWXPoint a = p[(k + m - 1) % m], b = p[k];
+            p.insert(p.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                     WXPoint(a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t + gap, 0, ekLine));
+            break;
+        }
+        default: // a vertex pushed a hair past a neighbouring edge's line
+            p[k].X += (unit(rng) - 0.5) * 60;
+            p[k].Y += (unit(rng) - 0.5) * 60;
+            break;
+        }
+        const uint8_t expected = SelfIntersectionByEveryPair(p);
+        ASSERT_EQ(TCSeg2DSet::SelfIntersection(p), expected)
+            << "round " << round << ", " << p.size() << " vertices";
+        ++found[expected];
+    }
+    // Every verdict turns up often enough for the comparison to mean something.
+    EXPECT_GT(found[0], 40);
+    EXPECT_GT(found[1], 10);
+    EXPECT_GT(found[2], 40);
+}

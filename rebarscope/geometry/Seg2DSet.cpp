@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/vcl/SysUtils.h"
@@ -915,29 +917,204 @@ bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     return d2 <= Margin * Margin;
 }
 
+// The every-pair rule's verdict on the edge pair I < J: 0 when they neither overlap nor cross.
+uint8_t EdgePairHit(const TWXLineArray& Edges, size_t I, size_t J, double Margin) {
+    const size_t n = Edges.size();
+    if (!StraightEdgesNear(Edges[I], Edges[J], Margin)) return 0;
+    if (TCSeg2D::IsOverlapped(Edges[I], Edges[J], DefaultTol)) return 1;
+    TWPoint P1, P2;
+    const TSegIntersection r = TCSeg2D::IntersectWith(Edges[I], Edges[J], DefaultTol, P1, P2);
+    const bool neighbours = J - I == 1 || (I == 0 && J == n - 1);
+    if (r == siOne && !neighbours) return 2;
+    if (r == siTwo && n != 2) return 2;
+    return 0;
+}
+
+// Below this many edges the near box pairs are quick enough on their own.
+constexpr size_t SweepFromEdges = 200;
+
+// True only when no pair of the straight edges overlaps or crosses, proved without trying every pair of
+// near boxes: fans of long edges have boxes that overlap by the hundred. Two edges can only overlap or
+// cross when an end of one comes within the margin of the other, or when they cross away from their
+// ends. The first kind is found through a grid of the edges' ends, each edge looking only in the cells
+// along its course; the second by a sweep in x that keeps the edges it passes in their order from bottom
+// to top, where the leftmost crossing shows up between two edges that meet as neighbours in that order.
+// Anything suspicious answers false and the caller goes through the pairs as before, so the verdict on a
+// polygon that does overlap itself (and which pair decides it) never depends on this.
+bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
+    const size_t n = Edges.size();
+    double x0 = Edges[0].StartX, y0 = Edges[0].StartY, x1 = x0, y1 = y0;
+    for (const TWXLine& e : Edges) {
+        if (!IsLineKind(e) || !std::isfinite(e.StartX) || !std::isfinite(e.StartY) ||
+            !std::isfinite(e.EndX) || !std::isfinite(e.EndY))
+            return false;
+        if (e.StartX == e.EndX && e.StartY == e.EndY) return false;
+        x0 = std::min({x0, e.StartX, e.EndX});
+        x1 = std::max({x1, e.StartX, e.EndX});
+        y0 = std::min({y0, e.StartY, e.EndY});
+        y1 = std::max({y1, e.StartY, e.EndY});
+    }
+    const double w = x1 - x0, h = y1 - y0, nd = static_cast<double>(n);
+    const double cell = std::max({std::sqrt(w * h / nd), (w + h) / nd, 8 * Margin});
+    if (!std::isfinite(cell) || w / cell > 4 * nd || h / cell > 4 * nd) return false;
+    const auto nx = static_cast<size_t>(w / cell) + 1, ny = static_cast<size_t>(h / cell) + 1;
+    const auto column = [&](double X) {
+        return static_cast<size_t>(std::clamp((X - x0) / cell, 0.0, static_cast<double>(nx - 1)));
+    };
+    const auto row = [&](double Y) {
+        return static_cast<size_t>(std::clamp((Y - y0) / cell, 0.0, static_cast<double>(ny - 1)));
+    };
+
+    // Both ends of every edge, by cell (counts, then offsets).
+    std::vector<uint32_t> start(nx * ny + 1, 0), ends(2 * n);
+    const auto cellOf = [&](size_t K) {
+        const TWXLine& e = Edges[K / 2];
+        return K % 2 == 0 ? row(e.StartY) * nx + column(e.StartX) : row(e.EndY) * nx + column(e.EndX);
+    };
+    for (size_t k = 0; k < 2 * n; ++k)
+        ++start[cellOf(k) + 1];
+    for (size_t c = 0; c < nx * ny; ++c)
+        start[c + 1] += start[c];
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < 2 * n; ++k)
+            ends[fill[cellOf(k)]++] = static_cast<uint32_t>(k);
+    }
+    // Neighbours share an end: each pair is tried once here, and the search below leaves them out.
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
+    if (EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
+    const double reach = 2 * Margin, margin2 = Margin * Margin;
+    for (size_t i = 0; i < n; ++i) {
+        const TWXLine& e = Edges[i];
+        const double ex0 = std::min(e.StartX, e.EndX), ex1 = std::max(e.StartX, e.EndX);
+        const double ey0 = std::min(e.StartY, e.EndY), ey1 = std::max(e.StartY, e.EndY);
+        const double dx = e.EndX - e.StartX, dy = e.EndY - e.StartY, length = std::hypot(dx, dy);
+        // The distance from the edge's line, a quick and generous first test.
+        const double ux = -dy / length, uy = dx / length, uc = ux * e.StartX + uy * e.StartY;
+        for (size_t cx = column(ex0 - reach), cxEnd = column(ex1 + reach); cx <= cxEnd; ++cx) {
+            // The part of the edge over this column (widened by the reach), then its rows.
+            const double ca = std::max(ex0, x0 + static_cast<double>(cx) * cell - reach);
+            const double cb = std::min(ex1, x0 + static_cast<double>(cx + 1) * cell + reach);
+            double ya = ey0, yb = ey1;
+            if (dx != 0 && ca <= cb) {
+                const double ta = e.StartY + (ca - e.StartX) * dy / dx,
+                             tb = e.StartY + (cb - e.StartX) * dy / dx;
+                ya = std::max(ya, std::min(ta, tb));
+                yb = std::min(yb, std::max(ta, tb));
+            }
+            for (size_t cy = row(ya - reach), cyEnd = row(yb + reach); cy <= cyEnd; ++cy) {
+                const size_t c = cy * nx + cx;
+                for (uint32_t s = start[c]; s < start[c + 1]; ++s) {
+                    const size_t k = ends[s], j = k / 2;
+                    if (j == i || j + 1 == i || i + 1 == j || (i == 0 && j == n - 1) ||
+                        (j == 0 && i == n - 1))
+                        continue;
+                    const TWXLine& f = Edges[j];
+                    const double px = k % 2 == 0 ? f.StartX : f.EndX, py = k % 2 == 0 ? f.StartY : f.EndY;
+                    if (px < ex0 - reach || px > ex1 + reach || py < ey0 - reach || py > ey1 + reach ||
+                        std::fabs(ux * px + uy * py - uc) > reach)
+                        continue;
+                    if (PointSegmentDistance2(px, py, e.StartX, e.StartY, e.EndX, e.EndY) > margin2) continue;
+                    if (EdgePairHit(Edges, std::min(i, j), std::max(i, j), Margin) != 0) return false;
+                }
+            }
+        }
+    }
+
+    // No end comes near another edge: the sweep looks for edges that cross away from their ends. Each
+    // edge runs from its lower (x, then y) end to its upper one; at one point the edges that leave go
+    // before the edges that enter.
+    struct TEnd {
+        double X, Y;
+        bool Enters;
+        uint32_t Edge;
+    };
+    std::vector<TEnd> events;
+    events.reserve(2 * n);
+    const auto lowerFirst = [](const TWXLine& E) {
+        return E.StartX < E.EndX || (E.StartX == E.EndX && E.StartY < E.EndY);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const TWXLine& e = Edges[i];
+        const bool forward = lowerFirst(e);
+        const auto id = static_cast<uint32_t>(i);
+        events.push_back({forward ? e.StartX : e.EndX, forward ? e.StartY : e.EndY, true, id});
+        events.push_back({forward ? e.EndX : e.StartX, forward ? e.EndY : e.StartY, false, id});
+    }
+    std::sort(events.begin(), events.end(), [](const TEnd& A, const TEnd& B) {
+        if (A.X != B.X) return A.X < B.X;
+        if (A.Y != B.Y) return A.Y < B.Y;
+        if (A.Enters != B.Enters) return !A.Enters;
+        return A.Edge < B.Edge;
+    });
+    double atX = 0, atY = 0;
+    // Order at the current event: the height over its x, and for edges that enter at the event point
+    // itself, their direction.
+    const auto below = [&](uint32_t A, uint32_t B) {
+        const TWXLine &a = Edges[A], &b = Edges[B];
+        const auto height = [&](const TWXLine& E, bool& AtPoint) {
+            AtPoint = (E.StartX == atX && E.StartY == atY) || (E.EndX == atX && E.EndY == atY);
+            if (AtPoint) return atY;
+            if (E.StartX == E.EndX) return std::min(E.StartY, E.EndY);
+            return E.StartY + (atX - E.StartX) * (E.EndY - E.StartY) / (E.EndX - E.StartX);
+        };
+        bool aAt = false, bAt = false;
+        const double ya = height(a, aAt), yb = height(b, bAt);
+        if (ya != yb) return ya < yb;
+        if (aAt && bAt) {
+            const double adx = std::fabs(a.EndX - a.StartX), bdx = std::fabs(b.EndX - b.StartX);
+            const double ady = lowerFirst(a) ? a.EndY - a.StartY : a.StartY - a.EndY;
+            const double bdy = lowerFirst(b) ? b.EndY - b.StartY : b.StartY - b.EndY;
+            const double turn = adx * bdy - ady * bdx;
+            if (turn != 0) return turn > 0;
+        }
+        return A < B;
+    };
+    std::set<uint32_t, decltype(below)> order(below);
+    std::vector<std::set<uint32_t, decltype(below)>::iterator> place(n, order.end());
+    const auto crossing = [&](uint32_t A, uint32_t B) {
+        const size_t i = std::min(A, B), j = std::max(A, B);
+        if (j - i == 1 || (i == 0 && j == n - 1)) return false; // neighbours were tried above
+        return StraightEdgesNear(Edges[i], Edges[j], Margin);
+    };
+    for (const TEnd& ev : events) {
+        atX = ev.X;
+        atY = ev.Y;
+        if (ev.Enters) {
+            const auto it = order.insert(ev.Edge).first;
+            place[ev.Edge] = it;
+            if (it != order.begin() && crossing(*std::prev(it), ev.Edge)) return false;
+            if (std::next(it) != order.end() && crossing(*std::next(it), ev.Edge)) return false;
+        } else {
+            const auto it = place[ev.Edge];
+            if (it == order.end()) return false;
+            const auto after = std::next(it);
+            if (it != order.begin() && after != order.end() && crossing(*std::prev(it), *after)) return false;
+            order.erase(it);
+            place[ev.Edge] = order.end();
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
     const size_t n = Poly.size();
     if (n < 2) return 3;
     const TWXLineArray edges = GetEdges(Poly);
+    constexpr double Margin = 10 * DefaultTol;
+    if (n >= SweepFromEdges && NoEdgePairHits(edges, Margin)) return 0;
     // Only edges whose boxes come near each other can overlap or cross; they are tried in the order of
     // their indexes, so the first pair that overlaps or crosses decides as it would in a scan of all.
     std::vector<TWRect> boxes(n);
     for (size_t i = 0; i < n; ++i)
         boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
-    constexpr double Margin = 10 * DefaultTol;
     std::vector<std::pair<size_t, size_t>> pairs;
     NearBoxPairs(boxes, Margin, pairs);
-    for (const auto& [i, j] : pairs) {
-        if (!StraightEdgesNear(edges[i], edges[j], Margin)) continue;
-        if (TCSeg2D::IsOverlapped(edges[i], edges[j], DefaultTol)) return 1;
-        TWPoint P1, P2;
-        const TSegIntersection r = TCSeg2D::IntersectWith(edges[i], edges[j], DefaultTol, P1, P2);
-        const bool neighbours = j - i == 1 || (i == 0 && j == n - 1);
-        if (r == siOne && !neighbours) return 2;
-        if (r == siTwo && n != 2) return 2;
-    }
+    for (const auto& [i, j] : pairs)
+        if (const uint8_t hit = EdgePairHit(edges, i, j, Margin); hit != 0) return hit;
     return 0;
 }
 
