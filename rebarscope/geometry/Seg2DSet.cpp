@@ -980,10 +980,20 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         for (size_t k = 0; k < 2 * n; ++k)
             ends[fill[cellOf(k)]++] = static_cast<uint32_t>(k);
     }
-    // Neighbours share an end: each pair is tried once here, and the search below leaves them out.
+    // Neighbours share an end: each pair is tried once here, and the search below leaves them out. Two
+    // straight neighbours can only overlap, which needs them parallel to within a thousandth of a radian;
+    // pairs that clearly turn need not be tried, unless a direction is so near upright that it is
+    // snapped to upright.
+    const auto clearlyTurning = [&](size_t I, size_t J) {
+        const TWXLine &a = Edges[I], &b = Edges[J];
+        const double ax = a.EndX - a.StartX, ay = a.EndY - a.StartY, bx = b.EndX - b.StartX,
+                     by = b.EndY - b.StartY;
+        if (std::fabs(ax) <= 0.01 || std::fabs(bx) <= 0.01) return false;
+        return std::fabs(ax * by - ay * bx) > 0.01 * std::hypot(ax, ay) * std::hypot(bx, by);
+    };
     for (size_t i = 0; i + 1 < n; ++i)
-        if (EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
-    if (EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
+        if (!clearlyTurning(i, i + 1) && EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
+    if (!clearlyTurning(0, n - 1) && EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
     const double reach = 2 * Margin, margin2 = Margin * Margin;
     for (size_t i = 0; i < n; ++i) {
         const TWXLine& e = Edges[i];
