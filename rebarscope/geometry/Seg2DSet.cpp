@@ -997,8 +997,10 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
     const double reach = 2 * Margin, margin2 = Margin * Margin;
     for (size_t i = 0; i < n; ++i) {
         const TWXLine& e = Edges[i];
-        const double ex0 = std::min(e.StartX, e.EndX), ex1 = std::max(e.StartX, e.EndX);
-        const double ey0 = std::min(e.StartY, e.EndY), ey1 = std::max(e.StartY, e.EndY);
+        // The edge record is packed: its fields are read into locals before taking references.
+        const double sx = e.StartX, sy = e.StartY, tx = e.EndX, ty = e.EndY;
+        const double ex0 = std::min(sx, tx), ex1 = std::max(sx, tx);
+        const double ey0 = std::min(sy, ty), ey1 = std::max(sy, ty);
         const double dx = e.EndX - e.StartX, dy = e.EndY - e.StartY, length = std::hypot(dx, dy);
         // The distance from the edge's line, a quick and generous first test.
         const double ux = -dy / length, uy = dx / length, uc = ux * e.StartX + uy * e.StartY;
@@ -1066,7 +1068,7 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         const auto height = [&](const TWXLine& E, bool& AtPoint) {
             AtPoint = (E.StartX == atX && E.StartY == atY) || (E.EndX == atX && E.EndY == atY);
             if (AtPoint) return atY;
-            if (E.StartX == E.EndX) return std::min(E.StartY, E.EndY);
+            if (E.StartX == E.EndX) return E.StartY < E.EndY ? E.StartY : E.EndY;
             return E.StartY + (atX - E.StartX) * (E.EndY - E.StartY) / (E.EndX - E.StartX);
         };
         bool aAt = false, bAt = false;
