@@ -184,34 +184,26 @@ void CGrid::AdjustProjectionMatrix(IDraw3DDevice* pDev) {
                   float(std::max(double(farZ), -zMin)));
 }
 
-void CGrid::RefreshLineGridTo(IDraw3DDevice* pDev) {
+void CGrid::RefreshGridDLists(IDraw3DDevice* pDev, GridDListMaker polar, GridDListMaker rect,
+                              bool lightFirst) {
     vgl_DList* heavy = vgl_DListBegin();
     vgl_DList* light = vgl_DListBegin();
     if (m_isFixedSpacing || CalculateSpace(pDev)) {
-        const bool drawn = m_gridType == kPolar ? GetPolarGridLineDList(pDev, heavy, light)
-                                                : GetRectGridLineDList(pDev, heavy, light);
-        if (drawn) {
-            pDev->RefreshDList(heavy, kCheckInterval);
-            pDev->RefreshDList(light, kCheckInterval);
+        if ((this->*(m_gridType == kPolar ? polar : rect))(pDev, heavy, light)) {
+            pDev->RefreshDList(lightFirst ? light : heavy, kCheckInterval);
+            pDev->RefreshDList(lightFirst ? heavy : light, kCheckInterval);
         }
     }
     vgl_DListEnd(heavy);
     vgl_DListEnd(light);
 }
 
+void CGrid::RefreshLineGridTo(IDraw3DDevice* pDev) {
+    RefreshGridDLists(pDev, &CGrid::GetPolarGridLineDList, &CGrid::GetRectGridLineDList, false);
+}
+
 void CGrid::RefreshPointGridTo(IDraw3DDevice* pDev) {
-    vgl_DList* heavy = vgl_DListBegin();
-    vgl_DList* light = vgl_DListBegin();
-    if (m_isFixedSpacing || CalculateSpace(pDev)) {
-        const bool drawn = m_gridType == kPolar ? GetPolarGridPointDList(pDev, heavy, light)
-                                                : GetRectGridPointDList(pDev, heavy, light);
-        if (drawn) {
-            pDev->RefreshDList(light, kCheckInterval);
-            pDev->RefreshDList(heavy, kCheckInterval);
-        }
-    }
-    vgl_DListEnd(heavy);
-    vgl_DListEnd(light);
+    RefreshGridDLists(pDev, &CGrid::GetPolarGridPointDList, &CGrid::GetRectGridPointDList, true);
 }
 
 bool CGrid::GetExtent(IDraw3DDevice* pDev, double& a, double& b, double& c, double& d) const {

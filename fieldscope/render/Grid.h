@@ -49,6 +49,9 @@ private:
     void AdjustProjectionMatrix(IDraw3DDevice* pDev);
     void RefreshLineGridTo(IDraw3DDevice* pDev);
     void RefreshPointGridTo(IDraw3DDevice* pDev);
+    using GridDListMaker = bool (CGrid::*)(IDraw3DDevice*, vgl_DList*, vgl_DList*);
+    // Builds the heavy and light lists with the maker of the grid's type and sends them to the device.
+    void RefreshGridDLists(IDraw3DDevice* pDev, GridDListMaker polar, GridDListMaker rect, bool lightFirst);
     bool GetExtent(IDraw3DDevice* pDev, double& a, double& b, double& c, double& d) const;
     bool GetPolarExtent(IDraw3DDevice* pDev, double& inner, double& outer);
     bool GetRectGridLineDList(IDraw3DDevice* pDev, vgl_DList* heavy, vgl_DList* light);

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <any>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "platform/win32/CodePage.h"
 #include "platform/win32/CommDlg.h"
@@ -247,6 +249,26 @@ std::optional<PrinterSetup> ChosenPrinter(const Answer& answer, const std::strin
     if (!printer)
         throw UnansweredWaitError(std::string("the ") + dialog + " dialog's answer \"" + name +
                                   "\" is no printer");
+    return printer;
+}
+
+// The print and page setup dialogs are answered by the responder alike: the printer they start on is the
+// wait's text, and an answer naming no printer is a script fault. Answers nothing when the person cancels;
+// otherwise the chosen printer, with the answer's data in `data`.
+std::optional<PrinterSetup> AskPrinterDialog(const char* caption, const char* dialog,
+                                             const std::string& start, DWORD flags, HWND owner,
+                                             std::any& data) {
+    WaitRequest request;
+    request.Kind = WaitKind::CommonDialog;
+    request.Caption = caption;
+    request.Text = start;
+    request.Flags = flags;
+    request.Owner = owner;
+    request.Detail = dialog;
+    Answer answer = GetResponder().Ask(request);
+    if (answer.Result != IDOK) return std::nullopt;
+    std::optional<PrinterSetup> printer = ChosenPrinter(answer, start, dialog);
+    data = std::move(answer.Data);
     return printer;
 }
 
@@ -514,17 +536,10 @@ BOOL PrintDlg(PRINTDLG* dialog) {
     if (dialog->Flags & PD_RETURNDEFAULT) {
         printer = FindPrinter(DefaultPrinterName());
     } else {
-        WaitRequest request;
-        request.Kind = WaitKind::CommonDialog;
-        request.Caption = "Print";
-        request.Text = start;
-        request.Flags = dialog->Flags;
-        request.Owner = dialog->hwndOwner;
-        request.Detail = "print";
-        const Answer answer = GetResponder().Ask(request);
-        if (answer.Result != IDOK) return FALSE;
-        printer = ChosenPrinter(answer, start, "print");
-        if (const auto* c = std::any_cast<PrintChoice>(&answer.Data)) choice = *c;
+        std::any data;
+        printer = AskPrinterDialog("Print", "print", start, dialog->Flags, dialog->hwndOwner, data);
+        if (!printer) return FALSE;
+        if (const auto* c = std::any_cast<PrintChoice>(&data)) choice = *c;
     }
     DEVMODE mode = ModeFor(*printer, printer->Name == start ? dialog->hDevMode : nullptr);
     if (choice && choice->Orientation) mode.dmOrientation = *choice->Orientation;
@@ -558,17 +573,10 @@ BOOL PageSetupDlg(PAGESETUPDLG* dialog) {
     std::optional<PrinterSetup> printer = FindPrinter(start);
     std::optional<PageSetupChoice> choice;
     if (!(dialog->Flags & PSD_RETURNDEFAULT)) {
-        WaitRequest request;
-        request.Kind = WaitKind::CommonDialog;
-        request.Caption = "Page Setup";
-        request.Text = start;
-        request.Flags = dialog->Flags;
-        request.Owner = dialog->hwndOwner;
-        request.Detail = "page setup";
-        const Answer answer = GetResponder().Ask(request);
-        if (answer.Result != IDOK) return FALSE;
-        printer = ChosenPrinter(answer, start, "page setup");
-        if (const auto* c = std::any_cast<PageSetupChoice>(&answer.Data)) choice = *c;
+        std::any data;
+        printer = AskPrinterDialog("Page Setup", "page setup", start, dialog->Flags, dialog->hwndOwner, data);
+        if (!printer) return FALSE;
+        if (const auto* c = std::any_cast<PageSetupChoice>(&data)) choice = *c;
     }
     DEVMODE mode = ModeFor(*printer, printer->Name == start ? dialog->hDevMode : nullptr);
     if (choice && choice->Orientation &&
