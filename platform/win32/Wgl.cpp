@@ -18,6 +18,14 @@ using namespace win32::detail;
 namespace {
 
 constexpr int OnlyFormat = 1;
+constexpr int StereoFormat = 2;
+
+int FormatCount() {
+    return S().StereoAvailable ? StereoFormat : OnlyFormat;
+}
+bool IsFormat(int format) {
+    return format >= OnlyFormat && format <= FormatCount();
+}
 
 struct RenderingContext {
     std::unique_ptr<GLContext> Gl;
@@ -49,9 +57,10 @@ Window* WindowOf(HDC hdc) {
     return w && !w->IsDesktop ? w : nullptr;
 }
 
-PIXELFORMATDESCRIPTOR Describe() {
+PIXELFORMATDESCRIPTOR Describe(int format) {
     PIXELFORMATDESCRIPTOR pfd;
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_SWAP_COPY;
+    if (format == StereoFormat) pfd.dwFlags |= PFD_STEREO;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = 32;
     pfd.cRedBits = 8;
@@ -89,13 +98,15 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
         Fail(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    // The one format is the closest match to any RGBA request for a window: depth, stencil, colour bits and
-    // buffering are all at least what a viewer asks for.
+    // Format 1 is the closest match to any RGBA request for a window: depth, stencil, colour bits and
+    // buffering are all at least what a viewer asks for. A stereo request gets the stereo format when there
+    // is one, else format 1, which the caller finds lacks PFD_STEREO.
     if (pfd->iPixelType != PFD_TYPE_RGBA || (pfd->dwFlags & PFD_DRAW_TO_BITMAP)) {
         Fail(ERROR_INVALID_PIXEL_FORMAT);
         return 0;
     }
-    return OnlyFormat;
+    const bool stereo = (pfd->dwFlags & PFD_STEREO) && !(pfd->dwFlags & PFD_STEREO_DONTCARE);
+    return stereo && S().StereoAvailable ? StereoFormat : OnlyFormat;
 }
 
 int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* pfd) {
@@ -104,14 +115,14 @@ int DescribePixelFormat(HDC hdc, int format, UINT bytes, PIXELFORMATDESCRIPTOR* 
         return 0;
     }
     if (pfd) {
-        if (format != OnlyFormat) {
+        if (!IsFormat(format)) {
             Fail(ERROR_INVALID_PIXEL_FORMAT);
             return 0;
         }
-        const PIXELFORMATDESCRIPTOR d = Describe();
+        const PIXELFORMATDESCRIPTOR d = Describe(format);
         std::memcpy(pfd, &d, std::min<size_t>(bytes, sizeof d));
     }
-    return 1;
+    return FormatCount();
 }
 
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
@@ -120,7 +131,7 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
         Fail(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (format != OnlyFormat || (w->PixelFormat != 0 && w->PixelFormat != format)) {
+    if (!IsFormat(format) || (w->PixelFormat != 0 && w->PixelFormat != format)) {
         Fail(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
@@ -299,6 +310,13 @@ BOOL SwapBuffers(HDC hdc) {
 }
 
 namespace win32 {
+
+void SetStereoAvailable(bool available) {
+    S().StereoAvailable = available;
+}
+bool StereoAvailable() {
+    return S().StereoAvailable;
+}
 
 GLContext* GLContextOf(HGLRC context) {
     RenderingContext* rc = FindContext(context);

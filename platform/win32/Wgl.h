@@ -6,6 +6,9 @@
 // What callers must know:
 // - There is one pixel format, 1: double-buffered RGBA, 32 colour bits, 24 depth and 8 stencil bits. It can
 //   be set on a window once; another format is refused.
+// - Offscreen Mesa has no stereo buffers, so no format is stereo unless a test tells the window system that
+//   stereo is available (win32::SetStereoAvailable). Then format 2 is format 1 with PFD_STEREO, chosen for
+//   requests that ask for stereo; its left-eye pictures go to the GLContext's second buffer.
 // - The framebuffer follows the client area when the context is made current and whenever the window's
 //   client area changes size (before WM_SIZE is sent); what was drawn is lost then, as on a resized window.
 // - SwapBuffers keeps the back buffer's contents (a copy swap). It writes only into the window's client
@@ -95,6 +98,9 @@ PROC wglGetProcAddress(LPCSTR name);
 BOOL SwapBuffers(HDC hdc);
 
 namespace win32 {
+// Tests only: whether the window system offers the stereo pixel format 2. Off in a fresh window system.
+void SetStereoAvailable(bool available);
+bool StereoAvailable();
 // The GLContext behind a rendering context (for tests and for code that reads pixels back); null if none.
 GLContext* GLContextOf(HGLRC context);
 } // namespace win32

@@ -131,6 +131,48 @@ TEST_F(WglTest, TheOneFormatIsDescribedAndChosenForWindowRequests) {
     EXPECT_TRUE(SetPixelFormat(w.Dc, 1, nullptr)) << "setting the same format again is harmless";
 }
 
+TEST_F(WglTest, AStereoFormatExistsOnlyWhenTheWindowSystemIsToldStereoIsAvailable) {
+    HWND hwnd =
+        CreateWindowEx(0, "GLTest", "stereo", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(hwnd);
+    PIXELFORMATDESCRIPTOR want;
+    want.dwFlags = PFD_DOUBLEBUFFER | PFD_STEREO | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL;
+    PIXELFORMATDESCRIPTOR got;
+    // Offscreen Mesa has no stereo buffers: the closest format lacks the flag.
+    EXPECT_FALSE(win32::StereoAvailable());
+    EXPECT_EQ(ChoosePixelFormat(dc, &want), 1);
+    EXPECT_EQ(DescribePixelFormat(dc, 1, sizeof got, &got), 1);
+    EXPECT_EQ(got.dwFlags & PFD_STEREO, 0u);
+    EXPECT_EQ(DescribePixelFormat(dc, 2, sizeof got, &got), 0);
+
+    win32::SetStereoAvailable(true);
+    const int format = ChoosePixelFormat(dc, &want);
+    EXPECT_EQ(format, 2);
+    EXPECT_EQ(DescribePixelFormat(dc, format, sizeof got, &got), 2);
+    EXPECT_EQ(got.dwFlags & PFD_STEREO, PFD_STEREO);
+    EXPECT_EQ(got.cDepthBits, 24);
+    // Requests without stereo, or that do not care, keep the plain format.
+    PIXELFORMATDESCRIPTOR plain = want;
+    plain.dwFlags &= ~PFD_STEREO;
+    EXPECT_EQ(ChoosePixelFormat(dc, &plain), 1);
+    PIXELFORMATDESCRIPTOR either = want;
+    either.dwFlags |= PFD_STEREO_DONTCARE;
+    EXPECT_EQ(ChoosePixelFormat(dc, &either), 1);
+    // The stereo format takes a context that draws.
+    ASSERT_TRUE(SetPixelFormat(dc, format, &want));
+    EXPECT_EQ(GetPixelFormat(dc), 2);
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_NE(rc, nullptr);
+    EXPECT_TRUE(wglMakeCurrent(dc, rc));
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    ReleaseDC(hwnd, dc);
+
+    // A fresh window system has no stereo again.
+    win32::ResetWindowSystem();
+    EXPECT_FALSE(win32::StereoAvailable());
+}
+
 TEST_F(WglTest, ContextsNeedAWindowWithAFormatAndTrackWhatIsCurrent) {
     HWND bare =
         CreateWindowEx(0, "GLTest", "bare", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);

@@ -112,10 +112,10 @@ struct ButtonClick {
 struct ScrollTrack {
     HWND Hwnd = nullptr;
     bool Vertical = true;
-    int Part = 0;          // what was pressed (the parts are private to the scroll bar code)
-    int ThumbGrab = 0;     // thumb drags: the mouse's offset from the thumb's start along the bar
-    POINT Mouse;           // last mouse position, window coordinates
-    UINT_PTR Timer = 0;    // the repeat timer
+    int Part = 0;       // what was pressed (the parts are private to the scroll bar code)
+    int ThumbGrab = 0;  // thumb drags: the mouse's offset from the thumb's start along the bar
+    POINT Mouse;        // last mouse position, window coordinates
+    UINT_PTR Timer = 0; // the repeat timer
 };
 
 struct State {
@@ -158,6 +158,9 @@ struct State {
     HWND ClipboardOpenBy = nullptr;
     bool ClipboardOpen = false;
     std::map<UINT, HANDLE> Clipboard;
+
+    // Whether the OpenGL layer offers a stereo pixel format (tests say so; Mesa offscreen has none).
+    bool StereoAvailable = false;
 };
 
 State& S();
