@@ -124,6 +124,8 @@ public:
     afx_msg void OnViewModifyOrientation();
     afx_msg void OnViewModifyLighting();
     afx_msg void OnViewModifyProjection();
+    // Runs the background dialog on this view, then lets the modeless dialogs follow.
+    afx_msg void OnViewModifyattributesBackgroundcolor();
     afx_msg void OnViewVisibility();
     afx_msg void OnViewFitallAllviews();
     afx_msg void OnViewFitSelectionActiveView() { FitSelections(); }

@@ -1472,7 +1472,20 @@ void CFieldscope::FitToBoundingBox(const double min[3], const double max[3]) {
     const float aspect = WindowAspect();
     int32_t type = 0;
     m_dfdv->GetInteger(VGL_PROJTYPE, &type);
-    const float limits[6] = {-aspect, aspect, -1, 1, 4.8f, 10};
+    float limits[6] = {-aspect, aspect, -1, 1, 4.8f, 10};
+    if (type != VGL_PROJ_ORTHO) {
+        // The camera angle is the user's choice: the fit moves the camera, it keeps the frustum's angle.
+        float current[6];
+        m_dfdv->GetFloat(VGL_PROJLIMITS, current);
+        const float slope = current[3] / std::fabs(current[4]);
+        if (std::isfinite(slope) && slope > 0) {
+            const float top = slope * limits[4];
+            limits[0] = -aspect * top;
+            limits[1] = aspect * top;
+            limits[2] = -top;
+            limits[3] = top;
+        }
+    }
     SetProjection(m_dfdv, type == VGL_PROJ_ORTHO, limits);
     vgl_IActorFit(m_iactor, 0);
     FitZDepth();
