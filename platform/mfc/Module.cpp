@@ -53,8 +53,16 @@ bool CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
 
-AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass, const char* moduleKey) {
-    Registry().ByModule[moduleKey ? moduleKey : ""].push_back(pNewClass);
+AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass, const char* moduleKey)
+    : m_pClass(pNewClass), m_moduleKey(moduleKey ? moduleKey : "") {
+    Registry().ByModule[m_moduleKey].push_back(pNewClass);
+}
+
+AFX_CLASSINIT::~AFX_CLASSINIT() {
+    auto it = Registry().ByModule.find(m_moduleKey);
+    if (it == Registry().ByModule.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), m_pClass), list.end());
 }
 
 CObject* CRuntimeClass::CreateObject() const {

@@ -50,9 +50,17 @@ protected:
     CObject& operator=(const CObject&) = default;
 };
 
-// Puts a class into the list of its module when the program starts.
+// Puts a class into the list of its module when the program starts, and takes it out again when the code
+// that registered it goes (a library unloaded), so that no list names a class that no longer exists.
 struct AFX_CLASSINIT {
     AFX_CLASSINIT(CRuntimeClass* pNewClass, const char* moduleKey);
+    ~AFX_CLASSINIT();
+    AFX_CLASSINIT(const AFX_CLASSINIT&) = delete;
+    AFX_CLASSINIT& operator=(const AFX_CLASSINIT&) = delete;
+
+private:
+    CRuntimeClass* m_pClass;
+    std::string m_moduleKey;
 };
 
 namespace afx {
