@@ -5,3 +5,8 @@ add_project_fuzzer(settings_store_fuzz
             ${PROJECT_SOURCE_DIR}/hosts/common/SafeWrite.cpp ${PROJECT_SOURCE_DIR}/platform/zorvik/ByteForm.cpp
             ${PROJECT_SOURCE_DIR}/platform/zorvik/AString.cpp ${PROJECT_SOURCE_DIR}/platform/zorvik/DebugLog.cpp
     SEEDS ${field_desktop_dir}/fuzz-seeds/settings)
+# Fuzz target of the sample desktop's mesh reader.
+add_project_fuzzer(ply_mesh_fuzz
+    SOURCES ${field_desktop_dir}/PlyMesh_fuzz.cpp ${field_desktop_dir}/PlyMesh.cpp
+            ${PROJECT_SOURCE_DIR}/hosts/common/SafeWrite.cpp
+    SEEDS ${field_desktop_dir}/fuzz-seeds/ply)
