@@ -1,7 +1,10 @@
 // The two back ends of the geometry emitter.
 #include "platform/glscene/GLEmitter.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace glscene {
 
@@ -33,13 +36,14 @@ void TGLCaptureEmitter::Vertex(double x, double y, double z) {
     FRun.push_back({{x, y, z}, FNormal});
 }
 
-void TGLCaptureEmitter::End() {
-    if (!FOpen) throw std::logic_error("TGLCaptureEmitter: End without Begin");
-    FOpen = false;
-    const auto& v = FRun;
-    const size_t n = v.size();
-    auto tri = [&](size_t a, size_t b, size_t c) { Triangles.push_back({v[a], v[b], v[c]}); };
-    switch (FMode) {
+namespace {
+
+// The triangles, segments and points that n vertices of a primitive of the given mode make, in the order
+// OpenGL draws them: tri(a, b, c), seg(a, b) and point(a) take indices of the vertices.
+template <class Tri, class Seg, class Point>
+void SplitPrimitive(GLenum mode, size_t n, const char* who, const Tri& tri, const Seg& seg,
+                    const Point& point) {
+    switch (mode) {
     case GL_TRIANGLES:
         for (size_t i = 0; i + 2 < n; i += 3)
             tri(i, i + 1, i + 2);
@@ -70,22 +74,134 @@ void TGLCaptureEmitter::End() {
         break;
     case GL_LINES:
         for (size_t i = 0; i + 1 < n; i += 2)
-            Segments.push_back({v[i].Position, v[i + 1].Position});
+            seg(i, i + 1);
         break;
     case GL_LINE_STRIP:
     case GL_LINE_LOOP:
         for (size_t i = 0; i + 1 < n; ++i)
-            Segments.push_back({v[i].Position, v[i + 1].Position});
-        if (FMode == GL_LINE_LOOP && n > 2) Segments.push_back({v[n - 1].Position, v[0].Position});
+            seg(i, i + 1);
+        if (mode == GL_LINE_LOOP && n > 2) seg(n - 1, 0);
         break;
     case GL_POINTS:
-        for (const auto& p : v)
-            Points.push_back(p.Position);
+        for (size_t i = 0; i < n; ++i)
+            point(i);
         break;
     default:
-        throw std::invalid_argument("TGLCaptureEmitter: unknown primitive");
+        throw std::invalid_argument(std::string(who) + ": unknown primitive");
     }
+}
+
+} // namespace
+
+void TGLCaptureEmitter::End() {
+    if (!FOpen) throw std::logic_error("TGLCaptureEmitter: End without Begin");
+    FOpen = false;
+    const auto& v = FRun;
+    SplitPrimitive(
+        FMode, v.size(), "TGLCaptureEmitter",
+        [&](size_t a, size_t b, size_t c) {
+            Triangles.push_back({v[a], v[b], v[c]});
+        },
+        [&](size_t a, size_t b) {
+            Segments.push_back({v[a].Position, v[b].Position});
+        },
+        [&](size_t a) { Points.push_back(v[a].Position); });
     FRun.clear();
+}
+
+void TGLGeometryEmitter::Begin(GLenum mode) {
+    if (FOpen) throw std::logic_error("TGLGeometryEmitter: Begin inside Begin/End");
+    FMode = mode;
+    FOpen = true;
+    FRun.clear();
+}
+
+void TGLGeometryEmitter::Vertex(double x, double y, double z) {
+    if (!FOpen) throw std::logic_error("TGLGeometryEmitter: Vertex outside Begin/End");
+    FRun.push_back({{x, y, z}, FNormal});
+}
+
+namespace {
+
+constexpr uint32_t NoCorner = ~uint32_t{0};
+
+uint64_t HashOf(const TGLCapturedVertex& v) {
+    uint64_t words[6];
+    static_assert(sizeof(words) == sizeof(TGLCapturedVertex));
+    std::memcpy(words, &v, sizeof words);
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    for (uint64_t w : words)
+        h = (h ^ w) * 0x100000001b3u + (h >> 29);
+    return h ^ (h >> 32);
+}
+
+} // namespace
+
+// The place in Vertices of the run's vertex, shared with an earlier vertex of the run with the very same
+// bits of position and normal.
+uint32_t TGLGeometryEmitter::Corner(size_t runIndex) {
+    if (FRunIndex[runIndex] != NoCorner) return FRunIndex[runIndex];
+    const TGLCapturedVertex& v = FRun[runIndex];
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = HashOf(v) & mask;
+    for (; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+        const uint32_t other = FSlots[slot] - 1;
+        if (std::memcmp(&FRun[other], &v, sizeof v) == 0) return FRunIndex[runIndex] = FRunIndex[other];
+    }
+    if (FShape.Vertices.size() >= NoCorner) throw std::length_error("TGLGeometryEmitter: too many vertices");
+    FSlots[slot] = static_cast<uint32_t>(runIndex + 1);
+    FRunIndex[runIndex] = static_cast<uint32_t>(FShape.Vertices.size());
+    FShape.Vertices.push_back(v.Position);
+    FShape.Normals.push_back(
+        {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y), static_cast<float>(v.Normal.Z)});
+    return FRunIndex[runIndex];
+}
+
+void TGLGeometryEmitter::End() {
+    if (!FOpen) throw std::logic_error("TGLGeometryEmitter: End without Begin");
+    FOpen = false;
+    const size_t n = FRun.size();
+    if (n >= NoCorner) throw std::length_error("TGLGeometryEmitter: too many vertices");
+    FRunIndex.assign(n, NoCorner);
+    size_t slots = 8;
+    while (slots < 2 * n)
+        slots *= 2;
+    FSlots.assign(slots, 0);
+    const auto& v = FRun;
+    SplitPrimitive(
+        FMode, n, "TGLGeometryEmitter",
+        [&](size_t a, size_t b, size_t c) {
+            const uint32_t ia = Corner(a), ib = Corner(b), ic = Corner(c);
+            FShape.Triangles.push_back({ia, ib, ic});
+        },
+        [&](size_t a, size_t b) {
+            FShape.Segments.push_back({v[a].Position, v[b].Position});
+        },
+        [&](size_t a) { FShape.Points.push_back(v[a].Position); });
+    FRun.clear();
+}
+
+void TGLGeometryEmitter::Clear() {
+    FOpen = false;
+    FNormal = {0, 0, 1};
+    FRun.clear();
+    FShape.Vertices.clear();
+    FShape.Normals.clear();
+    FShape.Triangles.clear();
+    FShape.Segments.clear();
+    FShape.Points.clear();
+}
+
+TGLGeometry TGLGeometryEmitter::Take() {
+    if (FOpen) throw std::logic_error("TGLGeometryEmitter: Take inside Begin/End");
+    const auto exact = [](const auto& v) { return std::decay_t<decltype(v)>(v.begin(), v.end()); };
+    TGLGeometry g{exact(FShape.Vertices), exact(FShape.Normals), exact(FShape.Triangles),
+                  exact(FShape.Segments), exact(FShape.Points)};
+    Clear();
+    // A rare very large shape does not keep its room for the rest of the thread's life.
+    if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TGLGeometry{};
+    if (FRun.capacity() > (size_t{1} << 20)) FRun = {};
+    return g;
 }
 
 } // namespace glscene

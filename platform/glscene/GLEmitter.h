@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/glscene/GLVectorGeometry.h"
@@ -60,6 +62,45 @@ private:
     bool FOpen = false;
     TVector3 FNormal{0, 0, 1};
     std::vector<TGLCapturedVertex> FRun;
+};
+
+// An object's shape kept for its extent, a camera fit and the drawing, in about half the room of the
+// capture: each triangle names its corners in Vertices, shared by the triangles of one Begin/End that meet
+// there with the same normal. Every vertex is a corner of some triangle; normals are kept as the drawing
+// takes them.
+struct TGLGeometry {
+    std::vector<TVector3> Vertices;
+    std::vector<std::array<float, 3>> Normals; // one per vertex
+    std::vector<std::array<uint32_t, 3>> Triangles;
+    std::vector<std::array<TVector3, 2>> Segments;
+    std::vector<TVector3> Points;
+};
+
+// Emits into a TGLGeometry. The emitter's storage is kept from one Take to the next, so that making the
+// shapes of many objects in turn does not grow their arrays step by step.
+class TGLGeometryEmitter : public TGLEmitter {
+public:
+    void Begin(GLenum mode) override;
+    void Normal(double x, double y, double z) override { FNormal = {x, y, z}; }
+    void TexCoord(double, double) override {}
+    void Vertex(double x, double y, double z) override;
+    void End() override;
+
+    // What was emitted since the last Take, at its exact size; the emitter starts afresh.
+    TGLGeometry Take();
+    // Forgets what was emitted since the last Take (also an open primitive).
+    void Clear();
+
+private:
+    uint32_t Corner(size_t runIndex);
+
+    GLenum FMode = GL_TRIANGLES;
+    bool FOpen = false;
+    TVector3 FNormal{0, 0, 1};
+    std::vector<TGLCapturedVertex> FRun;
+    std::vector<uint32_t> FRunIndex; // the run's vertex to its place in Vertices, or none yet
+    std::vector<uint32_t> FSlots;    // open addressing over the run's vertices by position and normal
+    TGLGeometry FShape;
 };
 
 } // namespace glscene

@@ -223,14 +223,26 @@ TGLCaptureEmitter TGLBaseSceneObject::CaptureGeometry() {
     return capture;
 }
 
-const TGLCaptureEmitter& TGLBaseSceneObject::Geometry() {
+const TGLGeometry& TGLBaseSceneObject::Geometry() {
     if (!FGeometry) {
-        // Kept for a while, by every object of a large scene at once: without the room left for growth.
-        auto g = std::make_shared<TGLCaptureEmitter>(CaptureGeometry());
-        g->Triangles.shrink_to_fit();
-        g->Segments.shrink_to_fit();
-        g->Points.shrink_to_fit();
-        FGeometry = std::move(g);
+        // The objects of a large scene are made one after the other into one emitter, whose storage is then
+        // ready at the size they need. An object that makes another's shape while it draws gets its own.
+        thread_local TGLGeometryEmitter shared;
+        thread_local bool sharedBusy = false;
+        TGLGeometryEmitter own;
+        const bool useShared = !sharedBusy;
+        TGLGeometryEmitter& emitter = useShared ? shared : own;
+        struct Release {
+            bool Held;
+            ~Release() {
+                if (Held) sharedBusy = false;
+            }
+        } release{useShared};
+        sharedBusy = true;
+        emitter.Clear();
+        TGLRenderContextInfo rci{emitter};
+        BuildList(rci);
+        FGeometry = std::make_shared<const TGLGeometry>(emitter.Take());
     }
     return *FGeometry;
 }

@@ -223,9 +223,10 @@ public:
 
     // The geometry as BuildList emits it, captured in local coordinates (no GL needed).
     TGLCaptureEmitter CaptureGeometry();
-    // The same, captured once and shared by whoever needs the object's shape (its extent, a camera fit, the
-    // drawing) until StructureChanged; the drawing lets it go once it has taken what it keeps.
-    const TGLCaptureEmitter& Geometry();
+    // The same in compact form, made once and shared by whoever needs the object's shape (its extent, a
+    // camera fit, the drawing) until StructureChanged. The drawing keeps it for merged objects and lets the
+    // others' go once it has taken their box.
+    const TGLGeometry& Geometry();
 
 private:
     friend class TGLSceneBuffer;
@@ -240,7 +241,7 @@ private:
     // their own).
     uint64_t FListRevision = 0;
     bool FListFromTriangles = false;
-    std::shared_ptr<const TGLCaptureEmitter> FGeometry;
+    std::shared_ptr<const TGLGeometry> FGeometry;
     // Unique across all objects, so a freed object's revision is never mistaken for a new one's.
     uint64_t FGeometryRevision = 0;
     // The triangles of the last compiled list, kept for drawing with others of the same material.

@@ -36,29 +36,17 @@ void ApplyFace(GLenum face, const TGLFaceProperties& p) {
     glMaterialf(face, GL_SHININESS, std::clamp(p.Shininess, 0.0f, 128.0f));
 }
 
-// The triangles of a captured geometry for the vertex arrays. Lines and points keep their own drawing, so
-// only pure triangle geometry can be merged.
-std::shared_ptr<const TGLBatchGeometry> BatchGeometryOf(const TGLCaptureEmitter& capture) {
-    auto g = std::make_shared<TGLBatchGeometry>();
-    g->Mergeable = capture.Segments.empty() && capture.Points.empty() && !capture.Triangles.empty();
-    if (g->Mergeable) {
-        g->Positions.reserve(capture.Triangles.size() * 9);
-        g->Normals.reserve(capture.Triangles.size() * 9);
-        for (const auto& t : capture.Triangles)
-            for (const TGLCapturedVertex& v : t) {
-                g->Positions.insert(g->Positions.end(),
-                                    {static_cast<float>(v.Position.X), static_cast<float>(v.Position.Y),
-                                     static_cast<float>(v.Position.Z)});
-                g->Normals.insert(g->Normals.end(),
-                                  {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y),
-                                   static_cast<float>(v.Normal.Z)});
-            }
-    }
-    return g;
+// d in single precision, as the arrays keep positions. The compiler at hand drops the rounding of a round
+// trip through float when it puts two of them into one vector register, so the float goes through memory.
+inline double Single(double d) {
+    float f = static_cast<float>(d);
+    asm("" : "+m"(f));
+    return f;
 }
 
-// The box round everything captured; false when nothing was.
-bool BoxOf(const TGLCaptureEmitter& capture, TVector3& lo, TVector3& hi) {
+// The box round everything in the geometry; false when there is nothing. Every vertex is a triangle's
+// corner, so the box is that of the triangles, segments and points.
+bool BoxOf(const TGLGeometry& geometry, TVector3& lo, TVector3& hi) {
     bool any = false;
     auto add = [&](const TVector3& p) {
         if (!any) {
@@ -69,12 +57,11 @@ bool BoxOf(const TGLCaptureEmitter& capture, TVector3& lo, TVector3& hi) {
         lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
         hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
     };
-    for (const auto& t : capture.Triangles)
-        for (const TGLCapturedVertex& v : t)
-            add(v.Position);
-    for (const auto& seg : capture.Segments)
+    for (const TVector3& p : geometry.Vertices)
+        add(p);
+    for (const auto& seg : geometry.Segments)
         add(seg[0]), add(seg[1]);
-    for (const TVector3& p : capture.Points)
+    for (const TVector3& p : geometry.Points)
         add(p);
     return any;
 }
@@ -275,14 +262,20 @@ void TGLSceneBuffer::SetupLights(const TMatrix4& view, Pass& pass) {
 
 void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
     if (!o->FGeometryChanged && o->FGeometryRevision != 0) return;
-    const TGLCaptureEmitter& geometry = o->Geometry();
+    const TGLGeometry& geometry = o->Geometry();
     o->FGeometryChanged = false;
     static uint64_t revisions = 0;
     o->FGeometryRevision = ++revisions;
-    o->FBatchGeometry = BatchGeometryOf(geometry);
     o->FHasBox = BoxOf(geometry, o->FBoxMin, o->FBoxMax);
-    // What the drawing keeps is taken; the captured vertices are made again only if asked for.
-    o->FGeometry.reset();
+    // Lines and points keep their own drawing, so only pure triangle geometry is merged; its shape is kept
+    // for the arrays, the others' is made again only if asked for.
+    auto batch = std::make_shared<TGLBatchGeometry>();
+    batch->Mergeable = geometry.Segments.empty() && geometry.Points.empty() && !geometry.Triangles.empty();
+    if (batch->Mergeable)
+        batch->Shape = o->FGeometry;
+    else
+        o->FGeometry.reset();
+    o->FBatchGeometry = std::move(batch);
 }
 
 void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
@@ -295,12 +288,14 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
         if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
         glNewList(o->FListHandle, GL_COMPILE);
         if (fromTriangles) {
-            const std::vector<float>&p = triangles->Positions, &n = triangles->Normals;
+            const TGLGeometry& shape = *triangles->Shape;
             glBegin(GL_TRIANGLES);
-            for (size_t i = 0; i + 2 < p.size(); i += 3) {
-                glNormal3f(n[i], n[i + 1], n[i + 2]);
-                glVertex3f(p[i], p[i + 1], p[i + 2]);
-            }
+            for (const auto& t : shape.Triangles)
+                for (const uint32_t k : t) {
+                    const TVector3& p = shape.Vertices[k];
+                    glNormal3fv(shape.Normals[k].data());
+                    glVertex3f(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z));
+                }
             glEnd();
         } else {
             TGLImmediateEmitter emitter;
@@ -416,7 +411,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             group = groups.end() - 1;
         }
         groupOf[i] = static_cast<size_t>(group - groups.begin());
-        floats[groupOf[i]] += geometry->Positions.size() / 3 * 3;
+        floats[groupOf[i]] += geometry->Shape->Triangles.size() * 9;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     std::vector<float> spare;
@@ -445,8 +440,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             const FrameEntry& e = entries[i];
             const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
             const size_t first = at / 3;
-            const std::vector<float>& P = geometry->Positions;
-            const std::vector<float>& N = geometry->Normals;
+            const TGLGeometry& shape = *geometry->Shape;
             const TMatrix4& m = e.Absolute;
             // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same
             // as TransformPoint's, term by term, so the pixels are too.
@@ -454,23 +448,28 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
             const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
             const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
-            for (size_t k = 0; k + 2 < P.size(); k += 3, at += 3) {
-                const double x = P[k], y = P[k + 1], z = P[k + 2];
-                if (affine) {
-                    v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
-                    v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
-                    v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
-                } else {
-                    const TVector3 p = m.TransformPoint({x, y, z});
-                    v[at] = static_cast<float>(p.X);
-                    v[at + 1] = static_cast<float>(p.Y);
-                    v[at + 2] = static_cast<float>(p.Z);
+            for (const auto& t : shape.Triangles)
+                for (const uint32_t k : t) {
+                    // The shape is placed from the single-precision positions the arrays hold.
+                    const TVector3& p = shape.Vertices[k];
+                    const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
+                    if (affine) {
+                        v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
+                        v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
+                        v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
+                    } else {
+                        const TVector3 q = m.TransformPoint({x, y, z});
+                        v[at] = static_cast<float>(q.X);
+                        v[at + 1] = static_cast<float>(q.Y);
+                        v[at + 2] = static_cast<float>(q.Z);
+                    }
+                    const std::array<float, 3>& nk = shape.Normals[k];
+                    const double a = nk[0], b = nk[1], c = nk[2];
+                    n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
+                    n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
+                    n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
+                    at += 3;
                 }
-                const double a = N[k], b = N[k + 1], c = N[k + 2];
-                n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
-                n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
-                n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
-            }
             FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
             FBatchedAt[e.Object] = {g, first, at / 3 - first};
         }

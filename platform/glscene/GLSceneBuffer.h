@@ -22,10 +22,10 @@
 
 namespace glscene {
 
-// An object's triangles in its own frame, as its list last compiled them; Mergeable when that was all it
-// drew.
+// An object's triangles in its own frame, as its geometry last gave them; Mergeable (and Shape set) when
+// that was all it drew.
 struct TGLBatchGeometry {
-    std::vector<float> Positions, Normals;
+    std::shared_ptr<const TGLGeometry> Shape;
     bool Mergeable = false;
 };
 

@@ -26,10 +26,10 @@ constexpr double Margin = 0.06;
 template <class F> void ForEachVertex(glscene::TGLBaseSceneObject& Obj, const F& Visit) {
     const glscene::TMatrix4 m = Obj.AbsoluteMatrix();
     // The object's shape is made once for the extent, the camera fit and the drawing.
-    const glscene::TGLCaptureEmitter& g = Obj.Geometry();
-    for (const auto& t : g.Triangles)
-        for (const auto& v : t)
-            Visit(m.TransformPoint(v.Position));
+    // Each vertex is visited once however many triangles meet there: the extent and the fit are the same.
+    const glscene::TGLGeometry& g = Obj.Geometry();
+    for (const auto& v : g.Vertices)
+        Visit(m.TransformPoint(v));
     for (const auto& s : g.Segments)
         for (const auto& v : s)
             Visit(m.TransformPoint(v));
