@@ -414,6 +414,8 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         floats[groupOf[i]] += geometry->Shape->Triangles.size() * 9;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
+    FBatched.reserve(entries.size());
+    FBatchedAt.reserve(entries.size());
     std::vector<float> spare;
     bool copyOnly = false; // set for a group whose mapped storage was lost: it is written once more by copy
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -590,9 +592,12 @@ bool TGLSceneBuffer::RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloure
     if (scene == nullptr || FList.Root != scene->Objects() || scene->BUpdateProgress) return false;
     for (NodeState& n : FList.Nodes) {
         const TGLBaseSceneObject* o = n.Object;
-        if (o->Visible != n.Visible || o->ShowAxes != n.ShowAxes || !(o->Position == n.Position) ||
-            !(o->Direction == n.Direction) || !(o->Up == n.Up) || o->BehaviourCount() != n.Behaviours ||
-            o->HasGeometry() != n.HasGeometry || o->DrawnAlone() != n.DrawnAlone)
+        // A node under which nothing is drawn (a camera's target, a hidden group, a light's holder) may move:
+        // lights and cameras are placed afresh each frame.
+        const bool moved = !(o->Position == n.Position) || !(o->Direction == n.Direction) || !(o->Up == n.Up);
+        if (o->Visible != n.Visible || o->ShowAxes != n.ShowAxes || (moved && !n.DrawsNothing) ||
+            o->BehaviourCount() != n.Behaviours || o->HasGeometry() != n.HasGeometry ||
+            o->DrawnAlone() != n.DrawnAlone)
             return false;
         if (n.Live == nullptr || *n.Live == n.Material) continue;
         // Blending or a texture decide how the object is drawn: the frame has to be walked again.
@@ -629,7 +634,12 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
         }
         record->Nodes.push_back(std::move(n));
     }
-    if (!o->Visible) return;
+    if (!o->Visible) {
+        if (record) record->Nodes[node].DrawsNothing = true;
+        return;
+    }
+    // Whatever the object and its subtree draw is a step of the list or an entry of the merged arrays.
+    const size_t steps = record ? record->Steps.size() : 0, entries = pass.Batch.size();
     const TMatrix4 absolute = parent * o->LocalMatrix();
     if (o->HasGeometry()) {
         const size_t merged = pass.Batch.size();
@@ -649,6 +659,8 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
     }
     for (int32_t i = 0; i < o->Count(); ++i)
         DrawObject(o->Children(i), absolute, pass);
+    if (record)
+        record->Nodes[node].DrawsNothing = record->Steps.size() == steps && pass.Batch.size() == entries;
 }
 
 void TGLSceneBuffer::DrawDecorations(TGLBaseSceneObject* o, const TMatrix4& parent, Pass& pass) {

@@ -168,6 +168,9 @@ private:
         int32_t Behaviours = 0;
         const TGLMaterial* Live = nullptr; // the object's material, where it has one
         TGLMaterial Material;              // as it was then
+        // Nothing of the node or its subtree was drawn (it was hidden, or held only hidden objects, lights
+        // or empty groups), so its place decides no pixel.
+        bool DrawsNothing = false;
     };
     enum class DrawKind { Geometry, Axes, Decorations };
     struct DrawStep {

@@ -318,7 +318,9 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
     auto* group = Scene.Objects()->AddNewChild<TGLDummyCube>();
     auto* hidden = Scene.Objects()->AddNewChild<TGLDummyCube>();
     hidden->Visible = false;
-    auto* light = Scene.Objects()->AddNewChild<TGLLightSource>();
+    // The light hangs from a group of its own, which draws nothing but places the light.
+    auto* holder = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    auto* light = holder->AddNewChild<TGLLightSource>();
     light->LightStyle = lsParallel;
     light->SpotDirection = {0.2, 0.3, -1};
     std::vector<TGLCube*> boxes;
@@ -332,10 +334,31 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
     auto* spare = hidden->AddNewChild<TGLCube>();
     spare->Position = {0, 1, 0};
     spare->Material = Emissive(Rgb(250, 250, 0));
-    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+    // A camera's target: an empty group whose only child is hidden.
+    auto* target = Scene.Objects()->AddNewChild<TGLDummyCube>();
+    target->AddNewChild<TGLCube>()->Visible = false;
+    struct Change {
+        const char* What;
+        std::function<void()> Make;
+        bool Shows = true; // whether the picture changes
+    };
+    const std::vector<Change> changes = {
         {"the group moves", [&] { group->Position.Y = -0.5; }},
         {"the group turns", [&] { group->Turn(30); }},
+        {"the target moves",
+         [&] {
+             target->Position = {1.2, 1.2, 1};
+         },
+         false},
+        {"the target turns", [&] { target->Pitch(40); }, false},
+        {"the hidden group moves", [&] { hidden->Position.X = -0.6; }, false},
         {"a hidden group is shown", [&] { hidden->Visible = true; }},
+        {"the light's holder turns", [&] { holder->Pitch(25); }},
+        {"the target's child is shown", [&] { target->Children(0)->Visible = true; }},
+        {"the target moves with a shown child",
+         [&] {
+             target->Position = {1.4, -1.2, 0};
+         }},
         {"the light goes out", [&] { light->Shining = false; }},
         {"the light comes back", [&] { light->Shining = true; }},
         {"lighting is switched off", [&] { Viewer.Buffer().Lighting = false; }},
@@ -363,7 +386,7 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
     };
     Draw();
     Picture before = Draw();
-    for (const auto& [what, change] : changes) {
+    for (const auto& [what, change, shows] : changes) {
         change();
         const Picture kept = Draw();
         TGLSceneViewer fresh{Size, Size};
@@ -372,7 +395,7 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
         fresh.Buffer().Lighting = Viewer.Buffer().Lighting;
         fresh.Render();
         EXPECT_TRUE(kept == fresh.Capture()) << what;
-        EXPECT_FALSE(kept == before) << what << " shows no change";
+        EXPECT_EQ(!(kept == before), shows) << what << (shows ? " shows no change" : " shows a change");
         EXPECT_TRUE(Draw() == kept) << what << ": the frame after it differs";
         before = kept;
     }
