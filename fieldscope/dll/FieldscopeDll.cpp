@@ -2,6 +2,7 @@
 
 #include "fieldscope/render/FieldscopeStrings.h"
 #include "fieldscope/view/OrientationsDlg.h"
+#include "fieldscope/view/ProjectionTypeDlg.h"
 #include "platform/vki/Error.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Wgl.h"
@@ -67,6 +68,7 @@ void InstallFieldscopeParts() {
     InstallFieldscopeStrings();
     // Each modeless view dialog joins the view's dialog holder here.
     OrientationsDlg::Plug();
+    ProjectionTypeDlg::Plug();
 }
 
 extern "C" void InitFieldscopeDll() {

@@ -27,15 +27,33 @@ PlyMesh MakePlateWithHole(int around, int outward) {
     mesh.fieldNames = {"stress_xx", "von_mises"};
     mesh.fields.resize(2);
     const double a = kHoleRadius;
+    // The outer ring walks the plate's edge in even steps from (half width, 0), so that with a multiple of
+    // 16 points the four corners are points of it; each row lies on the rays from the hole's centre.
+    const double perimeter = 4 * (kPlateHalfWidth + kPlateHalfHeight);
+    const auto edgePoint = [&](int i, double& ex, double& ey) {
+        double d = perimeter * i / around;
+        const double w = kPlateHalfWidth, h = kPlateHalfHeight;
+        const double legs[4] = {h, 2 * w, 2 * h, 2 * w};
+        ex = w, ey = 0;
+        if (d < legs[0]) return void(ey = d);
+        d -= legs[0];
+        if (d < legs[1]) return void((ex = w - d, ey = h));
+        d -= legs[1];
+        if (d < legs[2]) return void((ex = -w, ey = h - d));
+        d -= legs[2];
+        if (d < legs[3]) return void((ex = -w + d, ey = -h));
+        d -= legs[3];
+        ex = w, ey = -h + d;
+    };
     for (int r = 0; r < outward; ++r) {
         // Rows closer together near the hole, where the stress changes fastest.
         const double t = std::pow(double(r) / (outward - 1), 1.6);
         for (int i = 0; i < around; ++i) {
-            const double theta = 2 * std::numbers::pi * i / around;
+            double ex, ey;
+            edgePoint(i, ex, ey);
+            const double theta = std::atan2(ey, ex);
             const double c = std::cos(theta), s = std::sin(theta);
-            // Where the ray from the centre leaves the plate.
-            const double edge = std::min(kPlateHalfWidth / std::max(std::fabs(c), 1e-9),
-                                         kPlateHalfHeight / std::max(std::fabs(s), 1e-9));
+            const double edge = std::hypot(ex, ey);
             const double rad = a + (edge - a) * t;
             const double x = rad * c, y = rad * s;
             mesh.positions.insert(mesh.positions.end(), {float(x), float(y), 0.0f});

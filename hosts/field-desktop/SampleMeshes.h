@@ -12,7 +12,7 @@ namespace samples {
 // applied tension (the stress of a hole in an infinite plate: 3 at the top and bottom of the hole, -1 at
 // its sides).
 constexpr float kPlateHalfWidth = 2.0f, kPlateHalfHeight = 1.0f, kHoleRadius = 0.35f;
-PlyMesh MakePlateWithHole(int around = 64, int outward = 14);
+PlyMesh MakePlateWithHole(int around = 96, int outward = 14);
 
 // A quarter bend of radius kBendRadius in the plane z = 0 around the origin, from (kBendRadius, 0) to
 // (0, kBendRadius), of pipe radius kPipeRadius. Field: "temperature", 90 at the inlet down to 40 at the

@@ -1,0 +1,311 @@
+// The sample desktop program: reads a mesh, shows it in a 3D window of the Fieldscope library it is linked
+// against, plays a script of user actions, writes the window's picture and keeps the windows in a project
+// file. Exit codes: 0 done, 1 the mesh, the script, the project or the picture failed, 2 a bad command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "fieldscope/dll/FieldscopeDll.h"
+#include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/view/ChildFrame3D.h"
+#include "fieldscope/view/Orientation.h"
+#include "hosts/common/SafeWrite.h"
+#include "hosts/field-desktop/FieldDesktop.h"
+#include "hosts/field-desktop/app/DesktopObjects.h"
+#include "hosts/field-desktop/app/DesktopScript.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/Capture.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Picture.h"
+#include "platform/win32/Responder.h"
+#include "platform/zorvik/Block.h"
+
+// Mesa's software driver keeps its selection buffer past the end of the program; the leak checker of
+// sanitizer builds is told that it is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n";
+}
+
+namespace {
+
+const char* const kUsage =
+    "usage: field-desktop MODEL.ply [--field NAME] [--view NAME] [--script FILE] [--project FILE]\n"
+    "                     [--out PNG] [--size WxH] [--lit] [--camera]\n"
+    "  Shows the mesh coloured by the field (default: its first) from the view (default: iso), plays the\n"
+    "  script, writes the window's picture (default: out/field.png) and, with --project, reopens the\n"
+    "  project file when it exists and writes it on exit. --lit shades the mesh by the lights; --camera\n"
+    "  prints the picture's model-view and projection matrices.\n";
+
+struct Options {
+    std::string model, field, view = "iso", script, project, out = "out/field.png";
+    int width = 640, height = 480;
+    bool lit = false, camera = false;
+};
+
+// 0 when the options were read, otherwise the exit code.
+int ReadOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool valued = a == "--field" || a == "--view" || a == "--script" || a == "--project" ||
+                            a == "--out" || a == "--size";
+        if (valued && i + 1 >= argc) {
+            std::fprintf(stderr, "field-desktop: %s needs a value\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+        if (a == "--field") {
+            o.field = argv[++i];
+        } else if (a == "--view") {
+            o.view = argv[++i];
+        } else if (a == "--script") {
+            o.script = argv[++i];
+        } else if (a == "--project") {
+            o.project = argv[++i];
+        } else if (a == "--out") {
+            o.out = argv[++i];
+        } else if (a == "--size") {
+            const std::string size = argv[++i];
+            char x = 0, rest = 0;
+            if (std::sscanf(size.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 || x != 'x' ||
+                o.width < 64 || o.height < 64 || o.width > 4096 || o.height > 4096) {
+                std::fprintf(stderr, "field-desktop: --size wants WIDTHxHEIGHT, each 64 to 4096\n");
+                return 2;
+            }
+        } else if (a == "--lit") {
+            o.lit = true;
+        } else if (a == "--camera") {
+            o.camera = true;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "field-desktop: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else if (o.model.empty()) {
+            o.model = a;
+        } else {
+            std::fprintf(stderr, "field-desktop: one mesh file only\n%s", kUsage);
+            return 2;
+        }
+    }
+    if (o.model.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return 0;
+}
+
+// The looking direction of a view name: "iso" from the front, right and above, or one of the named
+// orientations (the built-in ones and the user's).
+bool ViewDirection(const std::string& name, float d[3]) {
+    if (name == "iso") {
+        d[0] = -1, d[1] = 1, d[2] = -1;
+        return true;
+    }
+    const Orientation* o = Orientations::GetInstance().FindByName(AString(name));
+    if (!o) return false;
+    for (int k = 0; k < 3; ++k)
+        d[k] = o->GetDirection()[k];
+    return true;
+}
+
+constexpr const wchar_t* kProjectBlock = L"Field Desktop Project";
+constexpr const wchar_t* kLayoutBlock = L"Editor3d";
+constexpr const wchar_t* kViewEntry = L"View";
+
+bool WriteProject(const std::string& path, const desktop::DesktopDoc& doc, const desktop::DesktopView& view,
+                  std::string& error) {
+    io::CBlock root{AString(kProjectBlock)};
+    doc.Write(root);
+    io::CBlock layout{AString(kLayoutBlock)};
+    io::CBlock_func entry{AString(kViewEntry)};
+    view.WriteWindowPosition(entry);
+    layout << entry;
+    root << layout;
+    const std::vector<uint8_t> bytes = root.ToBytes();
+    return hostfiles::ReplaceFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+bool ReadProject(const std::string& path, desktop::DesktopDoc& doc, desktop::DesktopView& view,
+                 std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": the project cannot be opened";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    try {
+        const io::CBlock root = io::CBlock::FromBytes(bytes);
+        if (root.GetName() != AString(kProjectBlock)) {
+            error = path + ": not a project of the sample desktop";
+            return false;
+        }
+        doc.Read(root);
+        io::CBlock layout{AString(kLayoutBlock)};
+        root >> layout;
+        if (root.GetStatus()) {
+            io::CBlock_func entry{AString(kViewEntry)};
+            layout >> entry;
+            if (layout.GetStatus()) view.ReadWindowPosition(entry);
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+// The camera of the last picture, for programs that check where things were drawn: "camera", the
+// model-view matrix, then the projection matrix, each column by column.
+void PrintCamera(desktop::DesktopView& view) {
+    float mv[16], proj[16];
+    view.GetCamera(mv, proj);
+    std::printf("camera");
+    for (float v : mv)
+        std::printf(" %.9g", double(v));
+    for (float v : proj)
+        std::printf(" %.9g", double(v));
+    std::printf("\n");
+}
+
+bool Capture(CView* view, const std::string& path, std::string& error) {
+    view->InvalidateRect(nullptr, FALSE);
+    view->UpdateWindow();
+    try {
+        const Picture picture = win32::CaptureClient(view->m_hWnd);
+        if (picture.Empty()) {
+            error = "the window has no picture";
+            return false;
+        }
+        const std::filesystem::path p(path);
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+        WritePng(path, picture);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const int code = ReadOptions(argc, argv, o)) return code < 0 ? 0 : code;
+
+    PlyMesh mesh;
+    std::string error;
+    if (!ReadPly(o.model, mesh, error)) {
+        std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<desktop::ScriptStep> steps;
+    if (!o.script.empty() && !LoadScript(o.script, steps, error)) {
+        std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+        return 1;
+    }
+    desktop::DesktopDesign design;
+    if (!design.AddMesh(std::filesystem::path(o.model).stem().string(), std::move(mesh), o.field, o.lit,
+                        error)) {
+        std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Waits of the script run on the virtual clock, so every run gives the same pictures.
+    win32::UseVirtualClock();
+    InitFieldscopeDll();
+    // Each run starts from the default settings: the settings file lives only as long as the program.
+    const std::filesystem::path settings = std::filesystem::temp_directory_path() /
+                                           ("field-desktop-" + std::to_string(::getpid()) + ".settings");
+    int code = 0;
+    {
+        CFieldDesktop host(settings.string(), std::filesystem::current_path().string());
+        CFieldscopeDefaults::GetDefaults().Initialize(&host);
+        SetFactoryDesktop(&host);
+        float direction[3];
+        if (!ViewDirection(o.view, direction)) {
+            std::fprintf(stderr, "field-desktop: there is no view %s\n", o.view.c_str());
+            SetFactoryDesktop(nullptr);
+            return 2;
+        }
+
+        CWinApp app("Field Desktop");
+        auto* main = new CMDIFrameWnd;
+        main->Create(nullptr, "Field Desktop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                     CRect(0, 0, o.width + 200, o.height + 200));
+        app.m_pMainWnd = main;
+        // The document is the program's to delete, after its windows.
+        auto* doc = new desktop::DesktopDoc;
+        doc->m_bAutoDelete = false;
+        doc->Initialize(&host);
+        doc->SetDesign(&design);
+        CCreateContext context;
+        context.m_pNewViewClass = &desktop::DesktopView::classDesktopView;
+        context.m_pCurrentDoc = doc;
+        auto* frame = dynamic_cast<CChildFrame3D*>(RUNTIME_CLASS(CChildFrame3D)->CreateObject());
+        desktop::DesktopView* view = nullptr;
+        if (frame && frame->LoadFrame(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main, &context)) {
+            frame->InitialUpdateFrame(doc, TRUE);
+            view = dynamic_cast<desktop::DesktopView*>(frame->GetActiveView());
+        }
+        if (!view) {
+            std::fprintf(stderr, "field-desktop: the 3D window could not be made\n");
+            code = 1;
+        } else {
+            // The frame is sized so that the view's client area is the picture's size.
+            CRect client, outer;
+            view->GetClientRect(&client);
+            frame->GetWindowRect(&outer);
+            frame->MoveWindow(0, 0, outer.Width() + o.width - client.Width(),
+                              outer.Height() + o.height - client.Height());
+            main->MDIActivate(frame);
+            doc->ShowAll(true);
+            for (const auto& key : design.Keys())
+                view->ShowColorKey(*key);
+            view->SetViewDirection(direction);
+            SendMessage(frame->m_hWnd, WM_COMMAND, 41005, 0);
+            desktop::Deliver();
+            if (!o.project.empty() && std::filesystem::exists(o.project) &&
+                !ReadProject(o.project, *doc, *view, error)) {
+                std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+                code = 1;
+            }
+            desktop::ScriptPlayer player(view->m_hWnd, frame->m_hWnd,
+                                         [&](const std::string& path, std::string& why) {
+                                             if (!Capture(view, path, why)) return false;
+                                             std::printf("%s\n", path.c_str());
+                                             return true;
+                                         });
+            if (code == 0 && !player.Play(steps, error)) {
+                std::fprintf(stderr, "field-desktop: %s: %s\n", o.script.c_str(), error.c_str());
+                code = 1;
+            }
+            if (code == 0) {
+                if (Capture(view, o.out, error)) {
+                    std::printf("%s\n", o.out.c_str());
+                    if (o.camera) PrintCamera(*view);
+                } else {
+                    std::fprintf(stderr, "field-desktop: %s: %s\n", o.out.c_str(), error.c_str());
+                    code = 1;
+                }
+            }
+            if (code == 0 && !o.project.empty() && !WriteProject(o.project, *doc, *view, error)) {
+                std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+                code = 1;
+            }
+        }
+        if (IsWindow(main->m_hWnd)) main->DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        delete doc;
+        SetFactoryDesktop(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove(settings, ec);
+    return code;
+}
