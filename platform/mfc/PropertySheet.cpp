@@ -173,7 +173,8 @@ DLGTEMPLATE CPropertySheet::pvBuildTemplate(DWORD style, DWORD exStyle, bool but
     tab.ClassName = WC_TABCONTROL;
     tab.Id = AFX_IDC_TAB_CONTROL;
     tab.x = margin, tab.y = margin, tab.cx = tabCx, tab.cy = tabCy;
-    tab.Style = WS_VISIBLE | WS_TABSTOP;
+    // The pages lie on the strip: it leaves their part to them when it paints.
+    tab.Style = WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS;
     t.Items.push_back(tab);
     t.cx = static_cast<short>(tabCx + 2 * margin);
     t.cy = static_cast<short>(tabCy + 2 * margin);
@@ -266,6 +267,8 @@ BOOL CPropertySheet::pvActivate(int nPage, bool askCurrent) {
     m_nActive = nPage;
     if (m_tab.GetCurSel() != nPage) m_tab.SetCurSel(nPage);
     page->OnSetActive();
+    // Above the tab strip it lies on, so that clicks on the page reach its controls.
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     page->ShowWindow(SW_SHOW);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/mfc/FileDialog.h"
 #include "platform/mfc/Module.h"
+#include "platform/win32/Capture.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/testing/HeadlessTest.h"
@@ -189,6 +190,19 @@ TEST_F(SheetTest, ASheetMadeAsAChildOfADialogShowsItsFirstPageInsideIt) {
     sheet.GetTabControl()->GetWindowRect(&tab);
     EXPECT_TRUE(tab.PtInRect(page.TopLeft()) && tab.PtInRect(CPoint(page.right - 1, page.bottom - 1)));
     EXPECT_GT(page.top, tab.top);
+    // A page shown again lies above the strip: a click on its field reaches the field, and the field's
+    // paint is not covered by the strip's.
+    sheet.SetActivePage(1);
+    sheet.SetActivePage(0);
+    HWND count = ::GetDlgItem(general.m_hWnd, IDC_COUNT);
+    RECT field;
+    ::GetClientRect(count, &field);
+    win32::Click(count, win32::MouseButton::Left, field.right / 2, field.bottom / 2);
+    win32::ProcessMessages();
+    EXPECT_EQ(::GetFocus(), count);
+    host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Picture picture = win32::CaptureClient(count);
+    EXPECT_EQ(picture.Pixel(field.right / 2, field.bottom - 3) & 0xFFFFFF, PixelRGB(255, 255, 255));
     // Tab from the host's keys walks into the page's controls.
     ::SetFocus(sheet.GetTabControl()->m_hWnd);
     MSG tabKey{sheet.GetTabControl()->m_hWnd, WM_KEYDOWN, VK_TAB, 0, 0, {}};

@@ -59,6 +59,13 @@ namespace {
 
 constexpr int kTextMargin = 3;
 
+// The square of a check-box cell: in the middle of the cell, a little smaller than the row.
+RECT CheckBoxRect(const CRect& cell, int rowHeight) {
+    const int side = std::max(std::min({rowHeight - 2 * kTextMargin, cell.Width() - 2, 13}), 0);
+    const int left = cell.left + (cell.Width() - side) / 2, top = cell.top + (cell.Height() - side) / 2;
+    return RECT{left, top, left + side, top + side};
+}
+
 } // namespace
 
 CVantrelGrid::CVantrelGrid() = default;
@@ -208,6 +215,7 @@ void CVantrelGrid::SetCellText(int row, int column, const AString& text) {
     if (Cell* cell = FindCell(row, column)) {
         cell->text = text;
         cell->isColour = false;
+        cell->isCheck = false;
         Invalidate(FALSE);
     }
 }
@@ -220,6 +228,7 @@ AString CVantrelGrid::GetCellText(int row, int column) const {
 void CVantrelGrid::SetCellColor(int row, int column, COLORREF colour) {
     if (Cell* cell = FindCell(row, column)) {
         cell->isColour = true;
+        cell->isCheck = false;
         cell->colour = colour;
         Invalidate(FALSE);
     }
@@ -230,6 +239,72 @@ bool CVantrelGrid::GetCellColor(int row, int column, COLORREF& colour) const {
     if (!cell || !cell->isColour) return false;
     colour = cell->colour;
     return true;
+}
+
+void CVantrelGrid::SetCellCheck(int row, int column, bool checked) {
+    if (Cell* cell = FindCell(row, column)) {
+        cell->isCheck = true;
+        cell->isColour = false;
+        cell->checked = checked;
+        Invalidate(FALSE);
+    }
+}
+
+bool CVantrelGrid::IsCheckCell(int row, int column) const {
+    const Cell* cell = FindCell(row, column);
+    return cell && cell->isCheck;
+}
+
+bool CVantrelGrid::GetCellCheck(int row, int column) const {
+    const Cell* cell = FindCell(row, column);
+    return cell && cell->isCheck && cell->checked;
+}
+
+void CVantrelGrid::SetCellData(int row, int column, void* data) {
+    if (Cell* cell = FindCell(row, column)) cell->data = data;
+}
+
+void* CVantrelGrid::GetCellData(int row, int column) const {
+    const Cell* cell = FindCell(row, column);
+    return cell ? cell->data : nullptr;
+}
+
+void CVantrelGrid::EnableColumn(int column, bool enable) {
+    if (column < 0 || column >= GetNumColumns()) return;
+    m_columns[static_cast<std::size_t>(column)].enabled = enable;
+    if (!enable && m_editColumn == column) CloseEditor(false);
+}
+
+bool CVantrelGrid::IsColumnEnabled(int column) const {
+    return column >= 0 && column < GetNumColumns() && m_columns[static_cast<std::size_t>(column)].enabled;
+}
+
+void CVantrelGrid::ReorderRows(const std::vector<int>& order) {
+    if (order.size() != m_rows.size()) return;
+    std::vector<bool> seen(order.size(), false);
+    for (int from : order) {
+        if (from < 0 || from >= GetNumRows() || seen[static_cast<std::size_t>(from)]) return;
+        seen[static_cast<std::size_t>(from)] = true;
+    }
+    CloseEditor(false);
+    std::vector<std::vector<Cell>> rows;
+    rows.reserve(m_rows.size());
+    int selected = -1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rows.push_back(std::move(m_rows[static_cast<std::size_t>(order[i])]));
+        if (order[i] == m_selected) selected = static_cast<int>(i);
+    }
+    m_rows = std::move(rows);
+    m_selected = selected;
+    Invalidate(FALSE);
+}
+
+void CVantrelGrid::ToggleByUser(int row, int column) {
+    Cell* cell = FindCell(row, column);
+    if (!cell || !cell->isCheck || !IsColumnEnabled(column)) return;
+    cell->checked = !cell->checked;
+    Invalidate(FALSE);
+    Raise(kGridEventCellChanged, row, column);
 }
 
 void CVantrelGrid::MakeReadOnly(bool readOnly) {
@@ -376,6 +451,11 @@ void CVantrelGrid::OnPaint() {
                 CRect swatch = r;
                 swatch.DeflateRect(kTextMargin, kTextMargin);
                 dc.FillSolidRect(&swatch, cell.colour);
+            } else if (cell.isCheck) {
+                RECT box = CheckBoxRect(r, height);
+                ::DrawFrameControl(dc.GetSafeHdc(), &box, DFC_BUTTON,
+                                   DFCS_BUTTONCHECK | (cell.checked ? DFCS_CHECKED : 0) |
+                                       (column.enabled ? 0 : DFCS_INACTIVE));
             } else {
                 drawText(cell.text, r, highlighted ? kHighlightTextColor : RGB(0, 0, 0), DT_LEFT);
             }
@@ -412,13 +492,20 @@ void CVantrelGrid::OnLButtonDown(UINT, CPoint point) {
         if (column >= 0) Raise(kGridEventHeadingClicked, column, 0);
         return;
     }
-    if (row >= 0) SelectByUser(row);
+    if (row < 0) return;
+    SelectByUser(row);
+    // The box takes the click anywhere in its cell, as a check box takes one on its label.
+    const int column = ColumnFromPoint(point);
+    if (IsCheckCell(row, column)) ToggleByUser(row, column);
 }
 
 void CVantrelGrid::OnLButtonDblClk(UINT, CPoint point) {
     const int row = RowFromPoint(point);
     if (row < 0) return;
     SelectByUser(row);
+    const int column = ColumnFromPoint(point);
+    // The second press of a double click toggles the box again, as the user expects of two clicks.
+    if (IsCheckCell(row, column)) return ToggleByUser(row, column);
     if (m_readOnly)
         Raise(kGridEventApplyRequest, m_selected, 0);
     else
@@ -445,6 +532,10 @@ void CVantrelGrid::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         return;
     case VK_RETURN:
         if (m_selected >= 0) Raise(kGridEventApplyRequest, m_selected, 0);
+        return;
+    case VK_SPACE:
+        for (int c = 0; c < GetNumColumns() && m_selected >= 0; ++c)
+            if (IsCheckCell(m_selected, c) && IsColumnEnabled(c)) return ToggleByUser(m_selected, c);
         return;
     case VK_F2:
         if (m_selected >= 0 && !m_readOnly) OpenEditor(m_selected, 0);
@@ -492,7 +583,8 @@ HWND CVantrelGrid::GetEditorWindow() const {
 }
 
 void CVantrelGrid::OpenEditor(int row, int column) {
-    if (m_readOnly || !FindCell(row, column) || FindCell(row, column)->isColour) return;
+    const Cell* cell = FindCell(row, column);
+    if (m_readOnly || !cell || cell->isColour || cell->isCheck || !IsColumnEnabled(column)) return;
     CloseEditor(true);
     ScrollToRow(row);
     const CRect r = GetCellRect(row, column);

@@ -2,7 +2,8 @@
 // row, with grid lines, a highlighted row, column colours and vertical scrolling. It paints itself; the user
 // selects a row by click or arrow keys, asks for removal with Delete, for the row's use with Enter or a
 // double click, sorts by clicking a heading and edits a cell (unless the grid is read-only) with F2 or a
-// double click.
+// double click. A check-box cell toggles when the user clicks it (or presses Space on its row), which comes
+// to the owner as a cell change.
 //
 // A dialog names the window class kClassName in its template and binds the object with DDX_Control; the
 // class is registered by RegisterWindowClass (Create does it too). What the user does comes to the owner
@@ -20,7 +21,7 @@
 #include "platform/zorvik/AString.h"
 
 // Dispatch ids of the grid's events and their two arguments.
-constexpr int kGridEventCellChanged = 1;      // the user changed a cell's text: row, column
+constexpr int kGridEventCellChanged = 1;      // the user changed a cell's text or check box: row, column
 constexpr int kGridEventRemoveRequest = 2;    // Delete on the selected row: selected row, 0
 constexpr int kGridEventApplyRequest = 3;     // Enter or a double click on a row: selected row, 0
 constexpr int kGridEventSelectionChanged = 4; // the user moved the selection: former row, new row
@@ -74,6 +75,17 @@ public:
     void SetCellColor(int row, int column, COLORREF colour);
     bool GetCellColor(int row, int column, COLORREF& colour) const;
 
+    // A check-box cell paints a box, ticked when checked, instead of text.
+    void SetCellCheck(int row, int column, bool checked);
+    bool IsCheckCell(int row, int column) const;
+    bool GetCellCheck(int row, int column) const;
+    // A value the owner keeps with a cell (not owned, never painted); null when none was set.
+    void SetCellData(int row, int column, void* data);
+    void* GetCellData(int row, int column) const;
+    // A disabled column keeps its cells as the program sets them: the user neither edits nor toggles them.
+    void EnableColumn(int column, bool enable);
+    bool IsColumnEnabled(int column) const;
+
     // A read-only grid never opens its cell editor.
     void MakeReadOnly(bool readOnly = true);
     bool IsReadOnly() const { return m_readOnly; }
@@ -111,6 +123,12 @@ public:
     static constexpr COLORREF kCellColor = RGB(255, 255, 255);
 
 protected:
+    // Puts the rows in a new order: row i becomes the row that was order[i] (a permutation of every row;
+    // anything else is ignored). The selection stays with its row.
+    void ReorderRows(const std::vector<int>& order);
+    // The user toggles a check-box cell of an enabled column.
+    void ToggleByUser(int row, int column);
+
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -129,11 +147,15 @@ private:
         AString text;
         bool isColour = false;
         COLORREF colour = 0;
+        bool isCheck = false;
+        bool checked = false;
+        void* data = nullptr;
     };
     struct Column {
         AString heading;
         int width = 64;
         COLORREF background = kCellColor;
+        bool enabled = true;
     };
 
     Cell* FindCell(int row, int column);

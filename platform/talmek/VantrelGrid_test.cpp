@@ -340,3 +340,71 @@ TEST_F(GridTest, CellEditorKeepsOrDropsTheText) {
 }
 
 } // namespace
+
+TEST_F(GridTest, CheckCellsPaintATickAndToggleByClickAndSpaceInEnabledColumnsOnly) {
+    FillRows(3);
+    for (int r = 0; r < 3; ++r) {
+        grid.SetCellCheck(r, 1, r == 1);
+        grid.SetCellCheck(r, 2, false);
+        grid.SetCellData(r, 1, &events);
+    }
+    grid.EnableColumn(2, false);
+    EXPECT_TRUE(grid.IsCheckCell(0, 1));
+    EXPECT_FALSE(grid.IsCheckCell(0, 0));
+    EXPECT_TRUE(grid.GetCellCheck(1, 1));
+    EXPECT_EQ(grid.GetCellData(2, 1), &events);
+    EXPECT_EQ(grid.GetCellData(2, 0), nullptr);
+
+    // The box is light inside, with a dark tick only where the cell is checked.
+    const Picture picture = Paint();
+    auto darkInBox = [&](int row, int column) {
+        const CRect cell = grid.GetCellRect(row, column);
+        const CPoint c = cell.CenterPoint();
+        int n = 0;
+        for (int y = c.y - 4; y <= c.y + 4; ++y)
+            for (int x = c.x - 4; x <= c.x + 4; ++x)
+                n += PixelRed(picture.Pixel(x, y)) < 80;
+        return n;
+    };
+    EXPECT_GT(darkInBox(1, 1), 6) << "checked";
+    EXPECT_EQ(darkInBox(0, 1), 0) << "unchecked";
+    EXPECT_EQ(PixelRed(picture.Pixel(grid.GetCellRect(0, 1).CenterPoint().x,
+                                     grid.GetCellRect(0, 1).CenterPoint().y)),
+              255)
+        << "the inside of an enabled box";
+
+    // A click anywhere in the cell toggles it and raises a cell change; data stays with the cell.
+    const CRect box = grid.GetCellRect(0, 1);
+    Click(grid.m_hWnd, box.left + 3, box.top + 3);
+    EXPECT_TRUE(grid.GetCellCheck(0, 1));
+    EXPECT_EQ(grid.GetSelectedRow(), 0);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (Event{kGridEventCellChanged, 0, 1}));
+    EXPECT_EQ(grid.GetCellData(0, 1), &events);
+    win32::Advance(1000);
+
+    // The disabled column keeps its box as the program set it.
+    events.clear();
+    const CRect off = grid.GetCellRect(0, 2);
+    Click(grid.m_hWnd, off.CenterPoint().x, off.CenterPoint().y);
+    EXPECT_FALSE(grid.GetCellCheck(0, 2));
+    for (const Event& e : events)
+        EXPECT_NE(e.id, kGridEventCellChanged);
+    win32::Advance(1000);
+
+    // Space toggles the selected row's box in the enabled column.
+    Key(VK_SPACE);
+    EXPECT_FALSE(grid.GetCellCheck(0, 1));
+    EXPECT_EQ(events.back(), (Event{kGridEventCellChanged, 0, 1}));
+
+    // A double click is two toggles, and never opens the editor on a box.
+    events.clear();
+    const CRect second = grid.GetCellRect(2, 1);
+    DoubleClick(grid.m_hWnd, second.CenterPoint().x, second.CenterPoint().y);
+    EXPECT_FALSE(grid.GetCellCheck(2, 1));
+    EXPECT_EQ(grid.GetEditorWindow(), nullptr);
+    int toggles = 0;
+    for (const Event& e : events)
+        toggles += e.id == kGridEventCellChanged;
+    EXPECT_EQ(toggles, 2);
+}
