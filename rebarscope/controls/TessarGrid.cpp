@@ -1043,11 +1043,6 @@ void TTessarCustomGrid::InvalidateGrid() {
     if (InvalidationPossible()) TCustomControl::Invalidate();
 }
 
-void TTessarCustomGrid::Invalidate() {
-    MergesChanged();
-    TCustomControl::Invalidate();
-}
-
 // ---- Painting ---------------------------------------------------------------------------------------------
 void TTessarCustomGrid::Paint() {
     PaintGrid(Canvas());

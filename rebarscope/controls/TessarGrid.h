@@ -334,8 +334,6 @@ class TTessarCustomGrid : public vcl::TCustomControl {
 public:
     explicit TTessarCustomGrid(TComponent* AOwner);
     ~TTessarCustomGrid() override;
-    // A repaint asked from outside may follow new merge answers, so the paint widens its ranges afresh.
-    void Invalidate() override;
 
     // ---- State (the class library publishes some of these through TTessarDrawGrid) ------------------------
     bool EditHideQueryActive = false;
@@ -445,6 +443,13 @@ public:
     TGridRect MergeRect(int32_t ACol, int32_t ARow);
     bool IsMergeOrigin(int32_t ACol, int32_t ARow);
     TGridRect ExpandToMerges(const TGridRect& R);
+    // Tells the grid that GetMergeID answers otherwise than before. The paint keeps a range selection's
+    // widening to merged blocks (found by walking the range's edges, which for a long range costs far more
+    // than the visible cells) until the range, the counts or the options change, a column or row moves, a
+    // merge id is written through the view grid's attributes, or this is called; a repaint alone keeps it.
+    // Whoever changes merge answers in another way (an owner whose data changed, a grid that stores ids of
+    // its own) calls this, then repaints.
+    void MergesChanged() { ++FMergeStamp; }
     int32_t MergedWidth(int32_t ACol, int32_t ARow);
     int32_t MergedHeight(int32_t ACol, int32_t ARow);
     int32_t ColsWidth(int32_t First, int32_t Last, bool TrailingLine);
@@ -630,8 +635,6 @@ public:
     TQueryListStyleEvent OnQueryListStyle;
 
 protected:
-    // Merge answers changed: the widened ranges kept for painting are worked out again.
-    void MergesChanged() { ++FMergeStamp; }
     // The editor hands the grid its keys.
     friend class TInplaceEdit;
     void KeyDown(uint16_t& Key, vcl::TShiftState Shift) override;

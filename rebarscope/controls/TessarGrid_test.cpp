@@ -656,17 +656,23 @@ TEST_F(GridTest, PaintingCostsTheVisibleCellsWhateverTheRowCount) {
     win32::ProcessMessages();
     g->Painted.clear();
     g->MergeQueries = 0;
+    g->MergesChanged();
     g->Invalidate();
     win32::ProcessMessages();
     EXPECT_EQ(g->Painted.size(), 25u);
     // One walk along the range's edges for the paint, not one per cell.
     EXPECT_LT(g->MergeQueries, 3 * 20000);
 
-    // Scrolling repaints with the widening found before; a block far below still reaches the fixed column.
+    // Repainting and scrolling paint with the widening found before; a block far below, told by
+    // MergesChanged, still reaches the fixed column.
     g->Ids = {{{1, 19990}, 2}, {{0, 19990}, 2}};
+    g->MergesChanged();
     g->Invalidate();
     win32::ProcessMessages();
     g->MergeQueries = 0;
+    g->Invalidate();
+    win32::ProcessMessages();
+    EXPECT_LT(g->MergeQueries, 2000) << "a repaint walks the edges no more";
     for (int i = 0; i < 3; ++i) {
         SendMessage(g->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
         win32::ProcessMessages();
@@ -781,7 +787,7 @@ TEST_F(GridTest, PaintedSelectionIsTheRangeWidenedToEveryMergedBlockItReaches) {
     for (const Layout& l : layouts) {
         SCOPED_TRACE(std::string(l.Name) + " " + Str(l.Range));
         g->Ids = l.Blocks;
-        // A repaint asked from outside is how an owner tells the grid its merge answers changed.
+        g->MergesChanged();
         g->Invalidate();
         g->Selections()->Add(std::make_unique<TRangeSelection>(l.Range), true);
         g->PaintedRect.clear();

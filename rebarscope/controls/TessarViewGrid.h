@@ -19,10 +19,15 @@ namespace rebarscope {
 class TRichSymbolDraw;
 class TTessarCustomViewGrid;
 
-// The text part of a comment's callout.
+// The text part of a comment's callout, inside a frame of 4 pixels: one black outside, three of the
+// callout's colour within.
 class TCustomCommentMemo : public vcl::TCustomMemo {
 public:
     explicit TCustomCommentMemo(TComponent* AOwner);
+
+protected:
+    void Dispatch(vcl::TMessage& Message) override;
+    void PaintWindow(HDC DC) override;
 };
 
 // A comment's callout beside its cell: a leader from the cell's corner, the memo with the text and a

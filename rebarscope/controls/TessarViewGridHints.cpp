@@ -31,6 +31,29 @@ TCustomCommentMemo::TCustomCommentMemo(TComponent* AOwner) : TCustomMemo(AOwner)
     TabStop = false;
 }
 
+void TCustomCommentMemo::Dispatch(TMessage& Message) {
+    TCustomMemo::Dispatch(Message);
+    // The frame lies outside the client area, so the text keeps clear of it.
+    if (Message.Msg == WM_NCCALCSIZE && !Message.WParam && Message.LParam)
+        InflateRect(reinterpret_cast<RECT*>(Message.LParam), -4, -4);
+}
+
+void TCustomCommentMemo::PaintWindow(HDC DC) {
+    TCustomMemo::PaintWindow(DC);
+    const HDC frame = GetWindowDC(Handle());
+    if (!frame) return;
+    const HBRUSH black = CreateSolidBrush(0), back = CreateSolidBrush(ColorToRGB(clInfoBk));
+    RECT r{0, 0, Width(), Height()};
+    FrameRect(frame, &r, black);
+    for (int i = 0; i < 3; ++i) {
+        InflateRect(&r, -1, -1);
+        FrameRect(frame, &r, back);
+    }
+    DeleteObject(black);
+    DeleteObject(back);
+    ReleaseDC(Handle(), frame);
+}
+
 TCustomCommentBox::TCustomCommentBox(TTessarCustomViewGrid* AGrid) : TGraphicControl(AGrid), FGrid(AGrid) {
     SetVisible(false);
     FMemo = new TCustomCommentMemo(AGrid);

@@ -594,6 +594,21 @@ TEST_F(ViewGridTest, HoveringACommentedCellShowsTheCalloutBesideItAndLeavingTheG
     const TRect memo = box->Memo()->BoundsRect();
     EXPECT_EQ(p.Pixel(memo.Right - 3, memo.Bottom - 3), Px(clInfoBk));
     EXPECT_GT(InkIn(p, memo), 10) << "the comment's text";
+    // The memo's frame: its outermost ring of pixels black, the three rings within in the callout's colour,
+    // and the text inside them.
+    for (int ring = 0; ring < 4; ++ring) {
+        const int left = memo.Left + ring, top = memo.Top + ring, right = memo.Right - 1 - ring,
+                  bottom = memo.Bottom - 1 - ring;
+        const uint32_t want = ring == 0 ? 0u : Px(clInfoBk);
+        int wrong = 0;
+        for (int x = left; x <= right; ++x)
+            wrong += (p.Pixel(x, top) != want) + (p.Pixel(x, bottom) != want);
+        for (int y = top; y <= bottom; ++y)
+            wrong += (p.Pixel(left, y) != want) + (p.Pixel(right, y) != want);
+        EXPECT_EQ(wrong, 0) << "ring " << ring;
+    }
+    EXPECT_EQ(box->Memo()->ClientWidth(), memo.Width() - 8);
+    EXPECT_EQ(box->Memo()->ClientHeight(), memo.Height() - 8);
     EXPECT_EQ(p.Pixel(box->Left() + 3, box->Top() + 9), 0u) << "the corner's triangle";
     EXPECT_EQ(p.Pixel(box->Left() + box->Width() - 2, box->Top() + 20), PixelRGB(128, 128, 128))
         << "the shadow";
