@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <unordered_map>
 
 namespace rebarhost {
 
@@ -486,16 +485,15 @@ public:
         List = nullptr;
         const TFloorData* f = Floor();
         if (!f) return;
-        // The viewer asks for every type in turn: the entities' types are looked up once per call, and a
-        // type that no entity has needs no pass over the objects.
-        std::unordered_map<int32_t, uint8_t> types;
+        // The viewer asks for every type in turn: a type that no entity has needs no pass over the objects,
+        // and the others look each object's entity up in the floor's index.
         bool any = false;
         for (const TEntityData& e : f->Entities)
-            if (types.emplace(e.ID, e.EntType).second) any = any || e.EntType == EntType;
+            any = any || e.EntType == EntType;
         if (!any) return;
         std::vector<const TDrawObjData*> items;
         for (const TDrawObjData& o : f->Objects)
-            if (auto t = types.find(o.EntityID); t != types.end() && t->second == EntType)
+            if (const TEntityData* e = f->FindEntity(o.EntityID); e != nullptr && e->EntType == EntType)
                 items.push_back(&o);
         if (!items.empty()) List = Hold<IEDOList>(new TEDOListObj(FState, f, std::move(items), EntType));
     }

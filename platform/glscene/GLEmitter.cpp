@@ -152,9 +152,46 @@ uint32_t TGLGeometryEmitter::Corner(size_t runIndex) {
     FSlots[slot] = static_cast<uint32_t>(runIndex + 1);
     FRunIndex[runIndex] = static_cast<uint32_t>(FShape.Vertices.size());
     FShape.Vertices.push_back(v.Position);
-    FShape.Normals.push_back(
-        {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y), static_cast<float>(v.Normal.Z)});
+    FShape.NormalOf.push_back(NormalIndex(
+        {static_cast<float>(v.Normal.X), static_cast<float>(v.Normal.Y), static_cast<float>(v.Normal.Z)}));
     return FRunIndex[runIndex];
+}
+
+// The place of the normal in Normals, added when it is new. Faces set a normal for several vertices in a
+// row, so the last one is tried first.
+uint32_t TGLGeometryEmitter::NormalIndex(const std::array<float, 3>& normal) {
+    std::vector<std::array<float, 3>>& normals = FShape.Normals;
+    if (!normals.empty() && std::memcmp(&normals[FLastNormal], &normal, sizeof normal) == 0)
+        return FLastNormal;
+    const auto hash = [](const std::array<float, 3>& n) {
+        uint32_t words[3];
+        std::memcpy(words, n.data(), sizeof words);
+        uint64_t h = 0x9e3779b97f4a7c15u;
+        for (uint32_t w : words)
+            h = (h ^ w) * 0x100000001b3u + (h >> 29);
+        return h ^ (h >> 32);
+    };
+    if (FNormalSlots.size() < 2 * (normals.size() + 1)) {
+        size_t size = 16;
+        while (size < 4 * (normals.size() + 1))
+            size *= 2;
+        FNormalSlots.assign(size, 0);
+        for (uint32_t i = 0; i < normals.size(); ++i) {
+            size_t slot = hash(normals[i]) & (size - 1);
+            while (FNormalSlots[slot] != 0)
+                slot = (slot + 1) & (size - 1);
+            FNormalSlots[slot] = i + 1;
+        }
+    }
+    const size_t mask = FNormalSlots.size() - 1;
+    size_t slot = hash(normal) & mask;
+    for (; FNormalSlots[slot] != 0; slot = (slot + 1) & mask)
+        if (std::memcmp(&normals[FNormalSlots[slot] - 1], &normal, sizeof normal) == 0)
+            return FLastNormal = FNormalSlots[slot] - 1;
+    FLastNormal = static_cast<uint32_t>(normals.size());
+    FNormalSlots[slot] = FLastNormal + 1;
+    normals.push_back(normal);
+    return FLastNormal;
 }
 
 void TGLGeometryEmitter::End() {
@@ -186,7 +223,10 @@ void TGLGeometryEmitter::Clear() {
     FNormal = {0, 0, 1};
     FRun.clear();
     FShape.Vertices.clear();
+    FShape.NormalOf.clear();
     FShape.Normals.clear();
+    FNormalSlots.clear();
+    FLastNormal = 0;
     FShape.Triangles.clear();
     FShape.Segments.clear();
     FShape.Points.clear();
@@ -195,8 +235,8 @@ void TGLGeometryEmitter::Clear() {
 TGLGeometry TGLGeometryEmitter::Take() {
     if (FOpen) throw std::logic_error("TGLGeometryEmitter: Take inside Begin/End");
     const auto exact = [](const auto& v) { return std::decay_t<decltype(v)>(v.begin(), v.end()); };
-    TGLGeometry g{exact(FShape.Vertices), exact(FShape.Normals), exact(FShape.Triangles),
-                  exact(FShape.Segments), exact(FShape.Points)};
+    TGLGeometry g{exact(FShape.Vertices),  exact(FShape.NormalOf), exact(FShape.Normals),
+                  exact(FShape.Triangles), exact(FShape.Segments), exact(FShape.Points)};
     Clear();
     // A rare very large shape does not keep its room for the rest of the thread's life.
     if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TGLGeometry{};

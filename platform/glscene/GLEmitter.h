@@ -64,13 +64,14 @@ private:
     std::vector<TGLCapturedVertex> FRun;
 };
 
-// An object's shape kept for its extent, a camera fit and the drawing, in about half the room of the
+// An object's shape kept for its extent, a camera fit and the drawing, in about a third of the room of the
 // capture: each triangle names its corners in Vertices, shared by the triangles of one Begin/End that meet
-// there with the same normal. Every vertex is a corner of some triangle; normals are kept as the drawing
-// takes them.
+// there with the same normal. Every vertex is a corner of some triangle. Normals are kept as the drawing
+// takes them, each different one once.
 struct TGLGeometry {
     std::vector<TVector3> Vertices;
-    std::vector<std::array<float, 3>> Normals; // one per vertex
+    std::vector<uint32_t> NormalOf; // each vertex's normal in Normals
+    std::vector<std::array<float, 3>> Normals;
     std::vector<std::array<uint32_t, 3>> Triangles;
     std::vector<std::array<TVector3, 2>> Segments;
     std::vector<TVector3> Points;
@@ -93,13 +94,16 @@ public:
 
 private:
     uint32_t Corner(size_t runIndex);
+    uint32_t NormalIndex(const std::array<float, 3>& normal);
 
     GLenum FMode = GL_TRIANGLES;
     bool FOpen = false;
     TVector3 FNormal{0, 0, 1};
     std::vector<TGLCapturedVertex> FRun;
-    std::vector<uint32_t> FRunIndex; // the run's vertex to its place in Vertices, or none yet
-    std::vector<uint32_t> FSlots;    // open addressing over the run's vertices by position and normal
+    std::vector<uint32_t> FRunIndex;    // the run's vertex to its place in Vertices, or none yet
+    std::vector<uint32_t> FSlots;       // open addressing over the run's vertices by position and normal
+    std::vector<uint32_t> FNormalSlots; // open addressing over the shape's normals
+    uint32_t FLastNormal = 0;
     TGLGeometry FShape;
 };
 

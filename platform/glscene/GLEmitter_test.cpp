@@ -26,7 +26,7 @@ struct TBoth {
 struct TCase {
     std::string Name;
     std::function<void(TBoth&)> Emit;
-    size_t Triangles, Vertices; // expected in the compact form
+    size_t Triangles, Vertices, Normals; // expected in the compact form
 };
 
 // A square of two separate triangles: its diagonal's two ends are shared, so four vertices stand for six.
@@ -40,7 +40,7 @@ void SplitSquare(TBoth& e) {
 
 TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
     const std::vector<TCase> cases = {
-        {"split square", SplitSquare, 2, 4},
+        {"split square", SplitSquare, 2, 4, 1},
         {"quad strip of two quads",
          [](TBoth& e) {
              e.Begin(GL_QUAD_STRIP);
@@ -49,7 +49,7 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
                  e.Vertex(i, 0, 0), e.Vertex(i, 0, 1);
              e.End();
          },
-         4, 6},
+         4, 6, 1},
         {"fan, strip, quads and polygon",
          [](TBoth& e) {
              for (GLenum mode : {GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_QUADS, GL_POLYGON}) {
@@ -59,7 +59,7 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
                  e.End();
              }
          },
-         3 + 3 + 2 + 3, 5 + 5 + 4 + 5},
+         3 + 3 + 2 + 3, 5 + 5 + 4 + 5, 1},
         // The same corner under another normal (a hard edge) is a vertex of its own.
         {"same place, other normal",
          [](TBoth& e) {
@@ -68,7 +68,7 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
              e.Normal(1, 0, 0), e.Vertex(0, 0, 0), e.Vertex(1, 0, 0), e.Vertex(0, 1, 0);
              e.End();
          },
-         2, 6},
+         2, 6, 2},
         // Corners are shared within one Begin/End only, and a corner that ends no triangle is not kept.
         {"two runs and a spare vertex",
          [](TBoth& e) {
@@ -78,7 +78,7 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
              e.Vertex(5, 5, 5), e.Vertex(6, 5, 5), e.Vertex(5, 6, 5), e.Vertex(9, 9, 9);
              e.End();
          },
-         5, 11},
+         5, 11, 1},
         // Zero and minus zero are told apart, so that the drawing gets the very numbers it was given.
         {"signed zero",
          [](TBoth& e) {
@@ -87,7 +87,20 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
              e.Vertex(-0.0, 0, 0), e.Vertex(1, 0, 0), e.Vertex(0, 1, 0);
              e.End();
          },
-         2, 4},
+         2, 4, 1},
+        // A normal seen before, not just now, is found again (past the table's first size); the second
+        // round's lower corners are the first round's upper ones.
+        {"many normals, each twice",
+         [](TBoth& e) {
+             e.Begin(GL_TRIANGLES);
+             for (int round = 0; round < 2; ++round)
+                 for (int i = 0; i < 40; ++i) {
+                     e.Normal(std::cos(i), std::sin(i), 0);
+                     e.Vertex(i, round, 0), e.Vertex(i + 1, round, 0), e.Vertex(i, round + 1, 0);
+                 }
+             e.End();
+         },
+         80, 200, 40},
         {"lines and points",
          [](TBoth& e) {
              e.Begin(GL_LINE_LOOP);
@@ -97,7 +110,7 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
              e.Vertex(3, 3, 3);
              e.End();
          },
-         0, 0},
+         0, 0, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -107,7 +120,8 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
         ASSERT_EQ(g.Triangles.size(), e.Full.Triangles.size());
         EXPECT_EQ(g.Triangles.size(), c.Triangles);
         EXPECT_EQ(g.Vertices.size(), c.Vertices);
-        ASSERT_EQ(g.Normals.size(), g.Vertices.size());
+        ASSERT_EQ(g.NormalOf.size(), g.Vertices.size());
+        EXPECT_EQ(g.Normals.size(), c.Normals);
         std::set<uint32_t> used;
         for (size_t t = 0; t < g.Triangles.size(); ++t)
             for (size_t k = 0; k < 3; ++k) {
@@ -119,9 +133,9 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
                 EXPECT_EQ(g.Vertices[i].X, full.Position.X);
                 EXPECT_EQ(g.Vertices[i].Y, full.Position.Y);
                 EXPECT_EQ(g.Vertices[i].Z, full.Position.Z);
-                EXPECT_EQ(g.Normals[i][0], static_cast<float>(full.Normal.X));
-                EXPECT_EQ(g.Normals[i][1], static_cast<float>(full.Normal.Y));
-                EXPECT_EQ(g.Normals[i][2], static_cast<float>(full.Normal.Z));
+                EXPECT_EQ(g.Normals[g.NormalOf[i]][0], static_cast<float>(full.Normal.X));
+                EXPECT_EQ(g.Normals[g.NormalOf[i]][1], static_cast<float>(full.Normal.Y));
+                EXPECT_EQ(g.Normals[g.NormalOf[i]][2], static_cast<float>(full.Normal.Z));
             }
         EXPECT_EQ(used.size(), g.Vertices.size()) << "every vertex is some triangle's corner";
         ASSERT_EQ(g.Segments.size(), e.Full.Segments.size());
@@ -149,7 +163,7 @@ TEST(GeometryEmitter, EachTakeStartsAfresh) {
     const TGLGeometry g = e.Take();
     ASSERT_EQ(g.Triangles.size(), 1u);
     EXPECT_EQ(g.Vertices.size(), 3u);
-    EXPECT_EQ(g.Normals[0], (std::array<float, 3>{0, 0, 1}));
+    EXPECT_EQ(g.Normals, (std::vector<std::array<float, 3>>{{0, 0, 1}}));
 }
 
 TEST(GeometryEmitter, RefusesCallsOutOfOrder) {

@@ -293,7 +293,7 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
             for (const auto& t : shape.Triangles)
                 for (const uint32_t k : t) {
                     const TVector3& p = shape.Vertices[k];
-                    glNormal3fv(shape.Normals[k].data());
+                    glNormal3fv(shape.Normals[shape.NormalOf[k]].data());
                     glVertex3f(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z));
                 }
             glEnd();
@@ -465,7 +465,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                         v[at + 1] = static_cast<float>(q.Y);
                         v[at + 2] = static_cast<float>(q.Z);
                     }
-                    const std::array<float, 3>& nk = shape.Normals[k];
+                    const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
                     const double a = nk[0], b = nk[1], c = nk[2];
                     n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
                     n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
