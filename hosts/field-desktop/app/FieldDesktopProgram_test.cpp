@@ -1,5 +1,7 @@
 // The sample desktop program run as a user runs it, its pictures read back and checked at the places its
 // camera puts the mesh's points.
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,7 +28,11 @@ struct ProgramRun {
 
 ProgramRun RunDesktop(const std::string& arguments) {
     const fs::path dir = fs::temp_directory_path();
-    const std::string errFile = (dir / "field-desktop.err").string();
+    // Tests run side by side: each run has an error file of its own.
+    static int runs = 0;
+    const std::string errFile =
+        (dir / ("field-desktop-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".err"))
+            .string();
     const std::string command = std::string(FIELD_DESKTOP_PROGRAM) + " " + arguments + " 2>" + errFile;
     ProgramRun run;
     if (std::FILE* p = popen(command.c_str(), "r")) {
@@ -42,6 +48,7 @@ ProgramRun RunDesktop(const std::string& arguments) {
             run.err.append(buffer, n);
         std::fclose(e);
     }
+    fs::remove(errFile);
     return run;
 }
 
