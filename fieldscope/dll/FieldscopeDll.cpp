@@ -3,6 +3,7 @@
 #include "fieldscope/render/FieldscopeStrings.h"
 #include "fieldscope/view/OrientationsDlg.h"
 #include "fieldscope/view/ProjectionTypeDlg.h"
+#include "fieldscope/view/VisibilityDlg.h"
 #include "platform/vki/Error.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Wgl.h"
@@ -69,6 +70,7 @@ void InstallFieldscopeParts() {
     // Each modeless view dialog joins the view's dialog holder here.
     OrientationsDlg::Plug();
     ProjectionTypeDlg::Plug();
+    CVisibilityDlg::Plug();
 }
 
 extern "C" void InitFieldscopeDll() {
