@@ -8,6 +8,7 @@
 #include "fieldscope/render/HostDesktop.h"
 #include "fieldscope/render/RendBuf3DDevice.h"
 #include "fieldscope/view/Basic3DDoc.h"
+#include "fieldscope/view/OptionsDlg.h"
 #include "fieldscope/view/SelectBkColorDlg.h"
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "platform/brenvo/FileDlgWithCheckbox.h"
@@ -28,6 +29,7 @@ ON_COMMAND(41007, OnViewModifyOrientation)
 ON_COMMAND(41008, OnViewModifyLighting)
 ON_COMMAND(41009, OnViewModifyProjection)
 ON_COMMAND(41021, OnViewModifyattributesBackgroundcolor)
+ON_COMMAND(41079, OnViewOptions)
 ON_COMMAND(41054, OnViewVisibility)
 ON_COMMAND(41015, OnViewFitallAllviews)
 ON_COMMAND(41076, OnViewFitSelectionActiveView)
@@ -532,6 +534,11 @@ void BasicDocBased3DView::OnViewModifyattributesBackgroundcolor() {
     SelectBkColorDlg dialog(this);
     dialog.DoModal();
     RefreshModelessDialogs();
+}
+void BasicDocBased3DView::OnViewOptions() {
+    COptionsDlg sheet(nullptr, 0);
+    sheet.DoModal();
+    RefreshAllViews();
 }
 void BasicDocBased3DView::OnViewVisibility() {
     ViewDialogHolder::Instance().ShowVisibilityDialog(this);

@@ -126,6 +126,8 @@ public:
     afx_msg void OnViewModifyProjection();
     // Runs the background dialog on this view, then lets the modeless dialogs follow.
     afx_msg void OnViewModifyattributesBackgroundcolor();
+    // Runs the options sheet, then repaints every view of the document.
+    afx_msg void OnViewOptions();
     afx_msg void OnViewVisibility();
     afx_msg void OnViewFitallAllviews();
     afx_msg void OnViewFitSelectionActiveView() { FitSelections(); }

@@ -222,6 +222,8 @@ TEST_F(ProjectionDlgTest, AnOrthographicViewOpensWithTheSliderOffAndCloseKeepsWh
     Press(IDC_PROJECTION_PERSPECTIVE);
     EXPECT_FALSE(Ortho());
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_PROJECTION_ANGLE)));
+    win32::ProcessMessages();
+    WritePng("/tmp/fl-projection-dialog.png", win32::CaptureWindow(dlg->m_hWnd));
     // No view, or the same view again, changes nothing.
     dlg->SetView(nullptr);
     dlg->SetView(view);

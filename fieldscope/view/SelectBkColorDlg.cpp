@@ -2,6 +2,8 @@
 // sliders and colour buttons.
 #include "fieldscope/view/SelectBkColorDlg.h"
 
+#include <algorithm>
+
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/VKIRenderContext.h"
 #include "fieldscope/view/Fieldscope.h"
@@ -17,19 +19,41 @@ BackgroundSnapshot::BackgroundSnapshot(const CFieldscope& view) {
         float plain[3];
         view.GetPlainBakColor(plain);
         m_top = m_bottom = core_vki::VkiColorToCOLORREF(plain);
+        std::copy(plain, plain + 3, m_topRgb);
+        std::copy(plain, plain + 3, m_bottomRgb);
     } else {
         float lower[3], upper[3];
         view.GetGradientBakColor(lower, upper);
         m_top = core_vki::VkiColorToCOLORREF(upper);
         m_bottom = core_vki::VkiColorToCOLORREF(lower);
+        std::copy(upper, upper + 3, m_topRgb);
+        std::copy(lower, lower + 3, m_bottomRgb);
     }
+}
+
+namespace {
+// The exact floats when they still make the colour, else the colour's bytes.
+void ExactOr(COLORREF colour, const float exact[3], float rgb[3]) {
+    if (core_vki::VkiColorToCOLORREF(exact) == colour)
+        std::copy(exact, exact + 3, rgb);
+    else
+        core_vki::COLORREFToVkiColor(colour, rgb);
+}
+} // namespace
+
+void BackgroundSnapshot::TopRgb(float rgb[3]) const {
+    ExactOr(m_top, m_topRgb, rgb);
+}
+
+void BackgroundSnapshot::BottomRgb(float rgb[3]) const {
+    ExactOr(m_bottom, m_bottomRgb, rgb);
 }
 
 void BackgroundSnapshot::ApplyToView(CFieldscope* view) const {
     if (!view) return;
     float top[3], bottom[3];
-    core_vki::COLORREFToVkiColor(m_top, top);
-    core_vki::COLORREFToVkiColor(m_bottom, bottom);
+    TopRgb(top);
+    BottomRgb(bottom);
     if (m_plain)
         view->SetPlainBakColor(top);
     else
@@ -42,8 +66,8 @@ void BackgroundSnapshot::ApplyToView(CFieldscope* view) const {
 void BackgroundSnapshot::SaveAsDefaults() const {
     CFieldscopeAttribs& attribs = CFieldscopeDefaults::GetDefaults().Attribs();
     float top[3], bottom[3];
-    core_vki::COLORREFToVkiColor(m_top, top);
-    core_vki::COLORREFToVkiColor(m_bottom, bottom);
+    TopRgb(top);
+    BottomRgb(bottom);
     if (m_plain)
         attribs.SetPlainBakColor(top);
     else
@@ -186,6 +210,7 @@ BOOL SelectBkColorDlg::OnInitDialog() {
         // A gradient chosen later starts from the plain colour.
         m_bottomButton.SetCurrentColor(m_pCurrent->m_top);
         m_pCurrent->m_bottom = m_pCurrent->m_top;
+        std::copy(m_pCurrent->m_topRgb, m_pCurrent->m_topRgb + 3, m_pCurrent->m_bottomRgb);
     }
     for (CSliderCtrl* s : {&m_redSlider, &m_greenSlider, &m_blueSlider})
         s->SetRange(0, kSliderMax, FALSE);
@@ -299,6 +324,7 @@ void SelectBkColorDlg::OnGradient() {
         m_pCurrent->m_plain = false;
         // The gradient starts from the plain colour as it is now, also after it was changed here.
         m_pCurrent->m_bottom = m_pCurrent->m_top;
+        std::copy(m_pCurrent->m_topRgb, m_pCurrent->m_topRgb + 3, m_pCurrent->m_bottomRgb);
     }
     m_editTop.EnableWindow(TRUE);
     m_editBottom.EnableWindow(TRUE);

@@ -36,6 +36,9 @@ struct BackgroundSnapshot {
     bool m_plain = true;
     COLORREF m_top = 0;
     COLORREF m_bottom = 0;
+    // The view's own values behind the COLORREFs: a colour nobody changed goes back exactly as it came.
+    float m_topRgb[3] = {0, 0, 0};
+    float m_bottomRgb[3] = {0, 0, 0};
 
     BackgroundSnapshot() = default;
     explicit BackgroundSnapshot(const CFieldscope& view);
@@ -44,8 +47,9 @@ struct BackgroundSnapshot {
     void ApplyToView(CFieldscope* view) const;
     // Makes it the background of new views and writes the defaults to the store.
     void SaveAsDefaults() const;
-
-    friend bool operator==(const BackgroundSnapshot&, const BackgroundSnapshot&) = default;
+    // The colours as the view takes them.
+    void TopRgb(float rgb[3]) const;
+    void BottomRgb(float rgb[3]) const;
 };
 
 class SelectBkColorDlg : public CDialog {

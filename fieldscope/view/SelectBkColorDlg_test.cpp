@@ -125,6 +125,23 @@ TEST_F(BackgroundDlgTest, SlidersRadiosAndButtonsRepaintTheViewAndCancelRestores
     EXPECT_EQ(desktop.Saves(), 0) << "the document's background is not the defaults'";
 }
 
+TEST_F(BackgroundDlgTest, CancelGivesBackAColourThatIsNoWholeBytesExactly) {
+    // 0.1 is no whole byte: the dialog's bytes must not replace it when nothing changed it.
+    float start[3] = {0.1f, 0.25f, 0.37f};
+    doc->SetPlainBakColor(start);
+    const Picture first = Shot();
+    Run([&](HWND dlg) {
+        Press(dlg, IDC_BACKGROUND_GRADIENT);
+        SliderKey(dlg, IDC_BACKGROUND_RED_SLIDER, VK_END);
+        Press(dlg, IDCANCEL);
+    });
+    float now[3];
+    view->GetPlainBakColor(now);
+    EXPECT_EQ(now[0], 0.1f);
+    EXPECT_EQ(now[2], 0.37f);
+    EXPECT_EQ(Shot(), first);
+}
+
 TEST_F(BackgroundDlgTest, ResetGoesBackAndSaveAsDefaultWritesTheDefaultsAndBecomesTheResetState) {
     const int saves = desktop.Saves();
     Run([&](HWND dlg) {

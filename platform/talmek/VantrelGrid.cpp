@@ -6,6 +6,7 @@
 
 #include "platform/mfc/Dc.h"
 #include "platform/talmek/I18n.h"
+#include "platform/win32/ColorDlg.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Text.h"
@@ -584,7 +585,11 @@ HWND CVantrelGrid::GetEditorWindow() const {
 
 void CVantrelGrid::OpenEditor(int row, int column) {
     const Cell* cell = FindCell(row, column);
-    if (m_readOnly || !cell || cell->isColour || cell->isCheck || !IsColumnEnabled(column)) return;
+    if (m_readOnly || !cell || cell->isCheck || !IsColumnEnabled(column)) return;
+    if (cell->isColour) {
+        PickCellColour(row, column);
+        return;
+    }
     CloseEditor(true);
     ScrollToRow(row);
     const CRect r = GetCellRect(row, column);
@@ -604,6 +609,19 @@ void CVantrelGrid::OpenEditor(int row, int column) {
     m_editor->ShowWindow(SW_SHOW);
     m_editor->SetFocus();
     m_editor->SetSel(0, -1);
+}
+
+void CVantrelGrid::PickCellColour(int row, int column) {
+    COLORREF colour = 0;
+    if (!GetCellColor(row, column, colour)) return;
+    CHOOSECOLOR cc;
+    HWND parent = ::GetParent(m_hWnd);
+    cc.hwndOwner = parent ? parent : m_hWnd;
+    cc.rgbResult = colour;
+    cc.Flags = CC_RGBINIT | CC_ANYCOLOR;
+    if (!::ChooseColor(&cc) || (cc.rgbResult & 0xFFFFFF) == colour) return;
+    SetCellColor(row, column, cc.rgbResult & 0xFFFFFF);
+    Raise(kGridEventCellChanged, row, column);
 }
 
 void CVantrelGrid::CloseEditor(bool commit) {

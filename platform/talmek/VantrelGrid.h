@@ -2,8 +2,8 @@
 // row, with grid lines, a highlighted row, column colours and vertical scrolling. It paints itself; the user
 // selects a row by click or arrow keys, asks for removal with Delete, for the row's use with Enter or a
 // double click, sorts by clicking a heading and edits a cell (unless the grid is read-only) with F2 or a
-// double click. A check-box cell toggles when the user clicks it (or presses Space on its row), which comes
-// to the owner as a cell change.
+// double click; a colour cell is edited in the colour dialog. A check-box cell toggles when the user clicks it
+// (or presses Space on its row), which comes to the owner as a cell change.
 //
 // A dialog names the window class kClassName in its template and binds the object with DDX_Control; the
 // class is registered by RegisterWindowClass (Create does it too). What the user does comes to the owner
@@ -165,6 +165,8 @@ private:
     void Raise(int dispatchId, int32_t a, int32_t b);
     void ClampTopRow();
     void OpenEditor(int row, int column);
+    // Asks the colour dialog for a colour cell; a new colour is a change of the cell.
+    void PickCellColour(int row, int column);
     void CloseEditor(bool commit);
     friend class CGridCellEditor;
 
