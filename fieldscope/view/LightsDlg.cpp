@@ -43,57 +43,37 @@ bool ReadNumber(const AString& text, double& value) {
 }
 
 DLGTEMPLATE MakeTemplate() {
-    using Item = win32::DialogItemTemplate;
-    DLGTEMPLATE t;
-    t.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 354;
-    t.cy = 226;
-    t.Caption = "Lighting Properties";
-    t.FontFace = "MS Sans Serif";
-    t.PointSize = 9;
+    DialogTemplateBuilder t("Lighting Properties", 354, 226, 9);
     const DWORD visible = WS_VISIBLE;
     const DWORD button = visible | WS_TABSTOP | BS_PUSHBUTTON;
     const DWORD label = visible | SS_LEFT;
     const DWORD slider = visible | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS;
-    auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        Item item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = style;
-        t.Items.push_back(item);
-    };
     const WORD none = 0xFFFF;
-    add("BUTTON", "Do not use lighting", IDC_LIGHTS_NO_LIGHTING, 14, 8, 100, 10,
-        visible | WS_TABSTOP | BS_AUTOCHECKBOX);
-    add(CColorPickerBtn::kClassName, "", IDC_LIGHTS_AMBIENT, 150, 29, 40, 14, visible | WS_TABSTOP);
-    add(CVantrelGrid::kClassName, "", IDC_LIGHTS_GRID, 14, 66, 268, 82, visible | WS_TABSTOP | WS_BORDER);
-    add("BUTTON", "&Add", IDC_LIGHTS_ADD, 290, 66, 50, 14, button);
-    add("BUTTON", "&Clone", IDC_LIGHTS_CLONE, 290, 84, 50, 14, button);
-    add("BUTTON", "&Remove", IDC_LIGHTS_REMOVE, 290, 102, 50, 14, button);
-    add("BUTTON", "Spherical", IDC_LIGHTS_SPHERICAL, 14, 170, 50, 10,
-        visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Cartesian", IDC_LIGHTS_CARTESIAN, 14, 184, 50, 10, visible | BS_AUTORADIOBUTTON);
-    add("STATIC", "X", IDC_LIGHTS_LABEL_X, 72, 176, 12, 10, label);
-    add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_X, 84, 173, 80, 15, slider | WS_GROUP);
-    add("STATIC", "Y", IDC_LIGHTS_LABEL_Y, 168, 176, 12, 10, label);
-    add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_Y, 180, 173, 80, 15, slider);
-    add("STATIC", "Z", IDC_LIGHTS_LABEL_Z, 264, 176, 12, 10, label);
-    add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_Z, 276, 173, 66, 15, slider);
-    add("BUTTON", "&Save as default", IDC_LIGHTS_SAVE_DEFAULT, 7, 205, 70, 14, button | WS_GROUP);
-    add("BUTTON", "&Reset", IDC_LIGHTS_RESET, 81, 205, 50, 14, button);
-    add("BUTTON", "&OK", IDOK, 243, 205, 50, 14, button | BS_DEFPUSHBUTTON);
-    add("BUTTON", "&Cancel", IDCANCEL, 297, 205, 50, 14, button);
+    t.Add("BUTTON", "Do not use lighting", IDC_LIGHTS_NO_LIGHTING, 14, 8, 100, 10,
+          visible | WS_TABSTOP | BS_AUTOCHECKBOX);
+    t.Add(CColorPickerBtn::kClassName, "", IDC_LIGHTS_AMBIENT, 150, 29, 40, 14, visible | WS_TABSTOP);
+    t.Add(CVantrelGrid::kClassName, "", IDC_LIGHTS_GRID, 14, 66, 268, 82, visible | WS_TABSTOP | WS_BORDER);
+    t.Add("BUTTON", "&Add", IDC_LIGHTS_ADD, 290, 66, 50, 14, button);
+    t.Add("BUTTON", "&Clone", IDC_LIGHTS_CLONE, 290, 84, 50, 14, button);
+    t.Add("BUTTON", "&Remove", IDC_LIGHTS_REMOVE, 290, 102, 50, 14, button);
+    t.Add("BUTTON", "Spherical", IDC_LIGHTS_SPHERICAL, 14, 170, 50, 10,
+          visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Cartesian", IDC_LIGHTS_CARTESIAN, 14, 184, 50, 10, visible | BS_AUTORADIOBUTTON);
+    t.Add("STATIC", "X", IDC_LIGHTS_LABEL_X, 72, 176, 12, 10, label);
+    t.Add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_X, 84, 173, 80, 15, slider | WS_GROUP);
+    t.Add("STATIC", "Y", IDC_LIGHTS_LABEL_Y, 168, 176, 12, 10, label);
+    t.Add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_Y, 180, 173, 80, 15, slider);
+    t.Add("STATIC", "Z", IDC_LIGHTS_LABEL_Z, 264, 176, 12, 10, label);
+    t.Add(TRACKBAR_CLASS, "", IDC_LIGHTS_SLIDER_Z, 276, 173, 66, 15, slider);
+    t.Add("BUTTON", "&Save as default", IDC_LIGHTS_SAVE_DEFAULT, 7, 205, 70, 14, button | WS_GROUP);
+    t.Add("BUTTON", "&Reset", IDC_LIGHTS_RESET, 81, 205, 50, 14, button);
+    t.Add("BUTTON", "&OK", IDOK, 243, 205, 50, 14, button | BS_DEFPUSHBUTTON);
+    t.Add("BUTTON", "&Cancel", IDCANCEL, 297, 205, 50, 14, button);
     // The frames come last, under the controls they hold, so that clicks reach those.
-    add("BUTTON", "Ambient Light Properties", none, 7, 20, 340, 30, visible | BS_GROUPBOX);
-    add("BUTTON", "Distant Lights Vector", none, 7, 55, 340, 100, visible | BS_GROUPBOX);
-    add("BUTTON", "Orient Selected Point Light Dynamically", none, 7, 159, 340, 40, visible | BS_GROUPBOX);
-    return t;
+    t.Add("BUTTON", "Ambient Light Properties", none, 7, 20, 340, 30, visible | BS_GROUPBOX);
+    t.Add("BUTTON", "Distant Lights Vector", none, 7, 55, 340, 100, visible | BS_GROUPBOX);
+    t.Add("BUTTON", "Orient Selected Point Light Dynamically", none, 7, 159, 340, 40, visible | BS_GROUPBOX);
+    return t.Template();
 }
 
 } // namespace
@@ -117,22 +97,12 @@ LightingSnapshot::LightingSnapshot(const CFieldscope& view) {
     }
 }
 
-namespace {
-// The exact floats when they still make the colour, else the colour's bytes.
-void ExactOr(COLORREF colour, const float exact[3], float rgb[3]) {
-    if (core_vki::VkiColorToCOLORREF(exact) == colour)
-        std::copy(exact, exact + 3, rgb);
-    else
-        core_vki::COLORREFToVkiColor(colour, rgb);
-}
-} // namespace
-
 void LightingSnapshot::AmbientRgb(float rgb[3]) const {
-    ExactOr(m_ambient, m_ambientRgb, rgb);
+    ExactColour(m_ambient, m_ambientRgb, rgb);
 }
 
 void LightingSnapshot::ColourRgb(int light, float rgb[3]) const {
-    ExactOr(m_colours[light], m_colourRgb[light], rgb);
+    ExactColour(m_colours[light], m_colourRgb[light], rgb);
 }
 
 void LightingSnapshot::KeepExactValuesOf(const LightingSnapshot& source) {
@@ -272,33 +242,24 @@ BOOL CLightsDlg::OnInitDialog() {
 
 // ---- The sliders -----------------------------------------------------------------------------------------
 
-namespace {
-struct Range {
-    double lo, hi;
-};
-} // namespace
-
-float CLightsDlg::ValueFromSlider(int component, int position) const {
+CLightsDlg::Range CLightsDlg::ComponentRange(int component) const {
     const Range ranges[6] = {{m_ranges[0], m_ranges[1]},
                              {m_ranges[2], m_ranges[3]},
                              {m_ranges[4], m_ranges[5]},
                              {-180, 180},
                              {-90, 90},
                              {0, m_radiusMax}};
-    if (component < 0 || component > 5) return 0;
-    const Range r = ranges[component];
+    return component >= 0 && component < 6 ? ranges[component] : Range{0, 0};
+}
+
+float CLightsDlg::ValueFromSlider(int component, int position) const {
+    const Range r = ComponentRange(component);
+    if (!(r.hi > r.lo)) return 0;
     return static_cast<float>(r.lo + (r.hi - r.lo) * position / kSliderMax);
 }
 
 int CLightsDlg::SliderPosition(int component, double value) const {
-    const Range ranges[6] = {{m_ranges[0], m_ranges[1]},
-                             {m_ranges[2], m_ranges[3]},
-                             {m_ranges[4], m_ranges[5]},
-                             {-180, 180},
-                             {-90, 90},
-                             {0, m_radiusMax}};
-    if (component < 0 || component > 5) return 0;
-    const Range r = ranges[component];
+    const Range r = ComponentRange(component);
     if (!(r.hi > r.lo)) return 0;
     const double position = (value - r.lo) * (kSliderMax / (r.hi - r.lo));
     // A direction longer than the ranges (typed into the grid) stands at the slider's end; NaN at 0.
@@ -399,22 +360,23 @@ void CLightsDlg::EnableLightingControls(bool on) {
 
 // ---- The view and its lantern ----------------------------------------------------------------------------
 
-void CLightsDlg::StartLantern() {
-    if (!m_pView) return;
-    m_pView->StartPositioningLantern(&m_lantern);
-    if (m_pView->m_hWnd && ::IsWindow(m_pView->m_hWnd)) {
+void CLightsDlg::RepaintView() {
+    if (m_pView && m_pView->m_hWnd && ::IsWindow(m_pView->m_hWnd)) {
         m_pView->InvalidateRect(nullptr, FALSE);
         m_pView->UpdateWindow();
     }
 }
 
+void CLightsDlg::StartLantern() {
+    if (!m_pView) return;
+    m_pView->StartPositioningLantern(&m_lantern);
+    RepaintView();
+}
+
 void CLightsDlg::StopLantern() {
     if (!m_pView) return;
     m_pView->StopPositioningLantern();
-    if (m_pView->m_hWnd && ::IsWindow(m_pView->m_hWnd)) {
-        m_pView->InvalidateRect(nullptr, FALSE);
-        m_pView->UpdateWindow();
-    }
+    RepaintView();
 }
 
 void CLightsDlg::SetView(CFieldscope* view) {

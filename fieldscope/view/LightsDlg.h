@@ -117,6 +117,13 @@ protected:
     void ApplyOneLight(int row);
     void StartLantern();
     void StopLantern();
+    // Paints the view now, without erasing.
+    void RepaintView();
+    struct Range {
+        double lo, hi;
+    };
+    // The values a slider runs over for the component; an empty range for no component.
+    Range ComponentRange(int component) const;
     // The slider of the first, second or third place, and its component in the present mode.
     int ComponentOf(HWND slider) const;
 

@@ -4,6 +4,7 @@
 
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/render/HostDesktop.h"
+#include "fieldscope/view/ViewDialogSupport.h"
 #include "platform/mfc/Afx.h"
 #include "platform/talmek/I18n.h"
 #include "platform/win32/Input.h"
@@ -13,54 +14,34 @@
 namespace {
 
 DLGTEMPLATE MakeTemplate() {
-    using Item = win32::DialogItemTemplate;
-    DLGTEMPLATE t;
-    t.Style = WS_CHILD | WS_CAPTION | DS_SETFONT;
-    t.cx = 225;
-    t.cy = 191;
-    t.Caption = "Options";
-    t.FontFace = "MS Sans Serif";
-    t.PointSize = 8;
+    DialogTemplateBuilder t("Options", 225, 191, 8, WS_CHILD | WS_CAPTION | DS_SETFONT);
     const DWORD visible = WS_VISIBLE;
     const DWORD check = visible | WS_TABSTOP | BS_AUTOCHECKBOX;
     const DWORD label = visible | SS_LEFT;
     const DWORD field = visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-    auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        Item item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = style;
-        t.Items.push_back(item);
-    };
     const WORD none = 0xFFFF;
-    add("BUTTON", "Stereo mode", IDC_OPTIONS_STEREO, 10, 8, 56, 10, check);
-    add("STATIC", "(Affects only the newly created windows)", none, 70, 9, 150, 8, label);
-    add("BUTTON", "Drag Optimization", IDC_OPTIONS_DRAG_OPTIMIZATION, 10, 23, 100, 10, check);
-    add("BUTTON", "Show Vantrel logo in prints", IDC_OPTIONS_SHOW_LOGO, 10, 38, 120, 10, check);
-    add("STATIC", "Default Color Key height:", none, 10, 55, 88, 8, label);
-    add("EDIT", "", IDC_OPTIONS_KEY_HEIGHT, 100, 53, 30, 12, field);
-    add("STATIC", "(Maximum number of values displayed)", none, 10, 69, 150, 8, label);
-    add("BUTTON", "Set transparency of non-selected objects", IDC_OPTIONS_DEEMPHASIZE, 14, 94, 150, 10,
-        check);
-    add("EDIT", "", IDC_OPTIONS_DEEMPHASIS, 170, 92, 42, 12, field);
-    add("BUTTON", "Selection always visible", IDC_OPTIONS_SELECTION_VISIBLE, 14, 109, 150, 10, check);
-    add("BUTTON", "Set transparency of selected objects", IDC_OPTIONS_HAS_SELECTION_TRANSPARENCY, 14, 124,
-        150, 10, check);
-    add("EDIT", "", IDC_OPTIONS_SELECTION_TRANSPARENCY, 170, 122, 42, 12, field);
-    add("BUTTON", "Screen Center", IDC_OPTIONS_ROTATE_SCREEN, 14, 162, 62, 10,
-        visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Current Axis", IDC_OPTIONS_ROTATE_AXIS, 80, 162, 62, 10, visible | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Model Center", IDC_OPTIONS_ROTATE_MODEL, 146, 162, 62, 10, visible | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Stereo mode", IDC_OPTIONS_STEREO, 10, 8, 56, 10, check);
+    t.Add("STATIC", "(Affects only the newly created windows)", none, 70, 9, 150, 8, label);
+    t.Add("BUTTON", "Drag Optimization", IDC_OPTIONS_DRAG_OPTIMIZATION, 10, 23, 100, 10, check);
+    t.Add("BUTTON", "Show Vantrel logo in prints", IDC_OPTIONS_SHOW_LOGO, 10, 38, 120, 10, check);
+    t.Add("STATIC", "Default Color Key height:", none, 10, 55, 88, 8, label);
+    t.Add("EDIT", "", IDC_OPTIONS_KEY_HEIGHT, 100, 53, 30, 12, field);
+    t.Add("STATIC", "(Maximum number of values displayed)", none, 10, 69, 150, 8, label);
+    t.Add("BUTTON", "Set transparency of non-selected objects", IDC_OPTIONS_DEEMPHASIZE, 14, 94, 150, 10,
+          check);
+    t.Add("EDIT", "", IDC_OPTIONS_DEEMPHASIS, 170, 92, 42, 12, field);
+    t.Add("BUTTON", "Selection always visible", IDC_OPTIONS_SELECTION_VISIBLE, 14, 109, 150, 10, check);
+    t.Add("BUTTON", "Set transparency of selected objects", IDC_OPTIONS_HAS_SELECTION_TRANSPARENCY, 14, 124,
+          150, 10, check);
+    t.Add("EDIT", "", IDC_OPTIONS_SELECTION_TRANSPARENCY, 170, 122, 42, 12, field);
+    t.Add("BUTTON", "Screen Center", IDC_OPTIONS_ROTATE_SCREEN, 14, 162, 62, 10,
+          visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Current Axis", IDC_OPTIONS_ROTATE_AXIS, 80, 162, 62, 10, visible | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Model Center", IDC_OPTIONS_ROTATE_MODEL, 146, 162, 62, 10, visible | BS_AUTORADIOBUTTON);
     // The frames come last, under the controls they hold, so that clicks reach those.
-    add("BUTTON", "When there is a selection", none, 7, 82, 211, 58, visible | BS_GROUPBOX);
-    add("BUTTON", "Default Rotation About", none, 7, 148, 211, 32, visible | BS_GROUPBOX);
-    return t;
+    t.Add("BUTTON", "When there is a selection", none, 7, 82, 211, 58, visible | BS_GROUPBOX);
+    t.Add("BUTTON", "Default Rotation About", none, 7, 148, 211, 32, visible | BS_GROUPBOX);
+    return t.Template();
 }
 
 bool IsNumberField(int id) {

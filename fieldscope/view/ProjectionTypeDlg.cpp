@@ -14,42 +14,23 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 DLGTEMPLATE MakeTemplate() {
-    using Item = win32::DialogItemTemplate;
-    DLGTEMPLATE t;
-    t.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 136;
-    t.cy = 77;
-    t.Caption = "Select Projection Type";
-    t.FontFace = "MS Sans Serif";
-    t.PointSize = 8;
+    DialogTemplateBuilder t("Select Projection Type", 136, 77, 8);
     const DWORD visible = WS_VISIBLE;
     const DWORD button = visible | WS_TABSTOP | BS_PUSHBUTTON;
-    auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        Item item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = style;
-        t.Items.push_back(item);
-    };
     const WORD none = 0xFFFF;
-    add("STATIC", "Camera angle", none, 40, 6, 56, 8, visible | SS_CENTER);
-    add(TRACKBAR_CLASS, "", IDC_PROJECTION_ANGLE, 7, 15, 122, 15, visible | WS_TABSTOP | TBS_HORZ);
-    add("STATIC", "Narrow", none, 9, 31, 30, 8, visible | SS_LEFT);
-    add("STATIC", "Wide", none, 97, 31, 30, 8, visible | SS_RIGHT);
-    add("BUTTON", "Perspective", IDC_PROJECTION_PERSPECTIVE, 9, 43, 55, 10,
-        visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Orthographic", IDC_PROJECTION_ORTHOGRAPHIC, 69, 43, 60, 10, visible | BS_AUTORADIOBUTTON);
+    t.Add("STATIC", "Camera angle", none, 40, 6, 56, 8, visible | SS_CENTER);
+    t.Add(TRACKBAR_CLASS, "", IDC_PROJECTION_ANGLE, 7, 15, 122, 15, visible | WS_TABSTOP | TBS_HORZ);
+    t.Add("STATIC", "Narrow", none, 9, 31, 30, 8, visible | SS_LEFT);
+    t.Add("STATIC", "Wide", none, 97, 31, 30, 8, visible | SS_RIGHT);
+    t.Add("BUTTON", "Perspective", IDC_PROJECTION_PERSPECTIVE, 9, 43, 55, 10,
+          visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Orthographic", IDC_PROJECTION_ORTHOGRAPHIC, 69, 43, 60, 10,
+          visible | BS_AUTORADIOBUTTON);
     // Every change applies itself; the button stays for the command.
-    add("BUTTON", "&Apply", IDC_PROJECTION_APPLY, 7, 58, 38, 14, WS_TABSTOP | BS_PUSHBUTTON | WS_GROUP);
-    add("BUTTON", "&Reset", IDC_PROJECTION_RESET, 7, 58, 50, 14, button | WS_GROUP);
-    add("BUTTON", "&Close", IDCANCEL, 79, 58, 50, 14, button);
-    return t;
+    t.Add("BUTTON", "&Apply", IDC_PROJECTION_APPLY, 7, 58, 38, 14, WS_TABSTOP | BS_PUSHBUTTON | WS_GROUP);
+    t.Add("BUTTON", "&Reset", IDC_PROJECTION_RESET, 7, 58, 50, 14, button | WS_GROUP);
+    t.Add("BUTTON", "&Close", IDCANCEL, 79, 58, 50, 14, button);
+    return t.Template();
 }
 
 } // namespace

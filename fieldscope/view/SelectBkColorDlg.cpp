@@ -31,22 +31,12 @@ BackgroundSnapshot::BackgroundSnapshot(const CFieldscope& view) {
     }
 }
 
-namespace {
-// The exact floats when they still make the colour, else the colour's bytes.
-void ExactOr(COLORREF colour, const float exact[3], float rgb[3]) {
-    if (core_vki::VkiColorToCOLORREF(exact) == colour)
-        std::copy(exact, exact + 3, rgb);
-    else
-        core_vki::COLORREFToVkiColor(colour, rgb);
-}
-} // namespace
-
 void BackgroundSnapshot::TopRgb(float rgb[3]) const {
-    ExactOr(m_top, m_topRgb, rgb);
+    ExactColour(m_top, m_topRgb, rgb);
 }
 
 void BackgroundSnapshot::BottomRgb(float rgb[3]) const {
-    ExactOr(m_bottom, m_bottomRgb, rgb);
+    ExactColour(m_bottom, m_bottomRgb, rgb);
 }
 
 void BackgroundSnapshot::ApplyToView(CFieldscope* view) const {
@@ -80,59 +70,41 @@ void BackgroundSnapshot::SaveAsDefaults() const {
 namespace {
 
 DLGTEMPLATE MakeTemplate() {
-    using Item = win32::DialogItemTemplate;
-    DLGTEMPLATE t;
-    t.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.cx = 219;
-    t.cy = 183;
-    t.Caption = "Select Background Color";
-    t.FontFace = "MS Sans Serif";
-    t.PointSize = 8;
+    DialogTemplateBuilder t("Select Background Color", 219, 183, 8);
     const DWORD visible = WS_VISIBLE;
     const DWORD button = visible | WS_TABSTOP | BS_PUSHBUTTON;
     const DWORD label = visible | SS_LEFT;
     const DWORD slider = visible | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS;
     const DWORD field = visible | WS_BORDER | ES_READONLY | ES_RIGHT;
-    auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        Item item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = style;
-        t.Items.push_back(item);
-    };
     const WORD none = 0xFFFF;
-    add("BUTTON", "Plain Background", IDC_BACKGROUND_PLAIN, 16, 20, 80, 10,
-        visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Gradient Background", IDC_BACKGROUND_GRADIENT, 112, 20, 90, 10,
-        visible | BS_AUTORADIOBUTTON);
-    add("STATIC", "Background Color", IDC_BACKGROUND_COLOR_LABEL, 16, 40, 64, 8, label);
-    add("STATIC", "Top Color", IDC_BACKGROUND_TOP_LABEL, 16, 40, 64, 8, label);
-    add(CColorPickerBtn::kClassName, "", IDC_BACKGROUND_TOP_BUTTON, 84, 37, 40, 14, visible | WS_TABSTOP);
-    add("STATIC", "Bottom Color", IDC_BACKGROUND_BOTTOM_LABEL, 16, 58, 64, 8, label);
-    add(CColorPickerBtn::kClassName, "", IDC_BACKGROUND_BOTTOM_BUTTON, 84, 55, 40, 14, visible | WS_TABSTOP);
-    add(TRACKBAR_CLASS, "", IDC_BACKGROUND_RED_SLIDER, 14, 96, 150, 14, slider | WS_GROUP);
-    add("EDIT", "", IDC_BACKGROUND_RED, 170, 97, 32, 12, field);
-    add(TRACKBAR_CLASS, "", IDC_BACKGROUND_GREEN_SLIDER, 14, 114, 150, 14, slider);
-    add("EDIT", "", IDC_BACKGROUND_GREEN, 170, 115, 32, 12, field);
-    add(TRACKBAR_CLASS, "", IDC_BACKGROUND_BLUE_SLIDER, 14, 132, 150, 14, slider);
-    add("EDIT", "", IDC_BACKGROUND_BLUE, 170, 133, 32, 12, field);
-    add("BUTTON", "Top Color", IDC_BACKGROUND_EDIT_TOP, 40, 150, 60, 10,
-        visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
-    add("BUTTON", "Bottom Color", IDC_BACKGROUND_EDIT_BOTTOM, 112, 150, 60, 10, visible | BS_AUTORADIOBUTTON);
-    add("BUTTON", "&Reset", IDC_BACKGROUND_RESET, 7, 164, 46, 14, button | WS_GROUP);
-    add("BUTTON", "&Save As Default", IDC_BACKGROUND_SAVE_DEFAULT, 57, 164, 62, 14, button);
-    add("BUTTON", "&OK", IDOK, 123, 164, 44, 14, button | BS_DEFPUSHBUTTON);
-    add("BUTTON", "&Cancel", IDCANCEL, 170, 164, 44, 14, button);
+    t.Add("BUTTON", "Plain Background", IDC_BACKGROUND_PLAIN, 16, 20, 80, 10,
+          visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Gradient Background", IDC_BACKGROUND_GRADIENT, 112, 20, 90, 10,
+          visible | BS_AUTORADIOBUTTON);
+    t.Add("STATIC", "Background Color", IDC_BACKGROUND_COLOR_LABEL, 16, 40, 64, 8, label);
+    t.Add("STATIC", "Top Color", IDC_BACKGROUND_TOP_LABEL, 16, 40, 64, 8, label);
+    t.Add(CColorPickerBtn::kClassName, "", IDC_BACKGROUND_TOP_BUTTON, 84, 37, 40, 14, visible | WS_TABSTOP);
+    t.Add("STATIC", "Bottom Color", IDC_BACKGROUND_BOTTOM_LABEL, 16, 58, 64, 8, label);
+    t.Add(CColorPickerBtn::kClassName, "", IDC_BACKGROUND_BOTTOM_BUTTON, 84, 55, 40, 14,
+          visible | WS_TABSTOP);
+    t.Add(TRACKBAR_CLASS, "", IDC_BACKGROUND_RED_SLIDER, 14, 96, 150, 14, slider | WS_GROUP);
+    t.Add("EDIT", "", IDC_BACKGROUND_RED, 170, 97, 32, 12, field);
+    t.Add(TRACKBAR_CLASS, "", IDC_BACKGROUND_GREEN_SLIDER, 14, 114, 150, 14, slider);
+    t.Add("EDIT", "", IDC_BACKGROUND_GREEN, 170, 115, 32, 12, field);
+    t.Add(TRACKBAR_CLASS, "", IDC_BACKGROUND_BLUE_SLIDER, 14, 132, 150, 14, slider);
+    t.Add("EDIT", "", IDC_BACKGROUND_BLUE, 170, 133, 32, 12, field);
+    t.Add("BUTTON", "Top Color", IDC_BACKGROUND_EDIT_TOP, 40, 150, 60, 10,
+          visible | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "Bottom Color", IDC_BACKGROUND_EDIT_BOTTOM, 112, 150, 60, 10,
+          visible | BS_AUTORADIOBUTTON);
+    t.Add("BUTTON", "&Reset", IDC_BACKGROUND_RESET, 7, 164, 46, 14, button | WS_GROUP);
+    t.Add("BUTTON", "&Save As Default", IDC_BACKGROUND_SAVE_DEFAULT, 57, 164, 62, 14, button);
+    t.Add("BUTTON", "&OK", IDOK, 123, 164, 44, 14, button | BS_DEFPUSHBUTTON);
+    t.Add("BUTTON", "&Cancel", IDCANCEL, 170, 164, 44, 14, button);
     // The frames come last, under the controls they hold, so that clicks reach those.
-    add("BUTTON", "Select Background Type", none, 7, 6, 205, 70, visible | BS_GROUPBOX);
-    add("BUTTON", "Change View  Color Dynamically", none, 7, 82, 205, 80, visible | BS_GROUPBOX);
-    return t;
+    t.Add("BUTTON", "Select Background Type", none, 7, 6, 205, 70, visible | BS_GROUPBOX);
+    t.Add("BUTTON", "Change View  Color Dynamically", none, 7, 82, 205, 80, visible | BS_GROUPBOX);
+    return t.Template();
 }
 
 } // namespace
