@@ -2,6 +2,7 @@
 #include "platform/glscene/GLEmitter.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -234,12 +235,31 @@ void TGLGeometryEmitter::Clear() {
 
 TGLGeometry TGLGeometryEmitter::Take() {
     if (FOpen) throw std::logic_error("TGLGeometryEmitter: Take inside Begin/End");
-    const auto exact = [](const auto& v) { return std::decay_t<decltype(v)>(v.begin(), v.end()); };
-    TGLGeometry g{exact(FShape.Vertices),  exact(FShape.NormalOf), exact(FShape.Normals),
-                  exact(FShape.Triangles), exact(FShape.Segments), exact(FShape.Points)};
+    // The arrays of 8-byte numbers first, then those of 4-byte ones, so that each starts aligned.
+    static_assert(alignof(TVector3) == 8 && sizeof(TVector3) % 8 == 0);
+    static_assert(alignof(std::array<float, 3>) <= 4 && alignof(std::array<uint32_t, 3>) <= 4);
+    const auto bytes = [](const auto& v) { return v.size() * sizeof(v[0]); };
+    const size_t total = bytes(FShape.Vertices) + bytes(FShape.Segments) + bytes(FShape.Points) +
+                         bytes(FShape.NormalOf) + bytes(FShape.Normals) + bytes(FShape.Triangles);
+    TGLGeometry g;
+    if (total > 0) g.FStorage.reset(new std::byte[total]);
+    std::byte* at = g.FStorage.get();
+    const auto place = [&at](const auto& from, auto& to) {
+        using T = typename std::decay_t<decltype(from)>::value_type;
+        if (from.empty()) return;
+        T* first = std::uninitialized_copy(from.begin(), from.end(), reinterpret_cast<T*>(at)) - from.size();
+        to = {first, from.size()};
+        at += from.size() * sizeof(T);
+    };
+    place(FShape.Vertices, g.Vertices);
+    place(FShape.Segments, g.Segments);
+    place(FShape.Points, g.Points);
+    place(FShape.NormalOf, g.NormalOf);
+    place(FShape.Normals, g.Normals);
+    place(FShape.Triangles, g.Triangles);
     Clear();
     // A rare very large shape does not keep its room for the rest of the thread's life.
-    if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TGLGeometry{};
+    if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TParts{};
     if (FRun.capacity() > (size_t{1} << 20)) FRun = {};
     return g;
 }

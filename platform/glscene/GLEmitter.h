@@ -6,7 +6,10 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/glscene/GLVectorGeometry.h"
@@ -67,14 +70,26 @@ private:
 // An object's shape kept for its extent, a camera fit and the drawing, in about a third of the room of the
 // capture: each triangle names its corners in Vertices, shared by the triangles of one Begin/End that meet
 // there with the same normal. Every vertex is a corner of some triangle. Normals are kept as the drawing
-// takes them, each different one once.
-struct TGLGeometry {
-    std::vector<TVector3> Vertices;
-    std::vector<uint32_t> NormalOf; // each vertex's normal in Normals
-    std::vector<std::array<float, 3>> Normals;
-    std::vector<std::array<uint32_t, 3>> Triangles;
-    std::vector<std::array<TVector3, 2>> Segments;
-    std::vector<TVector3> Points;
+// takes them, each different one once. A large scene keeps one for each object at once, so all of its
+// arrays live in one block of its own.
+class TGLGeometry {
+public:
+    TGLGeometry() = default;
+    TGLGeometry(TGLGeometry&&) noexcept = default;
+    TGLGeometry& operator=(TGLGeometry&&) noexcept = default;
+    TGLGeometry(const TGLGeometry&) = delete;
+    TGLGeometry& operator=(const TGLGeometry&) = delete;
+
+    std::span<const TVector3> Vertices;
+    std::span<const uint32_t> NormalOf; // each vertex's normal in Normals
+    std::span<const std::array<float, 3>> Normals;
+    std::span<const std::array<uint32_t, 3>> Triangles;
+    std::span<const std::array<TVector3, 2>> Segments;
+    std::span<const TVector3> Points;
+
+private:
+    friend class TGLGeometryEmitter;
+    std::unique_ptr<std::byte[]> FStorage;
 };
 
 // Emits into a TGLGeometry. The emitter's storage is kept from one Take to the next, so that making the
@@ -104,7 +119,15 @@ private:
     std::vector<uint32_t> FSlots;       // open addressing over the run's vertices by position and normal
     std::vector<uint32_t> FNormalSlots; // open addressing over the shape's normals
     uint32_t FLastNormal = 0;
-    TGLGeometry FShape;
+    // The shape being made.
+    struct TParts {
+        std::vector<TVector3> Vertices;
+        std::vector<uint32_t> NormalOf;
+        std::vector<std::array<float, 3>> Normals;
+        std::vector<std::array<uint32_t, 3>> Triangles;
+        std::vector<std::array<TVector3, 2>> Segments;
+        std::vector<TVector3> Points;
+    } FShape;
 };
 
 } // namespace glscene

@@ -163,7 +163,8 @@ TEST(GeometryEmitter, EachTakeStartsAfresh) {
     const TGLGeometry g = e.Take();
     ASSERT_EQ(g.Triangles.size(), 1u);
     EXPECT_EQ(g.Vertices.size(), 3u);
-    EXPECT_EQ(g.Normals, (std::vector<std::array<float, 3>>{{0, 0, 1}}));
+    ASSERT_EQ(g.Normals.size(), 1u);
+    EXPECT_EQ(g.Normals[0], (std::array<float, 3>{0, 0, 1}));
 }
 
 TEST(GeometryEmitter, RefusesCallsOutOfOrder) {
