@@ -44,6 +44,46 @@ bool OutsideBox(const TWRect& R, const TWPoint& P, double Tol) {
 }
 
 // The counter-clockwise turn from U to V as seen from P, in (-pi, pi].
+// True for two directions more than a hundredth of a radian from parallel, neither within 0.01 of upright
+// in x. The angle-based tests call directions parallel within a thousandth of a radian and snap only
+// directions within 0.001 of upright, so they never take such a pair as parallel: a pair that passes
+// this needs no angles worked out to know that it neither overlaps nor lines up.
+bool ClearlyTurning(double AX, double AY, double BX, double BY) {
+    if (!(std::fabs(AX) > 0.01) || !(std::fabs(BX) > 0.01)) return false;
+    const double c = AX * BY - AY * BX;
+    return c * c > 1e-4 * (AX * AX + AY * AY) * (BX * BX + BY * BY);
+}
+
+// The square of the distance from P to the segment AB.
+double PointSegmentDistance2(double PX, double PY, double AX, double AY, double BX, double BY) {
+    const double dx = BX - AX, dy = BY - AY, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((PX - AX) * dx + (PY - AY) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = PX - AX - t * dx, ey = PY - AY - t * dy;
+    return ex * ex + ey * ey;
+}
+
+// False only for two straight edges that lie farther apart than Margin; arcs are always near enough to be
+// looked at closely.
+bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
+    if (IsArcKind(L) || IsArcKind(M)) return true;
+    const auto orient = [](double AX, double AY, double BX, double BY, double CX, double CY) {
+        return (BX - AX) * (CY - AY) - (BY - AY) * (CX - AX);
+    };
+    const double o1 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.StartX, M.StartY);
+    const double o2 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.EndX, M.EndY);
+    const double o3 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.StartX, L.StartY);
+    const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
+    if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
+        return true;
+    const double d2 =
+        std::min(std::min(PointSegmentDistance2(M.StartX, M.StartY, L.StartX, L.StartY, L.EndX, L.EndY),
+                          PointSegmentDistance2(M.EndX, M.EndY, L.StartX, L.StartY, L.EndX, L.EndY)),
+                 std::min(PointSegmentDistance2(L.StartX, L.StartY, M.StartX, M.StartY, M.EndX, M.EndY),
+                          PointSegmentDistance2(L.EndX, L.EndY, M.StartX, M.StartY, M.EndX, M.EndY)));
+    return d2 <= Margin * Margin;
+}
+
 double TurnAt(const TWPoint& P, const TWPoint& U, const TWPoint& V) {
     // From the coordinates themselves: directions snapped to the axes would sweep points just beside an
     // axis-parallel edge round the wrong side of it.
@@ -594,9 +634,57 @@ bool CutHole(const TWXPoly& Outer, const TWXPoly& Hole, double Tol, TWXPolyArray
     return false;
 }
 
+// True only when B lies inside A well clear of it: both outlines straight-edged, no edge of one within
+// eight tolerances of an edge of the other, a vertex of B inside A and one of A outside B, and A's area
+// well above what moving its vertices by a tolerance could take away. The edge graph of such a pair is
+// then known without building it: no node of one outline lies near the other, so its loops are A's and
+// B's own, at least one of them an outer loop of A, and all of B lies within A.
+bool ClearlyEnclosed(const TWXPoly& A, const TWXPoly& B, double Tol) {
+    const size_t na = A.size(), nb = B.size();
+    if (na < 3 || nb < 2 || !(Tol > 0) || !std::isfinite(Tol)) return false;
+    double scale = 0;
+    for (const TWXPoly* p : {&A, &B})
+        for (const TWXPoint& v : *p) {
+            const double x = v.X, y = v.Y;
+            if (v.Kind != ekLine || !std::isfinite(x) || !std::isfinite(y)) return false;
+            scale = std::max({scale, std::fabs(x), std::fabs(y)});
+        }
+    // Rounding of coordinates this large is covered as well.
+    const double clear = 8 * Tol + 1e-9 * scale;
+    const TWXLineArray ea = TCSeg2DSet::GetEdges(A), eb = TCSeg2DSet::GetEdges(B);
+    TWRect boxB = TCSeg2D::GetBoundRect(eb[0]);
+    for (const TWXLine& e : eb)
+        boxB = UnionRect(boxB, TCSeg2D::GetBoundRect(e));
+    // Only edges of A that come near B's box are compared with B's edges, within a budget of pairs.
+    size_t budget = 4 * (na + nb) + 64;
+    for (const TWXLine& e : ea) {
+        const TWRect box = TCSeg2D::GetBoundRect(e);
+        if (box.MinX - clear > boxB.MaxX || box.MaxX + clear < boxB.MinX || box.MinY - clear > boxB.MaxY ||
+            box.MaxY + clear < boxB.MinY)
+            continue;
+        for (const TWXLine& f : eb) {
+            if (budget-- == 0) return false;
+            if (StraightEdgesNear(e, f, clear)) return false;
+        }
+    }
+    if (!InsideExact(A, VertexPoint(B, 0)) || InsideExact(B, VertexPoint(A, 0))) return false;
+    double perimeter = 0;
+    for (const TWXLine& e : ea)
+        perimeter += std::hypot(e.EndX - e.StartX, e.EndY - e.StartY);
+    return TCSeg2DSet::Area(A) > 4 * Tol * perimeter + MinPieceArea;
+}
+
 TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, TWXPolyArray& Pieces,
                                 bool TryEnclosedCut) {
     Pieces.clear();
+    // B well inside A: the edge graph would find it within A, and the cut decides first.
+    bool cutTried = false;
+    if (TryEnclosedCut && ClearlyEnclosed(A, B, Tol)) {
+        bool crossing = false;
+        if (EnclosedCut(A, B, Pieces, Tol, crossing) == dsCut) return dsCut;
+        Pieces.clear();
+        cutTried = true;
+    }
     TWXPolyArray outers, holes;
     bool within = false;
     // Where points lie between one and two tolerances apart, merging decides differently along nearly
@@ -605,7 +693,7 @@ TDifferenceStatus OverlayPieces(const TWXPoly& A, const TWXPoly& B, double Tol, 
         !OverlayDifference(A, B, 2.5 * Tol, outers, holes, within) &&
         !OverlayDifference(A, B, 0.4 * Tol, outers, holes, within))
         return dsFailed;
-    if (TryEnclosedCut && within && !outers.empty()) {
+    if (TryEnclosedCut && !cutTried && within && !outers.empty()) {
         bool crossing = false;
         if (EnclosedCut(A, B, Pieces, Tol, crossing) == dsCut) return dsCut;
         Pieces.clear();
@@ -887,47 +975,38 @@ bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
 
 namespace {
 
-// The square of the distance from P to the segment AB.
-double PointSegmentDistance2(double PX, double PY, double AX, double AY, double BX, double BY) {
-    const double dx = BX - AX, dy = BY - AY, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((PX - AX) * dx + (PY - AY) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = PX - AX - t * dx, ey = PY - AY - t * dy;
-    return ex * ex + ey * ey;
-}
-
-// False only for two straight edges that lie farther apart than Margin; arcs are always near enough to be
-// looked at closely.
-bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
-    if (IsArcKind(L) || IsArcKind(M)) return true;
-    const auto orient = [](double AX, double AY, double BX, double BY, double CX, double CY) {
-        return (BX - AX) * (CY - AY) - (BY - AY) * (CX - AX);
-    };
-    const double o1 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.StartX, M.StartY);
-    const double o2 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.EndX, M.EndY);
-    const double o3 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.StartX, L.StartY);
-    const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
-    if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
-        return true;
-    const double d2 =
-        std::min(std::min(PointSegmentDistance2(M.StartX, M.StartY, L.StartX, L.StartY, L.EndX, L.EndY),
-                          PointSegmentDistance2(M.EndX, M.EndY, L.StartX, L.StartY, L.EndX, L.EndY)),
-                 std::min(PointSegmentDistance2(L.StartX, L.StartY, M.StartX, M.StartY, M.EndX, M.EndY),
-                          PointSegmentDistance2(L.EndX, L.EndY, M.StartX, M.StartY, M.EndX, M.EndY)));
-    return d2 <= Margin * Margin;
-}
-
 // The every-pair rule's verdict on the edge pair I < J: 0 when they neither overlap nor cross.
 uint8_t EdgePairHit(const TWXLineArray& Edges, size_t I, size_t J, double Margin) {
     const size_t n = Edges.size();
-    if (!StraightEdgesNear(Edges[I], Edges[J], Margin)) return 0;
-    if (TCSeg2D::IsOverlapped(Edges[I], Edges[J], DefaultTol)) return 1;
-    TWPoint P1, P2;
-    const TSegIntersection r = TCSeg2D::IntersectWith(Edges[I], Edges[J], DefaultTol, P1, P2);
+    const TWXLine &a = Edges[I], &b = Edges[J];
+    if (!StraightEdgesNear(a, b, Margin)) return 0;
     const bool neighbours = J - I == 1 || (I == 0 && J == n - 1);
+    if (IsLineKind(a) && IsLineKind(b)) {
+        // Two straight edges cross only at one point, and only edges that line up can overlap; the
+        // overlap test is the one the crossing test starts with, so it is asked once.
+        const TWLineSeg s = TCLineSeg2D::ToLineSeg(a), t = TCLineSeg2D::ToLineSeg(b);
+        const bool turning =
+            ClearlyTurning(a.EndX - a.StartX, a.EndY - a.StartY, b.EndX - b.StartX, b.EndY - b.StartY);
+        if (!turning && TCLineSeg2D::IsOverlapped(s, t, DefaultTol)) return 1;
+        if (neighbours) return 0;
+        TWPoint P;
+        return TCLineSeg2D::Intersect(s, t, DefaultTol, P) ? 2 : 0;
+    }
+    if (TCSeg2D::IsOverlapped(a, b, DefaultTol)) return 1;
+    TWPoint P1, P2;
+    const TSegIntersection r = TCSeg2D::IntersectWith(a, b, DefaultTol, P1, P2);
     if (r == siOne && !neighbours) return 2;
     if (r == siTwo && n != 2) return 2;
     return 0;
+}
+
+// Up to this many edges every pair of boxes is compared rather than looked up through cells.
+constexpr size_t DirectPairEdges = 48;
+
+// The boxes, each widened by Margin, meet: the near box pairs' own test.
+bool BoxesWithin(const TWRect& A, const TWRect& B, double Margin) {
+    return !(B.MinX - Margin > A.MaxX + Margin || B.MaxX + Margin < A.MinX - Margin ||
+             B.MinY - Margin > A.MaxY + Margin || B.MaxY + Margin < A.MinY - Margin);
 }
 
 // Below this many edges the near box pairs are quick enough on their own.
@@ -980,20 +1059,10 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         for (size_t k = 0; k < 2 * n; ++k)
             ends[fill[cellOf(k)]++] = static_cast<uint32_t>(k);
     }
-    // Neighbours share an end: each pair is tried once here, and the search below leaves them out. Two
-    // straight neighbours can only overlap, which needs them parallel to within a thousandth of a radian;
-    // pairs that clearly turn need not be tried, unless a direction is so near upright that it is
-    // snapped to upright.
-    const auto clearlyTurning = [&](size_t I, size_t J) {
-        const TWXLine &a = Edges[I], &b = Edges[J];
-        const double ax = a.EndX - a.StartX, ay = a.EndY - a.StartY, bx = b.EndX - b.StartX,
-                     by = b.EndY - b.StartY;
-        if (std::fabs(ax) <= 0.01 || std::fabs(bx) <= 0.01) return false;
-        return std::fabs(ax * by - ay * bx) > 0.01 * std::hypot(ax, ay) * std::hypot(bx, by);
-    };
+    // Neighbours share an end: each pair is tried once here, and the search below leaves them out.
     for (size_t i = 0; i + 1 < n; ++i)
-        if (!clearlyTurning(i, i + 1) && EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
-    if (!clearlyTurning(0, n - 1) && EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
+        if (EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
+    if (EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
     const double reach = 2 * Margin, margin2 = Margin * Margin;
     for (size_t i = 0; i < n; ++i) {
         const TWXLine& e = Edges[i];
@@ -1121,8 +1190,20 @@ uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
     // Only edges whose boxes come near each other can overlap or cross; they are tried in the order of
     // their indexes, so the first pair that overlaps or crosses decides as it would in a scan of all.
     std::vector<TWRect> boxes(n);
-    for (size_t i = 0; i < n; ++i)
-        boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
+    bool finite = true;
+    for (size_t i = 0; i < n; ++i) {
+        const TWRect& b = boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
+        finite = finite && std::isfinite(b.MinX) && std::isfinite(b.MaxX) && std::isfinite(b.MinY) &&
+                 std::isfinite(b.MaxY);
+    }
+    if (n <= DirectPairEdges && finite) {
+        // Few edges: the near box pairs in the same order without building cells for them.
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (BoxesWithin(boxes[i], boxes[j], Margin))
+                    if (const uint8_t hit = EdgePairHit(edges, i, j, Margin); hit != 0) return hit;
+        return 0;
+    }
     std::vector<std::pair<size_t, size_t>> pairs;
     NearBoxPairs(boxes, Margin, pairs);
     for (const auto& [i, j] : pairs)
