@@ -84,6 +84,11 @@ bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     return d2 <= Margin * Margin;
 }
 
+bool ClearlyTurning(const TWLineSeg& A, const TWLineSeg& B) {
+    return ClearlyTurning(A.EndPt.X - A.StartPt.X, A.EndPt.Y - A.StartPt.Y, B.EndPt.X - B.StartPt.X,
+                          B.EndPt.Y - B.StartPt.Y);
+}
+
 double TurnAt(const TWPoint& P, const TWPoint& U, const TWPoint& V) {
     // From the coordinates themselves: directions snapped to the axes would sweep points just beside an
     // axis-parallel edge round the wrong side of it.
@@ -204,8 +209,8 @@ TWXLineArray TCSeg2DSet::GetEdges(const TWXPoly& Poly) {
 
 double TCSeg2DSet::SignedArea(const TWXPoly& Poly) {
     double sum = 0;
-    for (const TWXLine& L : GetEdges(Poly))
-        sum += TCSeg2D::SignedAreaTerm(L);
+    for (size_t i = 0, n = Poly.size(); i < n; ++i)
+        sum += TCSeg2D::SignedAreaTerm(TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1]));
     return sum;
 }
 
@@ -369,9 +374,28 @@ void TCSeg2DSet::LineIntersectionPoints(const TWXPoly& Poly, const TWXLine& Line
                                         TWPointArray& Points) {
     Points.clear();
     const TCSeg2D S = TCSeg2D::CreateFromWXLine(Line, 0);
+    // A straight edge whose ends both lie well to one side of a straight line cannot meet it, whatever
+    // the snapping of directions near upright (which moves a point by less than 0.003) does to the
+    // distance tests. The line's own direction must not be snapped for its side to be that of the test.
+    const TWLineSeg& s = S.Line;
+    const double sx = s.EndPt.X - s.StartPt.X, sy = s.EndPt.Y - s.StartPt.Y, sLength = std::hypot(sx, sy);
+    const bool sideTest = !S.IsArc && (std::fabs(sx) > 0.001 || (sx == 0 && std::fabs(sy) > 0.001)) &&
+                          std::isfinite(sLength) && Tol >= 0 && std::isfinite(Tol);
+    const double sScale = std::max(
+        {std::fabs(s.StartPt.X), std::fabs(s.StartPt.Y), std::fabs(s.EndPt.X), std::fabs(s.EndPt.Y)});
+    const double sideMargin = 10 * std::max(Tol, DefaultTol) + 0.05;
     TCSeg2D E;
     for (int32_t i = 0; i < static_cast<int32_t>(Poly.size()); ++i) {
-        E.Assign(GetEdge(Poly, i));
+        const TWXLine edge = GetEdge(Poly, i);
+        if (sideTest && IsLineKind(edge)) {
+            const double scale = std::max({sScale, std::fabs(edge.StartX), std::fabs(edge.StartY),
+                                           std::fabs(edge.EndX), std::fabs(edge.EndY)});
+            const double m = (sideMargin + 1e-9 * scale) * sLength;
+            const double c1 = sx * (edge.StartY - s.StartPt.Y) - sy * (edge.StartX - s.StartPt.X);
+            const double c2 = sx * (edge.EndY - s.StartPt.Y) - sy * (edge.EndX - s.StartPt.X);
+            if ((c1 > m && c2 > m) || (c1 < -m && c2 < -m)) continue;
+        }
+        E.Assign(edge);
         TWPoint P1, P2;
         const TSegIntersection r = S.IntersectWith(E, P1, P2, Tol);
         if (r == siOne || r == siTwo) Points.push_back(P1);
@@ -936,7 +960,8 @@ bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
             if (q < a) --a;
             continue;
         }
-        if (seg->IsArc == prev->IsArc && seg->IsAligned(*prev, DefaultTol)) {
+        const bool turning = !seg->IsArc && !prev->IsArc && ClearlyTurning(seg->Line, prev->Line);
+        if (seg->IsArc == prev->IsArc && !turning && seg->IsAligned(*prev, DefaultTol)) {
             const TWPoint D = vertexAt(before->Tag), E = vertexAt(seg->Tag);
             const bool spike = SamePt(D, E);
             const bool sameDirection = !seg->IsArc || seg->Arc.Clockwise == prev->Arc.Clockwise;
