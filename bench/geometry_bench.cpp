@@ -149,7 +149,7 @@ void StarSizes(benchmark::internal::Benchmark* B) {
 
 BENCHMARK(BM_DifferenceStars)->Apply(StarSizes);
 BENCHMARK(BM_DifferenceStarsPeer)->Apply(StarSizes);
-BENCHMARK(BM_SelfIntersectionOfHalves)->Arg(32)->Arg(322)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelfIntersectionOfHalves)->Arg(32)->Arg(128)->Arg(322)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DifferenceCrossing)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DifferenceEnclosed)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CutByLines)->Arg(4)->Arg(16)->Arg(64)->Arg(200)->Unit(benchmark::kMillisecond);

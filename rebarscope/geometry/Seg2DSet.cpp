@@ -74,6 +74,19 @@ bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     const double o2 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.EndX, M.EndY);
     const double o3 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.StartX, L.StartY);
     const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
+    // Both ends of one edge well to one side of the other's line: every point of it lies farther than
+    // Margin from every point of that line, rounding of coordinates this large included.
+    const double scale =
+        std::max({std::fabs(L.StartX), std::fabs(L.StartY), std::fabs(L.EndX), std::fabs(L.EndY),
+                  std::fabs(M.StartX), std::fabs(M.StartY), std::fabs(M.EndX), std::fabs(M.EndY)});
+    const double clear2 = (Margin + 1e-9 * scale) * (Margin + 1e-9 * scale);
+    const auto oneSide = [clear2](double A, double B, double DX, double DY) {
+        const double q = clear2 * (DX * DX + DY * DY);
+        return ((A > 0 && B > 0) || (A < 0 && B < 0)) && A * A > q && B * B > q;
+    };
+    if (oneSide(o1, o2, L.EndX - L.StartX, L.EndY - L.StartY) ||
+        oneSide(o3, o4, M.EndX - M.StartX, M.EndY - M.StartY))
+        return false;
     if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
         return true;
     const double d2 =
@@ -209,8 +222,12 @@ TWXLineArray TCSeg2DSet::GetEdges(const TWXPoly& Poly) {
 
 double TCSeg2DSet::SignedArea(const TWXPoly& Poly) {
     double sum = 0;
-    for (size_t i = 0, n = Poly.size(); i < n; ++i)
-        sum += TCSeg2D::SignedAreaTerm(TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1]));
+    for (size_t i = 0, n = Poly.size(); i < n; ++i) {
+        const TWXPoint &v = Poly[i], &w = Poly[i + 1 == n ? 0 : i + 1];
+        const TWXLine L = TCSeg2D::LineFromVertices(v, w);
+        // A straight edge's term written out: the trapezoid under it.
+        sum += IsArcKind(L) ? TCSeg2D::SignedAreaTerm(L) : (L.StartY + L.EndY) * (L.EndX - L.StartX) / 2;
+    }
     return sum;
 }
 
@@ -235,9 +252,11 @@ void TCSeg2DSet::Reverse(TWXPoly& Poly) {
 
 void TCSeg2DSet::GetBoundRect(const TWXPoly& Poly, TWRect& R) {
     if (Poly.empty()) return;
-    TWRect box = TCSeg2D::GetBoundRect(GetEdge(Poly, 0));
-    for (int32_t i = 1; i < static_cast<int32_t>(Poly.size()); ++i)
-        box = UnionRect(box, TCSeg2D::GetBoundRect(GetEdge(Poly, i)));
+    const size_t n = Poly.size();
+    TWRect box = TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(Poly[0], Poly[n == 1 ? 0 : 1]));
+    for (size_t i = 1; i < n; ++i)
+        box = UnionRect(
+            box, TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1])));
     R = box;
 }
 
@@ -933,6 +952,20 @@ void MergeSegments(TCSeg2D& Prev, const TCSeg2D& Seg, const TWPoint& StartPt, co
 }
 
 bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
+    // Straight edges that each clearly turn from the one before leave nothing to remove or merge: the
+    // outline stays as it is, written back as plain straight edges.
+    const size_t count = Poly.size();
+    bool plain = count >= 3;
+    for (size_t i = 0; plain && i < count; ++i) {
+        const TWXPoint &u = Poly[i == 0 ? count - 1 : i - 1], &v = Poly[i],
+                       &w = Poly[i + 1 == count ? 0 : i + 1];
+        plain = u.Kind == ekLine && ClearlyTurning(v.X - u.X, v.Y - u.Y, w.X - v.X, w.Y - v.Y);
+    }
+    if (plain) {
+        for (TWXPoint& v : Poly)
+            v.R = 0;
+        return Area(Poly) > MinPieceArea;
+    }
     TSegList segs = TSegList::CreateFromPoly(Poly);
     const int32_t n = static_cast<int32_t>(Poly.size());
     for (int32_t i = 0; i < segs.Count(); ++i)
@@ -1025,16 +1058,13 @@ uint8_t EdgePairHit(const TWXLineArray& Edges, size_t I, size_t J, double Margin
     return 0;
 }
 
-// Up to this many edges every pair of boxes is compared rather than looked up through cells.
-constexpr size_t DirectPairEdges = 48;
-
 // The boxes, each widened by Margin, meet: the near box pairs' own test.
 bool BoxesWithin(const TWRect& A, const TWRect& B, double Margin) {
     return !(B.MinX - Margin > A.MaxX + Margin || B.MaxX + Margin < A.MinX - Margin ||
              B.MinY - Margin > A.MaxY + Margin || B.MaxY + Margin < A.MinY - Margin);
 }
 
-// Below this many edges the near box pairs are quick enough on their own.
+// Below this many edges every pair of boxes is compared, which is quick enough on its own.
 constexpr size_t SweepFromEdges = 200;
 
 // True only when no pair of the straight edges overlaps or crosses, proved without trying every pair of
@@ -1059,7 +1089,7 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         y1 = std::max({y1, e.StartY, e.EndY});
     }
     const double w = x1 - x0, h = y1 - y0, nd = static_cast<double>(n);
-    const double cell = std::max({std::sqrt(w * h / nd), (w + h) / nd, 8 * Margin});
+    const double cell = std::max({std::sqrt(w * h / (4 * nd)), (w + h) / nd, 8 * Margin});
     if (!std::isfinite(cell) || w / cell > 4 * nd || h / cell > 4 * nd) return false;
     const auto nx = static_cast<size_t>(w / cell) + 1, ny = static_cast<size_t>(h / cell) + 1;
     const auto column = [&](double X) {
@@ -1221,8 +1251,8 @@ uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
         finite = finite && std::isfinite(b.MinX) && std::isfinite(b.MaxX) && std::isfinite(b.MinY) &&
                  std::isfinite(b.MaxY);
     }
-    if (n <= DirectPairEdges && finite) {
-        // Few edges: the near box pairs in the same order without building cells for them.
+    if (n < SweepFromEdges && finite) {
+        // Fewer edges: the near box pairs in the same order without building cells for them.
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j)
                 if (BoxesWithin(boxes[i], boxes[j], Margin))
