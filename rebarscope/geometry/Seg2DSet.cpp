@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "platform/vcl/SysUtils.h"
@@ -1099,25 +1098,35 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         return static_cast<size_t>(std::clamp((Y - y0) / cell, 0.0, static_cast<double>(ny - 1)));
     };
 
-    // Both ends of every edge, by cell (counts, then offsets).
-    std::vector<uint32_t> start(nx * ny + 1, 0), ends(2 * n);
-    const auto cellOf = [&](size_t K) {
-        const TWXLine& e = Edges[K / 2];
-        return K % 2 == 0 ? row(e.StartY) * nx + column(e.StartX) : row(e.EndY) * nx + column(e.EndX);
+    // Every vertex once, by cell (counts, then offsets), with its coordinates at hand: the start of one
+    // edge and the end of the one before.
+    struct TVertex {
+        double X, Y;
+        uint32_t Edge;
     };
-    for (size_t k = 0; k < 2 * n; ++k)
-        ++start[cellOf(k) + 1];
+    for (size_t j = 0; j < n; ++j) {
+        const TWXLine &e = Edges[j], &before = Edges[j == 0 ? n - 1 : j - 1];
+        if (e.StartX != before.EndX || e.StartY != before.EndY) return false;
+    }
+    std::vector<uint32_t> start(nx * ny + 1, 0);
+    std::vector<TVertex> vertices(n);
+    const auto cellOf = [&](size_t J) { return row(Edges[J].StartY) * nx + column(Edges[J].StartX); };
+    for (size_t j = 0; j < n; ++j)
+        ++start[cellOf(j) + 1];
     for (size_t c = 0; c < nx * ny; ++c)
         start[c + 1] += start[c];
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t k = 0; k < 2 * n; ++k)
-            ends[fill[cellOf(k)]++] = static_cast<uint32_t>(k);
+        for (size_t j = 0; j < n; ++j)
+            vertices[fill[cellOf(j)]++] = {Edges[j].StartX, Edges[j].StartY, static_cast<uint32_t>(j)};
     }
     // Neighbours share an end: each pair is tried once here, and the search below leaves them out.
     for (size_t i = 0; i + 1 < n; ++i)
         if (EdgePairHit(Edges, i, i + 1, Margin) != 0) return false;
     if (EdgePairHit(Edges, 0, n - 1, Margin) != 0) return false;
+    const auto adjacent = [n](size_t I, size_t J) {
+        return J == I || J + 1 == I || I + 1 == J || (I == 0 && J == n - 1) || (J == 0 && I == n - 1);
+    };
     const double reach = 2 * Margin, margin2 = Margin * Margin;
     for (size_t i = 0; i < n; ++i) {
         const TWXLine& e = Edges[i];
@@ -1125,34 +1134,37 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         const double sx = e.StartX, sy = e.StartY, tx = e.EndX, ty = e.EndY;
         const double ex0 = std::min(sx, tx), ex1 = std::max(sx, tx);
         const double ey0 = std::min(sy, ty), ey1 = std::max(sy, ty);
-        const double dx = e.EndX - e.StartX, dy = e.EndY - e.StartY, length = std::hypot(dx, dy);
+        const double dx = tx - sx, dy = ty - sy, length = std::hypot(dx, dy);
         // The distance from the edge's line, a quick and generous first test.
-        const double ux = -dy / length, uy = dx / length, uc = ux * e.StartX + uy * e.StartY;
+        const double ux = -dy / length, uy = dx / length, uc = ux * sx + uy * sy;
         for (size_t cx = column(ex0 - reach), cxEnd = column(ex1 + reach); cx <= cxEnd; ++cx) {
             // The part of the edge over this column (widened by the reach), then its rows.
             const double ca = std::max(ex0, x0 + static_cast<double>(cx) * cell - reach);
             const double cb = std::min(ex1, x0 + static_cast<double>(cx + 1) * cell + reach);
             double ya = ey0, yb = ey1;
             if (dx != 0 && ca <= cb) {
-                const double ta = e.StartY + (ca - e.StartX) * dy / dx,
-                             tb = e.StartY + (cb - e.StartX) * dy / dx;
+                const double ta = sy + (ca - sx) * dy / dx, tb = sy + (cb - sx) * dy / dx;
                 ya = std::max(ya, std::min(ta, tb));
                 yb = std::min(yb, std::max(ta, tb));
             }
             for (size_t cy = row(ya - reach), cyEnd = row(yb + reach); cy <= cyEnd; ++cy) {
                 const size_t c = cy * nx + cx;
                 for (uint32_t s = start[c]; s < start[c + 1]; ++s) {
-                    const size_t k = ends[s], j = k / 2;
-                    if (j == i || j + 1 == i || i + 1 == j || (i == 0 && j == n - 1) ||
-                        (j == 0 && i == n - 1))
-                        continue;
-                    const TWXLine& f = Edges[j];
-                    const double px = k % 2 == 0 ? f.StartX : f.EndX, py = k % 2 == 0 ? f.StartY : f.EndY;
+                    const TVertex& v = vertices[s];
+                    const double px = v.X, py = v.Y;
                     if (px < ex0 - reach || px > ex1 + reach || py < ey0 - reach || py > ey1 + reach ||
                         std::fabs(ux * px + uy * py - uc) > reach)
                         continue;
-                    if (PointSegmentDistance2(px, py, e.StartX, e.StartY, e.EndX, e.EndY) > margin2) continue;
-                    if (EdgePairHit(Edges, std::min(i, j), std::max(i, j), Margin) != 0) return false;
+                    // The vertex ends the edge before j and starts j; the pairs with i's own neighbours
+                    // were tried above.
+                    const size_t j = v.Edge, before = j == 0 ? n - 1 : j - 1;
+                    const bool tryJ = !adjacent(i, j), tryBefore = !adjacent(i, before);
+                    if (!tryJ && !tryBefore) continue;
+                    if (PointSegmentDistance2(px, py, sx, sy, tx, ty) > margin2) continue;
+                    if (tryJ && EdgePairHit(Edges, std::min(i, j), std::max(i, j), Margin) != 0) return false;
+                    if (tryBefore &&
+                        EdgePairHit(Edges, std::min(i, before), std::max(i, before), Margin) != 0)
+                        return false;
                 }
             }
         }
@@ -1207,8 +1219,8 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         }
         return A < B;
     };
-    std::set<uint32_t, decltype(below)> order(below);
-    std::vector<std::set<uint32_t, decltype(below)>::iterator> place(n, order.end());
+    // The edges the sweep line passes, from bottom to top.
+    std::vector<uint32_t> order;
     const auto crossing = [&](uint32_t A, uint32_t B) {
         const size_t i = std::min(A, B), j = std::max(A, B);
         if (j - i == 1 || (i == 0 && j == n - 1)) return false; // neighbours were tried above
@@ -1218,17 +1230,16 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         atX = ev.X;
         atY = ev.Y;
         if (ev.Enters) {
-            const auto it = order.insert(ev.Edge).first;
-            place[ev.Edge] = it;
+            const auto it =
+                order.insert(std::lower_bound(order.begin(), order.end(), ev.Edge, below), ev.Edge);
             if (it != order.begin() && crossing(*std::prev(it), ev.Edge)) return false;
             if (std::next(it) != order.end() && crossing(*std::next(it), ev.Edge)) return false;
         } else {
-            const auto it = place[ev.Edge];
+            const auto it = std::find(order.begin(), order.end(), ev.Edge);
             if (it == order.end()) return false;
             const auto after = std::next(it);
             if (it != order.begin() && after != order.end() && crossing(*std::prev(it), *after)) return false;
             order.erase(it);
-            place[ev.Edge] = order.end();
         }
     }
     return true;
