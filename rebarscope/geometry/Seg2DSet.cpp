@@ -1088,7 +1088,7 @@ bool NoEdgePairHits(const TWXLineArray& Edges, double Margin) {
         y1 = std::max({y1, e.StartY, e.EndY});
     }
     const double w = x1 - x0, h = y1 - y0, nd = static_cast<double>(n);
-    const double cell = std::max({std::sqrt(w * h / (4 * nd)), (w + h) / nd, 8 * Margin});
+    const double cell = std::max({std::sqrt(w * h / (2 * nd)), (w + h) / nd, 8 * Margin});
     if (!std::isfinite(cell) || w / cell > 4 * nd || h / cell > 4 * nd) return false;
     const auto nx = static_cast<size_t>(w / cell) + 1, ny = static_cast<size_t>(h / cell) + 1;
     const auto column = [&](double X) {
