@@ -212,10 +212,11 @@ TWXLine TCSeg2DSet::GetEdge(const TWXPoly& Poly, int32_t Index) {
 }
 
 TWXLineArray TCSeg2DSet::GetEdges(const TWXPoly& Poly) {
+    const size_t n = Poly.size();
     TWXLineArray edges;
-    edges.reserve(Poly.size());
-    for (int32_t i = 0; i < static_cast<int32_t>(Poly.size()); ++i)
-        edges.push_back(GetEdge(Poly, i));
+    edges.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        edges.push_back(TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1]));
     return edges;
 }
 
@@ -950,6 +951,41 @@ void MergeSegments(TCSeg2D& Prev, const TCSeg2D& Seg, const TWPoint& StartPt, co
     Prev = TCSeg2D::CreateLine(StartPt, EndPt, tag);
 }
 
+namespace {
+
+// The edges of one outline as segments held by value, for the clean-up, which deletes a few of them and
+// should not allocate one by one.
+class TSegRun {
+public:
+    explicit TSegRun(const TWXPoly& Poly) {
+        const size_t n = Poly.size();
+        FSegs.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            FSegs.push_back(TCSeg2D::CreateFromWXLine(
+                TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1]), 0));
+    }
+    int32_t Count() const { return static_cast<int32_t>(FSegs.size()); }
+    TCSeg2D* GetItem(int32_t Index) { return &FSegs[static_cast<size_t>(Index)]; }
+    void Delete(int32_t Index) { FSegs.erase(FSegs.begin() + Index); }
+    void DeletePair(int32_t IndexA, int32_t IndexB) {
+        Delete(std::max(IndexA, IndexB));
+        if (IndexA != IndexB) Delete(std::min(IndexA, IndexB));
+    }
+    void ToWXPoly(TWXPoly& Poly) const {
+        Poly.clear();
+        for (const TCSeg2D& s : FSegs) {
+            TWXLine L;
+            s.ToWXLine(L);
+            Poly.push_back(WXPoint(L.StartX, L.StartY, L.R, L.Kind));
+        }
+    }
+
+private:
+    std::vector<TCSeg2D> FSegs;
+};
+
+} // namespace
+
 bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
     // Straight edges that each clearly turn from the one before leave nothing to remove or merge: the
     // outline stays as it is, written back as plain straight edges.
@@ -965,7 +1001,7 @@ bool TCSeg2DSet::Cleanup(TWXPoly& Poly) {
             v.R = 0;
         return Area(Poly) > MinPieceArea;
     }
-    TSegList segs = TSegList::CreateFromPoly(Poly);
+    TSegRun segs(Poly);
     const int32_t n = static_cast<int32_t>(Poly.size());
     for (int32_t i = 0; i < segs.Count(); ++i)
         segs.GetItem(i)->Tag = i + 1 < n ? i + 1 : 0;
