@@ -224,9 +224,11 @@ double TCSeg2DSet::SignedArea(const TWXPoly& Poly) {
     double sum = 0;
     for (size_t i = 0, n = Poly.size(); i < n; ++i) {
         const TWXPoint &v = Poly[i], &w = Poly[i + 1 == n ? 0 : i + 1];
-        const TWXLine L = TCSeg2D::LineFromVertices(v, w);
         // A straight edge's term written out: the trapezoid under it.
-        sum += IsArcKind(L) ? TCSeg2D::SignedAreaTerm(L) : (L.StartY + L.EndY) * (L.EndX - L.StartX) / 2;
+        if (v.Kind == ekLine || v.Kind == ekCircle)
+            sum += (v.Y + w.Y) * (w.X - v.X) / 2;
+        else
+            sum += TCSeg2D::SignedAreaTerm(TCSeg2D::LineFromVertices(v, w));
     }
     return sum;
 }
@@ -251,12 +253,17 @@ void TCSeg2DSet::Reverse(TWXPoly& Poly) {
 }
 
 void TCSeg2DSet::GetBoundRect(const TWXPoly& Poly, TWRect& R) {
-    if (Poly.empty()) return;
     const size_t n = Poly.size();
-    TWRect box = TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(Poly[0], Poly[n == 1 ? 0 : 1]));
+    if (n == 0) return;
+    const auto edgeBox = [&Poly, n](size_t I) {
+        const TWXPoint &v = Poly[I], &w = Poly[I + 1 >= n ? 0 : I + 1];
+        if (v.Kind == ekLine || v.Kind == ekCircle)
+            return TWRect{std::min(v.X, w.X), std::min(v.Y, w.Y), std::max(v.X, w.X), std::max(v.Y, w.Y)};
+        return TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(v, w));
+    };
+    TWRect box = edgeBox(0);
     for (size_t i = 1; i < n; ++i)
-        box = UnionRect(
-            box, TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(Poly[i], Poly[i + 1 == n ? 0 : i + 1])));
+        box = UnionRect(box, edgeBox(i));
     R = box;
 }
 
