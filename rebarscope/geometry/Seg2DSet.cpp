@@ -62,10 +62,31 @@ double PointSegmentDistance2(double PX, double PY, double AX, double AY, double 
     return ex * ex + ey * ey;
 }
 
+// Both ends of the straight edge M lie on one side of L's line, farther from it than the root of Clear2:
+// then every point of M lies that far from every point of L.
+bool WellAside(const TWXLine& L, const TWXLine& M, double Clear2) {
+    const double dx = L.EndX - L.StartX, dy = L.EndY - L.StartY;
+    const double a = dx * (M.StartY - L.StartY) - dy * (M.StartX - L.StartX);
+    const double b = dx * (M.EndY - L.StartY) - dy * (M.EndX - L.StartX);
+    const double q = Clear2 * (dx * dx + dy * dy);
+    return ((a > 0 && b > 0) || (a < 0 && b < 0)) && a * a > q && b * b > q;
+}
+
+// The square of the margin that WellAside needs to tell edges apart by more than Margin, rounding of
+// coordinates up to Scale in size included.
+double ClearSquare(double Margin, double Scale) {
+    return (Margin + 1e-9 * Scale) * (Margin + 1e-9 * Scale);
+}
+
 // False only for two straight edges that lie farther apart than Margin; arcs are always near enough to be
 // looked at closely.
 bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     if (IsArcKind(L) || IsArcKind(M)) return true;
+    const double scale =
+        std::max({std::fabs(L.StartX), std::fabs(L.StartY), std::fabs(L.EndX), std::fabs(L.EndY),
+                  std::fabs(M.StartX), std::fabs(M.StartY), std::fabs(M.EndX), std::fabs(M.EndY)});
+    const double clear2 = ClearSquare(Margin, scale);
+    if (WellAside(L, M, clear2) || WellAside(M, L, clear2)) return false;
     const auto orient = [](double AX, double AY, double BX, double BY, double CX, double CY) {
         return (BX - AX) * (CY - AY) - (BY - AY) * (CX - AX);
     };
@@ -73,19 +94,6 @@ bool StraightEdgesNear(const TWXLine& L, const TWXLine& M, double Margin) {
     const double o2 = orient(L.StartX, L.StartY, L.EndX, L.EndY, M.EndX, M.EndY);
     const double o3 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.StartX, L.StartY);
     const double o4 = orient(M.StartX, M.StartY, M.EndX, M.EndY, L.EndX, L.EndY);
-    // Both ends of one edge well to one side of the other's line: every point of it lies farther than
-    // Margin from every point of that line, rounding of coordinates this large included.
-    const double scale =
-        std::max({std::fabs(L.StartX), std::fabs(L.StartY), std::fabs(L.EndX), std::fabs(L.EndY),
-                  std::fabs(M.StartX), std::fabs(M.StartY), std::fabs(M.EndX), std::fabs(M.EndY)});
-    const double clear2 = (Margin + 1e-9 * scale) * (Margin + 1e-9 * scale);
-    const auto oneSide = [clear2](double A, double B, double DX, double DY) {
-        const double q = clear2 * (DX * DX + DY * DY);
-        return ((A > 0 && B > 0) || (A < 0 && B < 0)) && A * A > q && B * B > q;
-    };
-    if (oneSide(o1, o2, L.EndX - L.StartX, L.EndY - L.StartY) ||
-        oneSide(o3, o4, M.EndX - M.StartX, M.EndY - M.StartY))
-        return false;
     if (((o1 <= 0 && o2 >= 0) || (o1 >= 0 && o2 <= 0)) && ((o3 <= 0 && o4 >= 0) || (o3 >= 0 && o4 <= 0)))
         return true;
     const double d2 =
@@ -1299,19 +1307,48 @@ uint8_t TCSeg2DSet::SelfIntersection(const TWXPoly& Poly) {
     // Only edges whose boxes come near each other can overlap or cross; they are tried in the order of
     // their indexes, so the first pair that overlaps or crosses decides as it would in a scan of all.
     std::vector<TWRect> boxes(n);
+    std::vector<char> straight(n);
     bool finite = true;
+    double scale = 0;
     for (size_t i = 0; i < n; ++i) {
         const TWRect& b = boxes[i] = TCSeg2D::GetBoundRect(edges[i]);
         finite = finite && std::isfinite(b.MinX) && std::isfinite(b.MaxX) && std::isfinite(b.MinY) &&
                  std::isfinite(b.MaxY);
+        scale = std::max({scale, std::fabs(b.MinX), std::fabs(b.MaxX), std::fabs(b.MinY), std::fabs(b.MaxY)});
+        straight[i] = !IsArcKind(edges[i]);
     }
     if (n < SweepFromEdges && finite) {
-        // Fewer edges: the near box pairs in the same order without building cells for them.
+        // Fewer edges: the near box pairs without building cells for them. The boxes are taken in order of
+        // their widened left sides, so that the pairs whose widened x ranges meet come out of one scan;
+        // among the pairs that hit, the first in order of their indexes decides, as in a scan of all
+        // pairs. Straight edges well to one side of each other are passed over as the pair test would.
+        const double clear2 = ClearSquare(Margin, scale);
+        std::vector<uint32_t> byLeft(n);
         for (size_t i = 0; i < n; ++i)
-            for (size_t j = i + 1; j < n; ++j)
-                if (BoxesWithin(boxes[i], boxes[j], Margin))
-                    if (const uint8_t hit = EdgePairHit(edges, i, j, Margin); hit != 0) return hit;
-        return 0;
+            byLeft[i] = static_cast<uint32_t>(i);
+        const auto left = [&](size_t I) { return boxes[I].MinX - Margin; };
+        std::sort(byLeft.begin(), byLeft.end(), [&](uint32_t A, uint32_t B) {
+            const double a = left(A), b = left(B);
+            return a < b || (a == b && A < B);
+        });
+        std::pair<size_t, size_t> first{n, n};
+        uint8_t firstHit = 0;
+        for (size_t a = 0; a < n; ++a) {
+            const size_t p = byLeft[a];
+            const double right = boxes[p].MaxX + Margin;
+            for (size_t b = a + 1; b < n && left(byLeft[b]) <= right; ++b) {
+                const size_t q = byLeft[b], i = std::min(p, q), j = std::max(p, q);
+                if (std::make_pair(i, j) >= first || !BoxesWithin(boxes[i], boxes[j], Margin)) continue;
+                if (straight[i] && straight[j] &&
+                    (WellAside(edges[i], edges[j], clear2) || WellAside(edges[j], edges[i], clear2)))
+                    continue;
+                if (const uint8_t hit = EdgePairHit(edges, i, j, Margin); hit != 0) {
+                    first = {i, j};
+                    firstHit = hit;
+                }
+            }
+        }
+        return firstHit;
     }
     std::vector<std::pair<size_t, size_t>> pairs;
     NearBoxPairs(boxes, Margin, pairs);
