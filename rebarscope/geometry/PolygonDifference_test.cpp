@@ -421,9 +421,10 @@ uint8_t SelfIntersectionByEveryPair(const TWXPoly& P) {
 
 } // namespace
 
-// Long outlines: fans of long spikes (whose boxes all overlap), combs of upright and level edges, and both
-// spoilt in the ways that make an outline overlap itself or come within a hair of doing so.
-TEST(SelfIntersection, LongOutlinesAsByEveryPair) {
+// Outlines of 16 to 360 edges (below and above the size from which the check sweeps): fans of long spikes
+// (whose boxes all overlap), combs of upright and level edges, and both spoilt in the ways that make an
+// outline overlap itself or come within a hair of doing so.
+TEST(SelfIntersection, OutlinesAsByEveryPair) {
     std::mt19937 rng(20261219);
     std::uniform_real_distribution<double> unit(0, 1);
     const auto star = [&](size_t n) {
@@ -453,8 +454,9 @@ TEST(SelfIntersection, LongOutlinesAsByEveryPair) {
     };
     const auto pick = [&](size_t n) { return static_cast<size_t>(unit(rng) * static_cast<double>(n)) % n; };
     int found[3] = {0, 0, 0};
-    for (int round = 0; round < 480; ++round) {
-        const size_t n = 200 + pick(160);
+    for (int round = 0; round < 640; ++round) {
+        // Every fourth block of twelve rounds (each spoiling once per kind) is of short outlines.
+        const size_t n = round / 12 % 4 == 3 ? 16 + pick(184) : 200 + pick(160);
         TWXPoly p = round % 2 == 0 ? star(n) : comb(n);
         const size_t m = p.size(), k = pick(m), l = (k + 2 + pick(m - 4)) % m;
         const TWXLine far = TCSeg2DSet::GetEdge(p, static_cast<int32_t>(l));

@@ -225,6 +225,46 @@ TEST(DifferenceAgainstPeer, NearlyCoincidentOutlines) {
             EXPECT_TRUE(AgreesWithPeer(c.A, b)) << c.Name;
 }
 
+// A hole near one side of the outline, from well within the tolerance of it to far inside: the cut through
+// the hole and the edge graph must agree on where the hole stops being clear of the outline.
+TEST(DifferenceAgainstPeer, HolesNearTheOutline) {
+    const TWXPoly pentagon = Poly({{0, 0}, {10000, 1000}, {12000, 8000}, {5000, 12000}, {-2000, 7000}});
+    const TWXPoly star = Poly({{0, -6000},
+                               {1500, -1500},
+                               {6000, 0},
+                               {1500, 1500},
+                               {0, 6000},
+                               {-1500, 1500},
+                               {-6000, 0},
+                               {-1500, -1500}});
+    struct Side {
+        const char* Name;
+        TWXPoly A;
+        TWPoint From, To; // a side of A, A's inside on its left
+    };
+    const Side sides[] = {
+        {"rectangle", Rect(0, 0, 10000, 6000), {0, 6000}, {0, 0}},
+        {"pentagon", pentagon, {0, 0}, {10000, 1000}},
+        {"star", star, {1500, -1500}, {6000, 0}},
+    };
+    for (const Side& side : sides)
+        for (const double clear : {0.0004, 0.002, 0.006, 0.0079, 0.0081, 0.012, 0.05, 1.0, 500.0}) {
+            const double dx = side.To.X - side.From.X, dy = side.To.Y - side.From.Y, len = std::hypot(dx, dy);
+            const TWPoint t{dx / len, dy / len}, n{-t.Y, t.X};
+            const TWPoint m{side.From.X + dx * 0.6, side.From.Y + dy * 0.6};
+            const auto at = [&](double Along, double In) {
+                return std::pair<double, double>{m.X + Along * t.X + In * n.X, m.Y + Along * t.Y + In * n.Y};
+            };
+            // A square with one side along A's side, and a triangle with one corner towards it.
+            const TWXPoly square =
+                Poly({at(-150, clear), at(150, clear), at(150, clear + 300), at(-150, clear + 300)});
+            const TWXPoly triangle = Poly({at(0, clear), at(200, clear + 250), at(-200, clear + 250)});
+            for (const TWXPoly& hole : {square, triangle})
+                for (const TWXPoly& b : VertexOrders(hole))
+                    EXPECT_TRUE(AgreesWithPeer(side.A, b)) << side.Name << ", " << clear << " mm clear";
+        }
+}
+
 // Seeded random pairs of stars, rectangles and L shapes, overlapping anyhow or as near-copies moved by
 // 0.0003 to 0.01 mm or turned by 1e-7 to 0.002 rad.
 TEST(DifferenceAgainstPeer, RandomPairsIncludingNearCopies) {

@@ -383,3 +383,75 @@ TEST(Seg2DSetProperty, RelationsOfShiftedAndShrunkCopies) {
     }
     EXPECT_GT(nested, 10);
 }
+
+// Where a line meets an outline: the same points, in the same order, as trying the line against every edge,
+// for lines through vertices, beside and along edges a hair to a few tenths off, near upright, and with
+// tolerances up to 0.05.
+TEST(Seg2DSetProperty, LineMeetingPointsAsByEveryEdge) {
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double offsets[] = {0, 0.0005, 0.003, 0.02, 0.06, 0.3, 3};
+    size_t found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        TWXPoly p;
+        if (round % 3 == 0) {
+            p = kNotched;
+            for (TWXPoint& v : p)
+                v.X *= 1000, v.Y *= 1000;
+        } else {
+            const size_t n = 3 + static_cast<size_t>(unit(rng) * 20);
+            for (size_t i = 0; i < 2 * n; ++i) {
+                const double a = Pi * static_cast<double>(i) / static_cast<double>(n);
+                const double r = i % 2 == 0 ? 5000 : 1000 + 3000 * unit(rng);
+                p.push_back(WXPoint(r * std::cos(a), r * std::sin(a), 0, ekLine));
+            }
+        }
+        const size_t k = static_cast<size_t>(unit(rng) * static_cast<double>(p.size())) % p.size();
+        const TWXPoint &v = p[k], &w = p[(k + 1) % p.size()];
+        const double off = offsets[static_cast<size_t>(unit(rng) * 7) % 7];
+        TWPoint c{v.X, v.Y};
+        double a = std::atan2(w.Y - v.Y, w.X - v.X);
+        switch (round % 5) {
+        case 0: // anyhow
+            c = {8000 * (unit(rng) - 0.5), 8000 * (unit(rng) - 0.5)};
+            a = Pi * unit(rng);
+            break;
+        case 1: // along an edge, off it to one side
+            c = {v.X - off * std::sin(a), v.Y + off * std::cos(a)};
+            break;
+        case 2: // through a vertex, or beside it
+            c = {v.X + off, v.Y};
+            a = Pi * unit(rng);
+            break;
+        case 3: // near upright, beside a vertex
+            c = {v.X + off, v.Y};
+            a = Pi / 2 + (unit(rng) - 0.5) * 1e-6;
+            break;
+        default: // across an edge, ending beside it
+            a += Pi / 2;
+            c = {v.X + off * std::cos(a), v.Y + off * std::sin(a)};
+            break;
+        }
+        const double len = round % 5 == 4 ? 0 : 20000;
+        const TWXLine line = WXLine(c.X - 20000 * std::cos(a), c.Y - 20000 * std::sin(a),
+                                    c.X + len * std::cos(a), c.Y + len * std::sin(a), 0, ekLine);
+        const double tol = round % 4 == 0 ? 0.05 * unit(rng) : 0.001;
+        TWPointArray expected;
+        for (const TWXLine& e : TCSeg2DSet::GetEdges(p)) {
+            TWPoint p1, p2;
+            const TSegIntersection r = TCSeg2D::IntersectWith(line, e, tol, p1, p2);
+            if (r == siOne || r == siTwo) expected.push_back(p1);
+            if (r == siTwo) expected.push_back(p2);
+        }
+        RemoveDuplicatePoints(expected, DefaultTol);
+        TWPointArray points;
+        TCSeg2DSet::LineIntersectionPoints(p, line, tol, false, points);
+        ASSERT_EQ(points.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i].X, expected[i].X) << "round " << round;
+            EXPECT_EQ(points[i].Y, expected[i].Y) << "round " << round;
+        }
+        found += points.size();
+    }
+    EXPECT_GT(found, 3000u);
+}
