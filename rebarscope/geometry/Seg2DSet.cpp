@@ -265,8 +265,10 @@ void TCSeg2DSet::GetBoundRect(const TWXPoly& Poly, TWRect& R) {
     if (n == 0) return;
     const auto edgeBox = [&Poly, n](size_t I) {
         const TWXPoint &v = Poly[I], &w = Poly[I + 1 >= n ? 0 : I + 1];
+        // The vertex record is packed: its fields are read into locals before taking references.
+        const double vx = v.X, vy = v.Y, wx = w.X, wy = w.Y;
         if (v.Kind == ekLine || v.Kind == ekCircle)
-            return TWRect{std::min(v.X, w.X), std::min(v.Y, w.Y), std::max(v.X, w.X), std::max(v.Y, w.Y)};
+            return TWRect{std::min(vx, wx), std::min(vy, wy), std::max(vx, wx), std::max(vy, wy)};
         return TCSeg2D::GetBoundRect(TCSeg2D::LineFromVertices(v, w));
     };
     TWRect box = edgeBox(0);
