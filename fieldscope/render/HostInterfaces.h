@@ -91,6 +91,19 @@ public:
     virtual bool IsInContext(const IFieldscopeContext* context) const = 0;
 };
 
+// The design's service of kind kDrawingCategoryService: the categories of its drawings in the visibility
+// dialog, and the notice of drawings a window showed or hid.
+class DrawingCategoryService {
+public:
+    virtual void GetCategoryNames(std::vector<AString>& names, CEditor3D* editor) = 0;
+    // The category a drawing is listed under.
+    virtual AString GetCategoryOf(const INamedDrawing3D* drawing) = 0;
+    virtual void OnVisibilityChanged(std::vector<const INamedDrawing3D*>& drawings, bool shown) = 0;
+
+protected:
+    virtual ~DrawingCategoryService() = default;
+};
+
 class IColorKey {
 public:
     virtual AString GetName() const = 0;

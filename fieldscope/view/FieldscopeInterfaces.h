@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/mfc/Geometry.h"
+#include "platform/talmek/InterfaceQueriable.h"
 #include "platform/talmek/VtlContext.h"
 
 class IColorKey;
@@ -42,13 +43,6 @@ public:
 
 protected:
     virtual ~IDrawing3DSink() = default;
-};
-
-class IInterfaceQueriable {
-public:
-    virtual ~IInterfaceQueriable() = default;
-    // The object's interface of that id, null when it has none.
-    virtual void* QueryInterface(int interfaceId) = 0;
 };
 
 class ISubViewRenderController : public IInterfaceQueriable {
