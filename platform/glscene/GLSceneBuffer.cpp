@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/glscene/GLGeomObjects.h"
 
@@ -386,16 +388,83 @@ TGLSceneBuffer::~TGLSceneBuffer() {
         ReleaseBufferObject(g.Buffer);
 }
 
+namespace {
+
+// Writes the shape's triangles, placed by the matrix, as world positions at v and normals at n: three
+// floats a corner each.
+void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n) {
+    // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same as
+    // TransformPoint's, term by term, so the pixels are too.
+    const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
+    const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
+    const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
+    const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
+    size_t at = 0;
+    for (const auto& t : shape.Triangles)
+        for (const uint32_t k : t) {
+            // The shape is placed from the single-precision positions the arrays hold.
+            const TVector3& p = shape.Vertices[k];
+            const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
+            if (affine) {
+                v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
+                v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
+                v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
+            } else {
+                const TVector3 q = m.TransformPoint({x, y, z});
+                v[at] = static_cast<float>(q.X);
+                v[at + 1] = static_cast<float>(q.Y);
+                v[at + 2] = static_cast<float>(q.Z);
+            }
+            const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
+            const double a = nk[0], b = nk[1], c = nk[2];
+            n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
+            n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
+            n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
+            at += 3;
+        }
+}
+
+// Runs work(first, last) over the pieces of [0, count), the last piece on the calling thread after
+// more(), each other one on a thread of its own (or here, when no thread can be had).
+void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size_t)>& work,
+              const std::function<void()>& more) {
+    std::vector<std::thread> threads;
+    size_t first = 0;
+    for (size_t p = 1; p < pieces; ++p) {
+        const size_t last = count * p / pieces;
+        try {
+            threads.emplace_back(work, first, last);
+        } catch (const std::system_error&) {
+            work(first, last);
+        }
+        first = last;
+    }
+    const auto join = [&] {
+        for (std::thread& t : threads)
+            t.join();
+    };
+    try {
+        more();
+        work(first, count);
+    } catch (...) {
+        join(); // the threads write into what the caller owns
+        throw;
+    }
+    join();
+}
+
+} // namespace
+
 void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatched.clear();
     FBatchedAt.clear();
     std::vector<BatchGroup> groups;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
-    // Each merged entry's group first, with the floats each group takes, so that one group's arrays at a
-    // time are made, at their size, and handed to the GL.
+    // Each merged entry's group and its place there first, with the vertices each group takes, so that
+    // every group's arrays are made at their size and the entries can be written in any order.
     constexpr size_t none = ~size_t{0};
-    std::vector<size_t> groupOf(entries.size(), none);
-    std::vector<size_t> floats;
+    std::vector<size_t> groupOf(entries.size(), none), firstOf(entries.size(), 0);
+    std::vector<size_t> vertices;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FrameEntry& e = entries[i];
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
@@ -407,82 +476,77 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                                   [&](const BatchGroup& g) { return g.Material == *e.Material; });
         if (group == groups.end()) {
             groups.push_back({*e.Material, 0, 0});
-            floats.push_back(0);
+            vertices.push_back(0);
             group = groups.end() - 1;
         }
-        groupOf[i] = static_cast<size_t>(group - groups.begin());
-        floats[groupOf[i]] += geometry->Shape->Triangles.size() * 9;
+        const size_t g = static_cast<size_t>(group - groups.begin());
+        groupOf[i] = g;
+        firstOf[i] = vertices[g];
+        vertices[g] += geometry->Shape->Triangles.size() * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     FBatched.reserve(entries.size());
     FBatchedAt.reserve(entries.size());
-    std::vector<float> spare;
-    bool copyOnly = false; // set for a group whose mapped storage was lost: it is written once more by copy
+    // Each group's buffer holds its positions, then its normals; they are written straight into it, so that
+    // 3.8 million triangles are not first gathered in arrays of their own and then copied. A group whose
+    // buffer cannot be mapped is written into an array and copied.
+    std::vector<float*> target(groups.size(), nullptr);
+    std::vector<std::vector<float>> spare(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
-        // The group's buffer holds its positions, then its normals; they are written straight into it, so
-        // that 3.8 million triangles are not first gathered in arrays of their own and then copied.
         GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0; // the old groups' used again
         if (buffer == 0) glGenBuffers(1, &buffer);
         groups[g].Buffer = buffer;
-        groups[g].VertexCount = floats[g] / 3;
-        const size_t bytes = floats[g] * sizeof(float);
+        groups[g].VertexCount = vertices[g];
+        const size_t floats = vertices[g] * 3;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * bytes), nullptr, GL_STATIC_DRAW);
-        float* v = bytes > 0 && !copyOnly ? static_cast<float*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY))
-                                          : nullptr;
-        const bool mapped = v != nullptr;
-        if (!mapped) {
-            spare.assign(2 * floats[g], 0.0f);
-            v = spare.data();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * floats * sizeof(float)), nullptr,
+                     GL_STATIC_DRAW);
+        if (floats == 0) continue;
+        target[g] = static_cast<float*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+        if (target[g] == nullptr) {
+            spare[g].assign(2 * floats, 0.0f);
+            target[g] = spare[g].data();
         }
-        float* n = v + floats[g];
-        size_t at = 0; // floats written
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (groupOf[i] != g) continue;
-            const FrameEntry& e = entries[i];
-            const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
-            const size_t first = at / 3;
-            const TGLGeometry& shape = *geometry->Shape;
-            const TMatrix4& m = e.Absolute;
-            // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same
-            // as TransformPoint's, term by term, so the pixels are too.
-            const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
-            const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
-            const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
-            const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
-            for (const auto& t : shape.Triangles)
-                for (const uint32_t k : t) {
-                    // The shape is placed from the single-precision positions the arrays hold.
-                    const TVector3& p = shape.Vertices[k];
-                    const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
-                    if (affine) {
-                        v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
-                        v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
-                        v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
-                    } else {
-                        const TVector3 q = m.TransformPoint({x, y, z});
-                        v[at] = static_cast<float>(q.X);
-                        v[at + 1] = static_cast<float>(q.Y);
-                        v[at + 2] = static_cast<float>(q.Z);
-                    }
-                    const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
-                    const double a = nk[0], b = nk[1], c = nk[2];
-                    n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
-                    n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
-                    n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
-                    at += 3;
-                }
-            FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
-            FBatchedAt[e.Object] = {g, first, at / 3 - first};
+    }
+    const auto place = [&](size_t i) {
+        const size_t g = groupOf[i];
+        float* v = target[g] + firstOf[i] * 3;
+        PlaceShape(*entries[i].Object->FBatchGeometry->Shape, entries[i].Absolute, v, v + vertices[g] * 3);
+    };
+    // Large frames are written by several threads, each its own entries (the ranges never meet); this one
+    // meanwhile records where every entry went.
+    size_t total = 0;
+    for (size_t count : vertices)
+        total += count;
+    const size_t pieces = total < 300000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    InPieces(
+        entries.size(), pieces,
+        [&](size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                if (groupOf[i] != none) place(i);
+        },
+        [&] {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const FrameEntry& e = entries[i];
+                if (groupOf[i] == none) continue;
+                FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
+                FBatchedAt[e.Object] = {groupOf[i], firstOf[i],
+                                        e.Object->FBatchGeometry->Shape->Triangles.size() * 3};
+            }
+        });
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (target[g] == nullptr) continue;
+        glBindBuffer(GL_ARRAY_BUFFER, groups[g].Buffer);
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(2 * vertices[g] * 3 * sizeof(float));
+        if (spare[g].empty()) {
+            if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) continue;
+            // The mapped storage was lost: the group is written once more, by copy.
+            spare[g].assign(2 * vertices[g] * 3, 0.0f);
+            target[g] = spare[g].data();
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (groupOf[i] == g) place(i);
         }
-        if (mapped && glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE) {
-            copyOnly = true;
-            --g; // the same group again (unsigned wrap-around included)
-            continue;
-        }
-        if (!mapped && bytes > 0)
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(2 * bytes), spare.data());
-        copyOnly = false;
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, spare[g].data());
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (size_t g = groups.size(); g < FBatchGroups.size(); ++g) {

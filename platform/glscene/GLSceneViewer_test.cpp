@@ -311,6 +311,44 @@ TEST_F(SceneFixture, AStillObjectChangingColourShowsEachColourWhileItsNeighbours
     EXPECT_EQ(Viewer.GetPickedObjects({40, 90, 160, 110}).size(), 3u);
 }
 
+// Enough still boxes that their arrays are written in pieces side by side: every hundredth box, spread
+// over the whole order, lies in view, on a grid, in one of four colours; the others lie outside it.
+TEST_F(SceneFixture, ManyStillBoxesEachShowInTheirPlaceAndColour) {
+    const TColorVector colours[4] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 0)};
+    const uint32_t pixels[4] = {Px(255, 0, 0), Px(0, 255, 0), Px(0, 0, 255), Px(255, 255, 0)};
+    // Shown box j sits at grid column j % 10, row j / 10; its centre is at pixel (20 + 17.5 col, ...).
+    const auto at = [](int j) { return TVector3{-1.6 + 0.35 * (j % 10), 1.6 - 0.35 * (j / 10), 0}; };
+    std::vector<TGLCube*> shown;
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 100 == 0) {
+            const int j = i / 100;
+            shown.push_back(Box(at(j), {0.2, 0.2, 0.2}, colours[(j + j / 10) % 4]));
+        } else {
+            Box({10.0 + i % 100, 10.0 + i / 100, 0}, {0.2, 0.2, 0.2}, colours[i % 4]);
+        }
+    }
+    const auto centre = [&](int j) {
+        const TVector3 p = at(j);
+        return std::pair{static_cast<int>(100 + 50 * p.X), static_cast<int>(100 - 50 * p.Y)};
+    };
+    const auto check = [&](const Picture& p, int recoloured) {
+        int wrong = 0;
+        for (int j = 0; j < 100; ++j) {
+            const auto [x, y] = centre(j);
+            const uint32_t want = j == recoloured ? Px(255, 255, 255) : pixels[(j + j / 10) % 4];
+            wrong += p.Pixel(x, y) != want;
+            wrong += p.Pixel(x + 8, y) != Background; // between the boxes
+        }
+        return wrong;
+    };
+    Draw();
+    EXPECT_EQ(check(Draw(), -1), 0);
+    // One box late in the order changes colour: it leaves the arrays, its neighbours there stay.
+    shown[87]->Material = Emissive(Rgb(255, 255, 255));
+    EXPECT_EQ(check(Draw(), 87), 0);
+    EXPECT_EQ(check(Draw(), 87), 0);
+}
+
 // A viewer that drew an unchanged scene draws the next frames from what it kept; each change below, made
 // after such frames, must show exactly as a viewer that draws the scene for the first time shows it.
 TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
