@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -119,6 +120,36 @@ struct TEntityData {
     TPropValueSet Values;
 };
 
+// An optional part of a drawing object, kept apart from it: an object has one or two of its many parts, and
+// a building holds a hundred thousand objects. Copies copy the part.
+template <class T> class THeld {
+public:
+    THeld() = default;
+    THeld(const T& value) : FPart(std::make_unique<T>(value)) {}
+    THeld(T&& value) : FPart(std::make_unique<T>(std::move(value))) {}
+    THeld(const THeld& other) : FPart(other.FPart ? std::make_unique<T>(*other.FPart) : nullptr) {}
+    THeld(THeld&&) noexcept = default;
+    THeld& operator=(const THeld& other) {
+        if (this != &other) FPart = other.FPart ? std::make_unique<T>(*other.FPart) : nullptr;
+        return *this;
+    }
+    THeld& operator=(THeld&&) noexcept = default;
+    THeld& operator=(T value) {
+        FPart = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+    void reset() { FPart.reset(); }
+    bool has_value() const { return FPart != nullptr; }
+    explicit operator bool() const { return FPart != nullptr; }
+    T& operator*() { return *FPart; }
+    const T& operator*() const { return *FPart; }
+    T* operator->() { return FPart.get(); }
+    const T* operator->() const { return FPart.get(); }
+
+private:
+    std::unique_ptr<T> FPart;
+};
+
 struct TDrawObjData {
     int32_t ID = 0;
     int32_t ParentID = -1;
@@ -126,15 +157,15 @@ struct TDrawObjData {
     uint8_t DispType = 0;
     std::map<int32_t, std::string> Texts;
     TPropValueSet Values;
-    std::optional<std::string> Hint; // no value: the host makes one from the entity name and the id
-    std::optional<TLineGeom> Line;
-    std::optional<TSectionGeom> Section;
-    std::optional<TBoardGeom> XJBoard;
-    std::optional<TBoardGeom> YZBoard;
-    std::optional<TFaceGeom> Face;
-    std::optional<TPolylineGeom> Polyline;
-    std::optional<TBeamGeom> Beam;
-    std::optional<THoleGeom> Hole;
+    THeld<std::string> Hint; // no value: the host makes one from the entity name and the id
+    THeld<TLineGeom> Line;
+    THeld<TSectionGeom> Section;
+    THeld<TBoardGeom> XJBoard;
+    THeld<TBoardGeom> YZBoard;
+    THeld<TFaceGeom> Face;
+    THeld<TPolylineGeom> Polyline;
+    THeld<TBeamGeom> Beam;
+    THeld<THoleGeom> Hole;
     TObjectFaults Faults;
 };
 

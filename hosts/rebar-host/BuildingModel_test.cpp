@@ -55,6 +55,25 @@ TEST(BuildingModel, ReadsFloorsEntitiesObjectsAndTexts) {
     EXPECT_EQ(m.FindFloor(7), nullptr);
 }
 
+// A drawing object keeps its parts apart from itself; a copied model (tests and hosts change copies) owns
+// parts of its own.
+TEST(BuildingModel, ACopiedModelOwnsItsObjectsParts) {
+    const TBuildingModel m = ParseBuildingModel(MinimalModel, "m.json");
+    TBuildingModel copy = m;
+    TDrawObjData& column = copy.Floors[0].Objects[0];
+    column.Section->Outline.clear();
+    column.Hint = std::string("changed");
+    copy.Floors[0].Objects[1].Polyline.reset();
+    EXPECT_EQ(m.Floors[0].Objects[0].Section->Outline.size(), 4u);
+    EXPECT_FALSE(m.Floors[0].Objects[0].Hint.has_value());
+    EXPECT_TRUE(m.Floors[0].Objects[1].Polyline.has_value());
+    EXPECT_EQ(*column.Hint, "changed");
+    EXPECT_FALSE(column.Line) << "a part the file does not give stays absent";
+    copy = m; // assigning brings the parts back
+    EXPECT_EQ(copy.Floors[0].Objects[0].Section->Outline.size(), 4u);
+    EXPECT_TRUE(copy.Floors[0].Objects[1].Polyline);
+}
+
 TEST(BuildingModel, RejectsMalformedAndInconsistentFilesNamingThePlace) {
     struct Case {
         std::string Text;
