@@ -14,8 +14,14 @@ CAnimationFrames::CAnimationFrames(IAnimationSetup* setup, IDrawing3D* drawing, 
 }
 
 CAnimationFrames::~CAnimationFrames() {
-    for (const std::unique_ptr<CFrame3DData>& record : m_records)
+    ClearFrames();
+}
+
+void CAnimationFrames::ClearFrames() {
+    for (const std::unique_ptr<CFrame3DData>& record : m_records) {
         if (record->m_frame) record->m_frame->Discard();
+        *record = CFrame3DData();
+    }
 }
 
 void CAnimationFrames::Release() {

@@ -41,6 +41,8 @@ public:
     // that came meanwhile, so the store is deleted then: the caller must not touch it afterwards.
     void SetInUse(bool inUse);
 
+    // Discards the frames made and empties every record, as a store that was never filled.
+    void ClearFrames();
     // The record of the frame; null for an index outside the records.
     CFrame3DData* GetRecord(int frame) const;
 

@@ -39,3 +39,18 @@ TEST(AnimationFrames, ReleaseDiscardsTheFramesMadeAndWaitsWhileTheStoreIsInUse) 
     store->SetInUse(false); // the release that came meanwhile is carried out now
     EXPECT_THAT(discards, ElementsAre("f0", "f2"));
 }
+
+TEST(AnimationFrames, ClearingDiscardsTheFramesAndEmptiesTheRecords) {
+    FixtureSetup setup(2);
+    AnimatedDrawing drawing("d", &setup);
+    std::vector<std::string> discards;
+    auto* store = new CAnimationFrames(&setup, &drawing, nullptr);
+    store->GetRecord(1)->m_frame = new FixtureFrame(FrameColour(1), &discards, "f1");
+    store->GetRecord(1)->m_valueMin = store->GetRecord(1)->m_valueMax = 3;
+    store->ClearFrames();
+    EXPECT_THAT(discards, ElementsAre("f1"));
+    EXPECT_EQ(store->GetRecord(1)->m_frame, nullptr);
+    EXPECT_FALSE(store->GetRecord(1)->HasValueRange());
+    store->Release();
+    EXPECT_EQ(discards.size(), 1u);
+}
