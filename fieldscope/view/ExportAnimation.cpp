@@ -29,18 +29,7 @@ DLGTEMPLATE MakeTemplate() {
     t.FontFace = "MS Sans Serif";
     t.PointSize = 8;
     auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        win32::DialogItemTemplate item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = WS_VISIBLE | style;
-        t.Items.push_back(item);
-    };
+                   DWORD style) { t.Items.push_back(win32::DialogItem(cls, text, id, x, y, cx, cy, style)); };
     const WORD none = 0xFFFF;
     const DWORD edit = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     add("BUTTON", "Grayscale", IDC_ANIMATION_GRAYSCALE, 10, 8, 60, 10, WS_TABSTOP | BS_AUTOCHECKBOX);

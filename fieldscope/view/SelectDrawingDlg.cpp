@@ -18,18 +18,7 @@ DLGTEMPLATE MakeTemplate() {
     t.FontFace = "MS Sans Serif";
     t.PointSize = 8;
     auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        win32::DialogItemTemplate item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = WS_VISIBLE | style;
-        t.Items.push_back(item);
-    };
+                   DWORD style) { t.Items.push_back(win32::DialogItem(cls, text, id, x, y, cx, cy, style)); };
     add("STATIC", "Please select a drawing for animation:", 0xFFFF, 7, 7, 129, 8, SS_LEFT);
     add("LISTBOX", "", IDC_SELECT_DRAWING_LIST, 7, 19, 129, 70,
         WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY);

@@ -21,18 +21,7 @@ DLGTEMPLATE MakeTemplate(const AString& title) {
     t.FontFace = "MS Sans Serif";
     t.PointSize = 8;
     auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        win32::DialogItemTemplate item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = WS_VISIBLE | style;
-        t.Items.push_back(item);
-    };
+                   DWORD style) { t.Items.push_back(win32::DialogItem(cls, text, id, x, y, cx, cy, style)); };
     add("STATIC", "", CProgressMonitor::kMessageId, 7, 7, 186, 9, SS_LEFT);
     add("STATIC", "", CProgressMonitor::kProgressId, 7, 21, 186, 9, SS_LEFT);
     add("BUTTON", "Cancel", IDCANCEL, 75, 40, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);

@@ -446,3 +446,18 @@ bool DialogEnded(HWND dialog, INT_PTR* result) {
 }
 
 } // namespace win32
+
+namespace win32 {
+
+DialogItemTemplate DialogItem(const char* className, const char* text, int id, short x, short y, short cx,
+                              short cy, DWORD style) {
+    DialogItemTemplate item;
+    item.ClassName = className;
+    item.Text = text;
+    item.Id = static_cast<WORD>(id);
+    item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+    item.Style = WS_VISIBLE | style;
+    return item;
+}
+
+} // namespace win32

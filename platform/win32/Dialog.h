@@ -39,6 +39,10 @@ struct DialogItemTemplate {
     DWORD ExStyle = 0;
 };
 
+// A visible item of a template (WS_VISIBLE added to the style).
+DialogItemTemplate DialogItem(const char* className, const char* text, int id, short x, short y, short cx,
+                              short cy, DWORD style);
+
 struct DialogTemplate {
     DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     DWORD ExStyle = 0;

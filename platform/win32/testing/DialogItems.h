@@ -7,13 +7,7 @@ namespace win32::testing {
 
 inline DialogItemTemplate Item(const char* cls, const char* text, int id, short x, short y, short cx,
                                short cy, DWORD style) {
-    DialogItemTemplate item;
-    item.ClassName = cls;
-    item.Text = text;
-    item.Id = static_cast<WORD>(id);
-    item.x = x, item.y = y, item.cx = cx, item.cy = cy;
-    item.Style = WS_VISIBLE | style;
-    return item;
+    return DialogItem(cls, text, id, x, y, cx, cy, style);
 }
 
 } // namespace win32::testing
