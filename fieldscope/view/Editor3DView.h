@@ -74,7 +74,8 @@ public:
     void BeginAnimation(IAnimationSetup* setup, IAnimationPlayPanel* panel,
                         std::list<CAnimationFrames*>& stores);
     bool CreateFrames(std::list<CAnimationFrames*>& stores);
-    void OnSaveAnimation(const LongFileName& file, int type);
+    // Asks for the options and writes the animation; false when nothing was written.
+    bool OnSaveAnimation(const LongFileName& file, int type);
     // The range each colour key's values take over the frame records; the key's own range otherwise.
     const std::map<IColorKey*, std::pair<double, double>>& GetColorKeyRanges() const {
         return m_colorKeyRanges;
