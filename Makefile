@@ -26,6 +26,9 @@ demo: build
 	@echo "The plate after samples/field-top.script (a rotate drag, the top view, fit all): out/field-top.png"
 	@build/default/hosts/field-desktop/field-desktop samples/elbow.ply --lit --out out/field-elbow.png 2>/dev/null >/dev/null
 	@echo "The pipe elbow, shaded and coloured by its temperature: out/field-elbow.png"
+	@build/default/hosts/field-desktop/field-desktop samples/plate.ply --animation out/field-animation.gif \
+		2>/dev/null >/dev/null
+	@echo "The plate's stress growing over 8 frames, played and exported as a GIF: out/field-animation.gif"
 
 test-default: build
 	ctest --preset default -j $(JOBS)

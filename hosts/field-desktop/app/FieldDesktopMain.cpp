@@ -13,6 +13,7 @@
 #include "fieldscope/view/Orientation.h"
 #include "hosts/common/SafeWrite.h"
 #include "hosts/field-desktop/FieldDesktop.h"
+#include "hosts/field-desktop/app/DesktopAnimation.h"
 #include "hosts/field-desktop/app/DesktopObjects.h"
 #include "hosts/field-desktop/app/DesktopScript.h"
 #include "platform/mfc/WinApp.h"
@@ -32,14 +33,16 @@ namespace {
 
 const char* const kUsage =
     "usage: field-desktop MODEL.ply [--field NAME] [--view NAME] [--script FILE] [--project FILE]\n"
-    "                     [--out PNG] [--size WxH] [--lit] [--camera]\n"
+    "                     [--out PNG] [--size WxH] [--lit] [--camera] [--animation GIF]\n"
     "  Shows the mesh coloured by the field (default: its first) from the view (default: iso), plays the\n"
     "  script, writes the window's picture (default: out/field.png) and, with --project, reopens the\n"
     "  project file when it exists and writes it on exit. --lit shades the mesh by the lights; --camera\n"
-    "  prints the picture's model-view and projection matrices.\n";
+    "  prints the picture's model-view and projection matrices. --animation plays the field growing from "
+    "its\n"
+    "  smallest value over 8 frames in an editor window and exports them as an animated GIF instead.\n";
 
 struct Options {
-    std::string model, field, view = "iso", script, project, out = "out/field.png";
+    std::string model, field, view = "iso", script, project, out = "out/field.png", animation;
     int width = 640, height = 480;
     bool lit = false, camera = false;
 };
@@ -49,7 +52,7 @@ int ReadOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool valued = a == "--field" || a == "--view" || a == "--script" || a == "--project" ||
-                            a == "--out" || a == "--size";
+                            a == "--out" || a == "--size" || a == "--animation";
         if (valued && i + 1 >= argc) {
             std::fprintf(stderr, "field-desktop: %s needs a value\n%s", a.c_str(), kUsage);
             return 2;
@@ -64,6 +67,8 @@ int ReadOptions(int argc, char** argv, Options& o) {
             o.project = argv[++i];
         } else if (a == "--out") {
             o.out = argv[++i];
+        } else if (a == "--animation") {
+            o.animation = argv[++i];
         } else if (a == "--size") {
             const std::string size = argv[++i];
             char x = 0, rest = 0;
@@ -193,6 +198,33 @@ bool Capture(CView* view, const std::string& path, std::string& error) {
     return true;
 }
 
+// The animation road: an editor window of the desktop's own factory plays the field growing and exports it.
+int PlayAnimation(CFieldDesktop& host, const desktop::DesktopDesign& design, const Options& o,
+                  const float direction[3]) {
+    auto* main = new CMDIFrameWnd;
+    main->Create(nullptr, "Field Desktop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                 CRect(0, 0, o.width + 200, o.height + 200));
+    AfxGetApp()->m_pMainWnd = main;
+    const std::filesystem::path p(o.animation);
+    std::error_code ec;
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    std::string error;
+    bool done = false;
+    {
+        desktop::DesktopAnimationRoad road(&host, design.Mesh(0), design.Field(0), o.lit, 8, 8);
+        done = road.Run(o.width, o.height, direction, o.animation, error) && std::filesystem::exists(p, ec);
+    }
+    if (IsWindow(main->m_hWnd)) main->DestroyWindow();
+    AfxGetApp()->m_pMainWnd = nullptr;
+    if (!done) {
+        std::fprintf(stderr, "field-desktop: %s: %s\n", o.animation.c_str(),
+                     error.empty() ? "the animation was not written" : error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", o.animation.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +268,13 @@ int main(int argc, char** argv) {
         }
 
         CWinApp app("Field Desktop");
+        if (!o.animation.empty()) {
+            code = PlayAnimation(host, design, o, direction);
+            SetFactoryDesktop(nullptr);
+            std::error_code ec;
+            std::filesystem::remove(settings, ec);
+            return code;
+        }
         auto* main = new CMDIFrameWnd;
         main->Create(nullptr, "Field Desktop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                      CRect(0, 0, o.width + 200, o.height + 200));

@@ -14,6 +14,7 @@
 
 #include "hosts/field-desktop/SampleMeshes.h"
 #include "hosts/field-desktop/app/DesktopObjects.h"
+#include "platform/vki/testing/PictureDecoders.h"
 #include "platform/win32/Picture.h"
 
 namespace {
@@ -269,3 +270,36 @@ TEST(FieldDesktopProgram, BadInputIsRefusedWithItsMessage) {
 }
 
 } // namespace
+
+TEST(FieldDesktopProgram, TheAnimationPlaysTheFieldGrowingAndIsExportedAsAGifOfItsEightFrames) {
+    const std::string gif = Temp("field-animation-test.gif");
+    fs::remove(gif);
+    const ProgramRun run = RunDesktop(Sample("plate.ply") + " --animation " + gif);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr(gif + "\n"));
+    const vki_testing::GifContent content = vki_testing::DecodeGif(gif);
+    ASSERT_TRUE(content.ok);
+    ASSERT_EQ(content.frames.size(), 8u);
+    EXPECT_EQ(content.width, kWidth);
+    EXPECT_EQ(content.height, kHeight);
+    EXPECT_EQ(content.loops, 0); // for ever
+    // How many pixels of the mesh (right of the key) show the key's top band: none while the field is
+    // small, some once it is whole.
+    auto topBand = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.Height; ++y)
+            for (int x = p.Width / 4; x < p.Width; ++x)
+                if (Near(p.Pixel(x, y) & 0xFFFFFF, Band(desktop::kKeyLevels), 24)) ++n;
+        return n;
+    };
+    for (size_t k = 0; k < 8; ++k)
+        EXPECT_EQ(content.controls[k].DelayTime, 13) << k; // 1/8 s
+    EXPECT_EQ(topBand(content.frames.front()), 0);
+    EXPECT_GT(topBand(content.frames.back()), 0);
+    EXPECT_NE(content.frames[3].Pixels, content.frames[6].Pixels);
+
+    // A file that cannot be written ends the program with 1 and a message naming it.
+    const ProgramRun bad = RunDesktop(Sample("plate.ply") + " --animation /proc/no/such.gif");
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_THAT(bad.err, HasSubstr("/proc/no/such.gif"));
+}
