@@ -272,7 +272,8 @@ TEST(FieldDesktopProgram, BadInputIsRefusedWithItsMessage) {
 } // namespace
 
 TEST(FieldDesktopProgram, TheAnimationPlaysTheFieldGrowingAndIsExportedAsAGifOfItsEightFrames) {
-    const std::string gif = Temp("field-animation-test.gif");
+    // A name of this process's own: other builds run the same test side by side.
+    const std::string gif = Temp("field-animation-" + std::to_string(::getpid()) + ".gif");
     fs::remove(gif);
     const ProgramRun run = RunDesktop(Sample("plate.ply") + " --animation " + gif);
     ASSERT_EQ(run.code, 0) << run.err;
