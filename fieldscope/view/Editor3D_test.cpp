@@ -16,6 +16,7 @@
 #include "fieldscope/view/testing/FixtureColorKey.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/vki/DrawFun.h"
+#include "platform/win32/Input.h"
 #include "platform/win32/Responder.h"
 #include "platform/zorvik/Assert.h"
 
@@ -539,6 +540,145 @@ TEST_F(EditorTest, TheMessageForSelectionsAndThePlacementReport) {
     editor->PlaceComponent(AString(L"x"));
     EXPECT_TRUE(asserts.Has("0"));
     EXPECT_EQ(editor->GetEditorDisplayName(), AString(L"Test"));
+}
+
+class RecordingPanel : public IAnimationPlayPanel {
+public:
+    explicit RecordingPanel(CallLog* log) : m_log(log) {}
+    int GetFrameIndex() const override { return 2; }
+    int GetNumFrames() const override { return 4; }
+    double GetFrameRate() const override { return 5; }
+    void RefreshFrame() override { m_log->push_back("refresh frame"); }
+    void Pause() override { m_log->push_back("pause"); }
+    void Resume() override { m_log->push_back("resume"); }
+    void OnViewDestroyed() override { m_log->push_back("view destroyed"); }
+
+private:
+    CallLog* m_log;
+};
+
+class FourFrames : public IAnimationSetup {
+public:
+    std::vector<double> GetFrameValues() const override { return {0, 1, 2, 3}; }
+};
+
+TEST_F(EditorTest, AnAnimatingWindowRefreshesItsFrameShowsOnlyAnimationExportAndTellsThePanelWhenItGoes) {
+    editor->OpenWindow(&a);
+    editor->OpenWindow(&b);
+    CEditor3DView* viewA = ViewsOf(&a).front();
+    CEditor3DView* viewB = ViewsOf(&b).front();
+    NamedFixture* d = Drawing("d", kRed, 0);
+    editor->AddDrawing(d, nullptr, true, k_AllViews);
+    RecordingPanel panel(&log);
+    FourFrames setup;
+    const long handle = editor->BeginAnimation(&setup, &panel, 0);
+    ASSERT_EQ(handle, reinterpret_cast<long>(viewB)) << "no handle: the active window";
+    EXPECT_TRUE(viewB->IsAnimating());
+    EXPECT_FALSE(viewA->IsAnimating());
+    EXPECT_TRUE(editor->IsActiveViewAnimating());
+    EXPECT_EQ(viewB->GetAnimationPlayPanel(), &panel);
+    EXPECT_EQ(viewB->GetIAnimationSetup(), &setup);
+
+    // Showing a list redraws the frame even when everything was shown; hiding never does.
+    log.clear();
+    viewB->ShowDrawing(std::vector<const INamedDrawing3D*>{d});
+    viewB->HideDrawing(std::vector<const INamedDrawing3D*>{d});
+    viewB->HideDrawing(d);
+    viewB->ShowDrawing(d);
+    EXPECT_THAT(log, ElementsAre("refresh frame", "hidden d", "shown d", "refresh frame"));
+
+    // A selection change redraws the animation frame when the selection is shown, the window otherwise.
+    log.clear();
+    editor->OnSelectionChanged(true);
+    EXPECT_THAT(log, ElementsAre("refresh frame"));
+    log.clear();
+    editor->OnSelectionChanged(false);
+    EXPECT_TRUE(log.empty());
+
+    // While animating the export offers the two animation types, the first one's extension by default,
+    // and the panel pauses around the dialog even when it is cancelled.
+    EXPECT_THAT(viewB->EditorExportFileTypes(),
+                ElementsAre(FileExtension::k_AnimatedGIFFile, FileExtension::k_AVIFile));
+    log.clear();
+    win32::GetResponder().AnswerDialog(IDCANCEL);
+    viewB->SendMessage(WM_COMMAND, 41061, 0);
+    EXPECT_THAT(log, ElementsAre("pause", "resume"));
+    const win32::WaitRequest& request = win32::GetResponder().Log().back().Request;
+    EXPECT_THAT(request.Text, ::testing::StartsWith("Animated GIF"));
+    EXPECT_THAT(request.Text, ::testing::HasSubstr("*.avi"));
+    EXPECT_THAT(request.Text, ::testing::Not(::testing::HasSubstr("*.jpg")));
+    EXPECT_EQ(request.Caption, "Export File");
+
+    EXPECT_TRUE(editor->EndAnimation(handle));
+    EXPECT_FALSE(viewB->IsAnimating());
+    EXPECT_EQ(viewB->GetAnimationPlayPanel(), nullptr);
+    EXPECT_EQ(viewB->GetCurrentFrameIndex(), 0);
+    EXPECT_EQ(viewB->EditorExportFileTypes(), viewB->ExportFileTypes());
+
+    // A window that goes while it animates tells its panel, and its handle leads nowhere afterwards.
+    const long handleA = editor->BeginAnimation(&setup, &panel, reinterpret_cast<long>(viewA));
+    ASSERT_EQ(handleA, reinterpret_cast<long>(viewA));
+    log.clear();
+    editor->CloseWindow(&a);
+    EXPECT_THAT(log, ::testing::Contains("view destroyed"));
+    EXPECT_FALSE(editor->EndAnimation(handleA));
+    EXPECT_FALSE(editor->RefreshAnimation(handleA, 1));
+    EXPECT_EQ(editor->BeginAnimation(&setup, &panel, handleA), 0);
+    EXPECT_FALSE(editor->CreateAllFrames(0));
+}
+
+TEST_F(EditorTest, ColourKeyLevelsStayTheKeysOwnOutsideAnAnimationRange) {
+    editor->OpenWindow(&a);
+    CEditor3DView* view = ViewsOf(&a).front();
+    FixtureColorKey key(AString(L"k"));
+    vis_Levels levels;
+    vis_ColorMap map;
+    key.GetLevelsAndColorMap(&levels, &map);
+    float before[2] = {0, 0};
+    levels.GetMinMax(&before[0], &before[1]);
+    RecordingPanel panel(&log);
+    FourFrames setup;
+    editor->BeginAnimation(&setup, &panel, 0);
+    view->UpdateColorKeyLevels(&key, &levels);
+    float after[2] = {0, 0};
+    levels.GetMinMax(&after[0], &after[1]);
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(before[1], after[1]);
+    editor->EndAnimation(reinterpret_cast<long>(view));
+}
+
+TEST_F(EditorTest, TheBaseAcceleratorsReachTheActiveWindow) {
+    NamedFixture* d = Drawing("d", kRed, 0);
+    editor->AddDrawing(d, nullptr, true, k_AllViews);
+    editor->OpenWindow(&a);
+    CEditor3DView* view = ViewsOf(&a).front();
+    Paint(view);
+    // The camera: model-view matrix and projection limits (an orthographic zoom changes the limits).
+    auto eyeDistance = [&] {
+        std::vector<float> m(16), limits(6);
+        view->GetScreenDevice()->GetDrawFun()->GetFloat(VGL_MODELVIEWMATRIX, m.data());
+        view->GetScreenDevice()->GetDrawFun()->GetFloat(VGL_PROJLIMITS, limits.data());
+        m.insert(m.end(), limits.begin(), limits.begin() + 4);
+        return m;
+    };
+    auto pump = [&] {
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            app->PumpMessage();
+    };
+    const std::vector<float> before = eyeDistance();
+    view->SetFocus();
+    win32::KeyDown(VK_CONTROL);
+    win32::KeyPress('E');
+    win32::KeyUp(VK_CONTROL);
+    pump();
+    const std::vector<float> zoomedIn = eyeDistance();
+    EXPECT_NE(zoomedIn, before) << "Ctrl+E zooms in one step";
+    win32::KeyDown(VK_CONTROL);
+    win32::KeyPress('F');
+    win32::KeyUp(VK_CONTROL);
+    pump();
+    EXPECT_NE(eyeDistance(), zoomedIn) << "Ctrl+F zooms out one step";
 }
 
 } // namespace
