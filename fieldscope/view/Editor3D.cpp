@@ -334,26 +334,30 @@ void CEditor3D::ShowInActiveView(INamedDrawing3D* drawing) {
     if (view && !view->IsDisplayed(drawing)) view->ShowDrawing(drawing);
 }
 
-void CEditor3D::HideInActiveView(IColorKey* colorKey) {
+CEditor3DView* CEditor3D::ActiveViewForKey(IColorKey* colorKey, bool& found) const {
     CORE_ASSERT_IN(kSource, ColorKeyAlreadyExists(colorKey, m_colorKeyList));
     CEditor3DView* activeview = ActiveEditorView();
     CORE_ASSERT_IN(kSource, activeview);
-    if (!activeview) return;
+    found = false;
+    if (!activeview) return nullptr;
     std::list<IColorKey*> visible;
     activeview->CFieldscope::GetVisibleColorKeys(visible);
-    const bool found = ListHas(colorKey, visible);
+    found = ListHas(colorKey, visible);
+    return activeview;
+}
+
+void CEditor3D::HideInActiveView(IColorKey* colorKey) {
+    bool found = false;
+    CEditor3DView* activeview = ActiveViewForKey(colorKey, found);
+    if (!activeview) return;
     CORE_ASSERT_IN(kSource, found);
     activeview->RemoveColorKey(colorKey);
 }
 
 void CEditor3D::ShowInActiveView(IColorKey* colorKey) {
-    CORE_ASSERT_IN(kSource, ColorKeyAlreadyExists(colorKey, m_colorKeyList));
-    CEditor3DView* activeview = ActiveEditorView();
-    CORE_ASSERT_IN(kSource, activeview);
+    bool found = false;
+    CEditor3DView* activeview = ActiveViewForKey(colorKey, found);
     if (!activeview) return;
-    std::list<IColorKey*> visible;
-    activeview->CFieldscope::GetVisibleColorKeys(visible);
-    const bool found = ListHas(colorKey, visible);
     CORE_ASSERT_IN(kSource, !found);
     activeview->AddColorKey(colorKey);
 }

@@ -226,6 +226,9 @@ private:
     void RemoveDrawObjFromViews(INamedDrawing3D* drawing, IDesignInstance* instance, bool redraw);
     // The windows an operation of the instance reaches: all of them for null, else those bound to it.
     std::vector<CEditor3DView*> ViewsOf(const IDesignInstance* instance) const;
+    // The active window for a change of the key's visibility there (null without one); `found` tells
+    // whether the window shows the key now.
+    CEditor3DView* ActiveViewForKey(IColorKey* key, bool& found) const;
     // A new window bound to the instance; null when the template gives none.
     CEditor3DView* CreateWindowFor(IDesignInstance* instance);
 
