@@ -263,4 +263,21 @@ TEST_F(FactoryTest, MenusEditorsAndDefaultClasses) {
     broken->Release();
 }
 
+TEST_F(FactoryTest, TheTemplateGoesWithTheFactoryUnlessTheApplicationTookIt) {
+    {
+        CWinApp app("Field test");
+        auto* factory = new TestFactory(&log);
+        CMultiDocTemplate* templ = factory->GetDocTemplate();
+        factory->HandTemplateToApplication();
+        factory->HandTemplateToApplication();
+        factory->Release();
+        ASSERT_EQ(app.GetDocTemplates().size(), 1u);
+        EXPECT_EQ(app.GetDocTemplates()[0].get(), templ);
+    }
+    // Without an application the factory frees its own template (the leak check sees it).
+    auto* alone = new TestFactory(&log);
+    alone->HandTemplateToApplication();
+    alone->Release();
+}
+
 } // namespace
