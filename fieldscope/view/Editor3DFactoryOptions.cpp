@@ -1,5 +1,13 @@
-// The factory's command target opens the 3D UI options sheet here once the sheet is part of the library;
-// until then the command changes nothing.
+// The factory's command target opens the 3D UI options sheet: the stereo flag goes in from the view
+// defaults and comes back from the sheet when the user accepts it.
 #include "fieldscope/view/Editor3DFactory.h"
 
-void CEditor3DFactoryCmdTarget::On3DUIOptions() {}
+#include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/view/OptionsDlg.h"
+
+void CEditor3DFactoryCmdTarget::On3DUIOptions() {
+    CFieldscopeDefaults& defaults = CFieldscopeDefaults::GetDefaults();
+    COptionsDlg sheet(nullptr, 0);
+    sheet.SetStereoMode(defaults.GetStereoMode());
+    if (sheet.DoModal() == IDOK) defaults.SetStereoMode(sheet.GetStereoMode());
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/view/Editor3DDoc.h"
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/DocFixtures.h"
 #include "platform/talmek/I18n.h"
@@ -427,6 +428,44 @@ TEST_F(LightsDlgTest, SaveAsDefaultWritesTheLightsAndWithLightingOffWritesNothin
     EXPECT_EQ(store.objects.size(), objects);
     EXPECT_FALSE(defaults.GetNeedLights()) << "the flag changes in memory only";
     EXPECT_EQ(store.ReadIntSetting(0, path, L"UseLighting", -1), 1);
+}
+
+TEST_F(LightsDlgTest, EveryViewOfAnEditorDocumentTakesTheLighting) {
+    // Two windows of an editor's document over the same lights as the fixture's.
+    CEditor3DDoc editorDoc;
+    editorDoc.Initialize(&desktop);
+    float ambient[3] = {0.1f, 0.1f, 0.1f}, grey[3] = {0.6f, 0.6f, 0.6f}, fromEye[3] = {0, 0, -1};
+    editorDoc.SetNeedLights(true);
+    editorDoc.SetAmbientLight(ambient);
+    editorDoc.SetDistantLight(0, grey, fromEye);
+    FixtureDocView* views[2] = {};
+    for (FixtureDocView*& v : views) {
+        CFrameWnd* frame = OpenDocWindow(&editorDoc, 120, 120, RUNTIME_CLASS(FixtureDocView));
+        ASSERT_NE(frame, nullptr);
+        frames.push_back(frame);
+        v = dynamic_cast<FixtureDocView*>(frame->GetActiveView());
+        ASSERT_NE(v, nullptr);
+        const float eye[3] = {0, 0, 7}, target[3] = {0, 0, 0}, up[3] = {0, 1, 0};
+        v->SetLookAt(eye, target, up);
+        v->AddDrawObject(&sphere, false);
+        v->FitDrawings();
+        v->UpdateLightingModel(nullptr);
+    }
+    const uint32_t rim = At(PaintAndCapture(views[1]), 60, 60 + 52);
+    auto* dlg = dynamic_cast<CLightsDlg*>(ViewDialogHolder::Instance().ShowLightingDialog(views[0]));
+    ASSERT_NE(dlg, nullptr);
+    win32::GetResponder().AnswerDialog(IDOK, {}, COLORREF(RGB(180, 180, 180)), "191919");
+    Press(IDC_LIGHTS_AMBIENT);
+    EXPECT_GT(Brightness(At(PaintAndCapture(views[1]), 60, 60 + 52)), Brightness(rim) + 100)
+        << "the other window of the document follows";
+    ViewDialogHolder::Instance().DestroyAll();
+    for (FixtureDocView* v : views)
+        v->RemoveDrawObject(&sphere, false);
+    // The document's windows go before the document; the fixture's own window stays for its tear-down.
+    while (frames.size() > 1) {
+        if (IsWindow(frames.back()->m_hWnd)) frames.back()->DestroyWindow();
+        frames.pop_back();
+    }
 }
 
 TEST_F(LightsDlgTest, AViewWithoutLightingLoadsSwitchedOffAndANullViewIsReported) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fieldscope/render/FieldscopeDefaults.h"
+#include "fieldscope/view/Editor3DFactory.h"
 #include "fieldscope/view/testing/DocFixtures.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
@@ -267,6 +268,31 @@ TEST_F(OptionsTest, AnUnknownRotationModeChecksNoRadioAndOKLeavesIt) {
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(int(Defaults().GetRotationMode()), 7);
+}
+
+TEST_F(OptionsTest, TheFactorysCommandHandsTheStereoFlagInAndTakesItBackOnOK) {
+    win32::SetStereoAvailable(true);
+    Defaults().SetStereoMode(true);
+    CEditor3DFactoryCmdTarget target;
+    auto run = [&](int button) {
+        win32::GetResponder().DriveModal(
+            [button] {
+                HWND sheet = ::GetActiveWindow();
+                HWND page = nullptr;
+                for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                    if (GetDlgItem(c, IDC_OPTIONS_STEREO)) page = c;
+                ASSERT_NE(page, nullptr);
+                EXPECT_EQ(IsDlgButtonChecked(page, IDC_OPTIONS_STEREO), BST_CHECKED);
+                Press(page, IDC_OPTIONS_STEREO);
+                Press(sheet, button);
+            },
+            "3D UI Options");
+        EXPECT_TRUE(target.OnCmdMsg(41059, CN_COMMAND, nullptr, nullptr));
+    };
+    run(IDCANCEL);
+    EXPECT_TRUE(Defaults().GetStereoMode()) << "Cancel keeps the flag";
+    run(IDOK);
+    EXPECT_FALSE(Defaults().GetStereoMode());
 }
 
 TEST_F(OptionsTest, TheDocumentViewsOptionsCommandRunsTheSheet) {

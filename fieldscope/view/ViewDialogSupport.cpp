@@ -5,17 +5,13 @@
 #include "fieldscope/render/VKIRenderContext.h"
 
 #include "fieldscope/view/Basic3DDoc.h"
+#include "fieldscope/view/Editor3DDoc.h"
 #include "fieldscope/view/Fieldscope.h"
 
 namespace {
 
-// The editor document class is found by name: the editor is an optional part of the library.
 Basic3DDoc* EditorDocumentOf(CFieldscope* view) {
-    if (!view) return nullptr;
-    auto* doc = dynamic_cast<Basic3DDoc*>(view->GetDocument());
-    const CRuntimeClass* editorClass = CRuntimeClass::FromName("CEditor3DDoc");
-    if (!doc || !editorClass || !doc->IsKindOf(editorClass)) return nullptr;
-    return doc;
+    return view ? dynamic_cast<CEditor3DDoc*>(view->GetDocument()) : nullptr;
 }
 
 } // namespace
