@@ -1,6 +1,7 @@
 // The visibility dialog over real document-based views: opened by the view's command, driven by clicks on
 // its grids' boxes, its buttons and its tabs and by typed patterns, checked in the views' pixels, followed
-// from view to view, and dragged larger by its frame.
+// from view to view (the windows of an editor too, whose design names the categories), and dragged larger by
+// its frame.
 #include "fieldscope/view/VisibilityDlg.h"
 
 #include <gmock/gmock.h>
@@ -11,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "fieldscope/view/Editor3DView.h"
 #include "fieldscope/view/ViewDialogHolder.h"
+#include "fieldscope/view/ViewMenus.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/EditorHost.h"
 #include "fieldscope/view/testing/FixtureColorKey.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/talmek/I18n.h"
 #include "platform/win32/Capture.h"
 #include "platform/win32/Input.h"
@@ -96,6 +101,47 @@ std::string Text(const CRect& r) {
            std::to_string(r.bottom);
 }
 
+void Settle() {
+    win32::ProcessMessages();
+    // The next click is never the second of a double click.
+    win32::Advance(1000);
+}
+void ClickIn(HWND hwnd, CPoint p) {
+    win32::Click(hwnd, win32::MouseButton::Left, p.x, p.y);
+    Settle();
+}
+// Clicks the box of the row of that name.
+void ClickBox(CVantrelSortableGridCtrl& grid, const wchar_t* name) {
+    int row = -1;
+    for (int r = 0; r < grid.GetNumRows(); ++r)
+        if (grid.GetCellText(r, kVisibilityNameColumn) == AString(name)) row = r;
+    ASSERT_GE(row, 0) << "no row";
+    grid.ScrollToRow(row);
+    ClickIn(grid.m_hWnd, grid.GetCellRect(row, kVisibilityCheckColumn).CenterPoint());
+}
+void Press(CWnd& page, int id) {
+    RECT r;
+    ::GetClientRect(::GetDlgItem(page.m_hWnd, id), &r);
+    ClickIn(::GetDlgItem(page.m_hWnd, id), CPoint(r.right / 2, r.bottom / 2));
+}
+void TypePattern(CWnd& page, const std::string& text) {
+    HWND edit = ::GetDlgItem(page.m_hWnd, IDC_VISIBILITY_PATTERN);
+    ClickIn(edit, CPoint(3, 3));
+    ::SendMessage(edit, EM_SETSEL, 0, -1);
+    ::SendMessage(edit, WM_CLEAR, 0, 0);
+    win32::TypeText(text);
+    win32::ProcessMessages();
+}
+void ClickTab(CPropertySheet& sheet, int index) {
+    CRect r;
+    sheet.GetTabControl()->GetItemRect(index, &r);
+    ClickIn(sheet.GetTabControl()->m_hWnd, r.CenterPoint());
+}
+
+CDrawingVisibilityTab& DrawingTab(CVisibilityDlg& dialog, std::size_t i = 0) {
+    return *dialog.GetSheet()->GetDrawingTabs().at(i);
+}
+
 const uint32_t kWhite = Rgb(255, 255, 255), kRed = Rgb(255, 0, 0), kGreen = Rgb(0, 255, 0);
 
 class VisibilityDlgTest : public DocTest {
@@ -158,45 +204,6 @@ protected:
         return win32::CaptureWindow(dialog.m_hWnd);
     }
     static uint32_t Middle(CView* view) { return At(PaintAndCapture(view), 100, 80); }
-    static void Settle() {
-        win32::ProcessMessages();
-        // The next click is never the second of a double click.
-        win32::Advance(1000);
-    }
-    static void ClickIn(HWND hwnd, CPoint p) {
-        win32::Click(hwnd, win32::MouseButton::Left, p.x, p.y);
-        Settle();
-    }
-    // Clicks the box of the row of that name.
-    static void ClickBox(CVantrelSortableGridCtrl& grid, const wchar_t* name) {
-        int row = -1;
-        for (int r = 0; r < grid.GetNumRows(); ++r)
-            if (grid.GetCellText(r, kVisibilityNameColumn) == AString(name)) row = r;
-        ASSERT_GE(row, 0) << "no row";
-        grid.ScrollToRow(row);
-        ClickIn(grid.m_hWnd, grid.GetCellRect(row, kVisibilityCheckColumn).CenterPoint());
-    }
-    static void Press(CWnd& page, int id) {
-        RECT r;
-        ::GetClientRect(::GetDlgItem(page.m_hWnd, id), &r);
-        ClickIn(::GetDlgItem(page.m_hWnd, id), CPoint(r.right / 2, r.bottom / 2));
-    }
-    static void TypePattern(CWnd& page, const std::string& text) {
-        HWND edit = ::GetDlgItem(page.m_hWnd, IDC_VISIBILITY_PATTERN);
-        ClickIn(edit, CPoint(3, 3));
-        ::SendMessage(edit, EM_SETSEL, 0, -1);
-        ::SendMessage(edit, WM_CLEAR, 0, 0);
-        win32::TypeText(text);
-        win32::ProcessMessages();
-    }
-    static void ClickTab(CPropertySheet& sheet, int index) {
-        CRect r;
-        sheet.GetTabControl()->GetItemRect(index, &r);
-        ClickIn(sheet.GetTabControl()->m_hWnd, r.CenterPoint());
-    }
-    static CDrawingVisibilityTab& DrawingTab(CVisibilityDlg& dialog, std::size_t i = 0) {
-        return *dialog.GetSheet()->GetDrawingTabs().at(i);
-    }
 
     NamedFixture* red = nullptr;
     NamedFixture* green = nullptr;
@@ -553,6 +560,130 @@ TEST_F(VisibilityDlgTest, ARowWithoutItsDrawingIsReported) {
     ASSERT_EQ(asserts.Reports().size(), 1u);
     EXPECT_EQ(asserts.Reports()[0].expression, "drawing");
     EXPECT_TRUE(view->GetVisibleDrawings().empty());
+}
+
+// ---- The windows of an editor
+// ------------------------------------------------------------------------------
+
+// An editor of a design whose category service names further categories, with windows of design instances
+// in an MDI main frame.
+class VisibilityEditorTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        InstallFieldscopeViewMenus();
+        InstallEditor3DResources();
+        CVisibilityDlg::Plug();
+        app = std::make_unique<CWinApp>("Field test");
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 360, 300)));
+        app->m_pMainWnd = main;
+        factory = new TestFactory(&log);
+        factory->AddRef();
+        ASSERT_TRUE(factory->InitializeFactory(&host));
+        design.categories = &categories;
+        categories.names = {AString(L"Loads"), AString(L"Results")};
+        editor = dynamic_cast<TestEditor*>(factory->CreateEditor(&design));
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override {
+        ViewDialogHolder::Instance().DestroyAll();
+        delete editor;
+        editor = nullptr;
+        if (factory) factory->Release();
+        if (main && IsWindow(main->m_hWnd)) main->DestroyWindow();
+        app.reset();
+        Units::ResetUnits();
+        ViewTest::TearDown();
+    }
+    NamedFixture* Add(const char* name, const wchar_t* category) {
+        owned.push_back(std::make_unique<CategoryFixture>(name, category));
+        NamedFixture* d = owned.back().get();
+        EXPECT_TRUE(editor->AddDrawing(d, nullptr, true, k_AllViews));
+        return d;
+    }
+    CEditor3DView* Active() const { return editor->GetDocument()->GetActiveEditor3DView(); }
+    CVisibilityDlg* ShowFor(CEditor3DView* view) {
+        view->SendMessage(WM_COMMAND, 41054, 0);
+        auto* dialog =
+            dynamic_cast<CVisibilityDlg*>(ViewDialogHolder::Instance().Dialog(ViewDialogHolder::Visibility));
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return nullptr;
+        dialog->SetWindowPos(nullptr, 400, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        win32::ProcessMessages();
+        return dialog;
+    }
+
+    CallLog log;
+    TestDesktop host{&log};
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd* main = nullptr;
+    TestFactory* factory = nullptr;
+    TestEditor* editor = nullptr;
+    TestProject project{AString(L"Bridge")};
+    TestDesign design{AString(L"Deck"), &project};
+    TestCategoryService categories{&log};
+    TestInstance a{"A", &design, &log}, b{"B", &design, &log};
+    std::vector<std::unique_ptr<NamedFixture>> owned;
+};
+
+TEST_F(VisibilityEditorTest, AnEditorsWindowGetsAPagePerCategoryOfItsDesignAndTicksReachTheDesign) {
+    editor->OpenWindow(&a);
+    CEditor3DView* view = Active();
+    ASSERT_NE(view, nullptr);
+    NamedFixture* mesh = Add("mesh", L"");
+    NamedFixture* load = Add("load", L"Loads");
+    Add("result", L"Results");
+    Add("stray", L"Other");
+    FixtureColorKey stress(AString(L"Stress"));
+    stress.drawings = {mesh};
+    EXPECT_TRUE(editor->AddColorKey(&stress, k_AllViews));
+
+    CVisibilityDlg* dialog = ShowFor(view);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetView(), view);
+    EXPECT_EQ(win32::GetWindowText(dialog->m_hWnd),
+              i18n::CStr(view->GetVisibilityDialogWindowTitle(AString(L"Active View Visibility"))).str());
+    CVisibilityDlgPropSheet& sheet = *dialog->GetSheet();
+    const std::string type = i18n::CStr(editor->GetEditorTypeName()).str();
+    EXPECT_THAT(Titles(sheet), ElementsAre(type, "Color Keys", "Loads", "Results"));
+    EXPECT_THAT(Rows(DrawingTab(*dialog, 0).Grid()), ElementsAre(L"mesh +"));
+    EXPECT_THAT(Rows(DrawingTab(*dialog, 1).Grid()), ElementsAre(L"load +"));
+    EXPECT_THAT(Rows(DrawingTab(*dialog, 2).Grid()), ElementsAre(L"result +"));
+    EXPECT_THAT(Rows(sheet.GetColorKeyTab()->Grid()), ElementsAre(L"Stress +"));
+
+    // A tick cleared on the "Loads" page hides the drawing in the window and tells the design.
+    log.clear();
+    ClickTab(sheet, 2);
+    ASSERT_EQ(sheet.GetActivePage(), &DrawingTab(*dialog, 1));
+    ClickBox(DrawingTab(*dialog, 1).Grid(), L"load");
+    EXPECT_FALSE(view->IsDisplayed(load));
+    EXPECT_THAT(log, testing::Contains("hidden load"));
+    EXPECT_THAT(Rows(DrawingTab(*dialog, 1).Grid()), ElementsAre(L"load -"));
+}
+
+TEST_F(VisibilityEditorTest, AnotherWindowOfTheDesignRefillsThePagesAndNewCategoriesRebuildThem) {
+    editor->OpenWindow(&a);
+    CEditor3DView* first = Active();
+    NamedFixture* load = Add("load", L"Loads");
+    editor->OpenWindow(&b);
+    CEditor3DView* second = Active();
+    ASSERT_TRUE(first && second && first != second);
+    second->HideDrawing(load);
+    CVisibilityDlg* dialog = ShowFor(first);
+    ASSERT_NE(dialog, nullptr);
+    CDrawingVisibilityTab* loads = &DrawingTab(*dialog, 1);
+    EXPECT_THAT(Rows(loads->Grid()), ElementsAre(L"load +"));
+
+    dialog->SetView(second);
+    EXPECT_EQ(&DrawingTab(*dialog, 1), loads) << "the same categories keep the pages";
+    EXPECT_THAT(Rows(loads->Grid()), ElementsAre(L"load -"));
+
+    categories.names = {AString(L"Results"), AString(L"Loads")};
+    dialog->SetView(first);
+    EXPECT_THAT(Titles(*dialog->GetSheet()),
+                ElementsAre(i18n::CStr(editor->GetEditorTypeName()).str(), "Color Keys", "Results", "Loads"));
+    EXPECT_THAT(Rows(DrawingTab(*dialog, 2).Grid()), ElementsAre(L"load +"));
 }
 
 } // namespace
