@@ -1,6 +1,7 @@
 #include "fieldscope/dll/FieldscopeDll.h"
 
 #include "fieldscope/render/FieldscopeStrings.h"
+#include "fieldscope/view/LightsDlg.h"
 #include "fieldscope/view/OrientationsDlg.h"
 #include "fieldscope/view/ProjectionTypeDlg.h"
 #include "fieldscope/view/VisibilityDlg.h"
@@ -71,6 +72,7 @@ void InstallFieldscopeParts() {
     OrientationsDlg::Plug();
     ProjectionTypeDlg::Plug();
     CVisibilityDlg::Plug();
+    CLightsDlg::Plug();
 }
 
 extern "C" void InitFieldscopeDll() {
