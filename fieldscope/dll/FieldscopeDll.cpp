@@ -1,6 +1,7 @@
 #include "fieldscope/dll/FieldscopeDll.h"
 
 #include "fieldscope/render/FieldscopeStrings.h"
+#include "fieldscope/view/Editor3DFactory.h"
 #include "fieldscope/view/LightsDlg.h"
 #include "fieldscope/view/OrientationsDlg.h"
 #include "fieldscope/view/ProjectionTypeDlg.h"
@@ -68,6 +69,7 @@ int FieldscopeDllMain(HINSTANCE hInstance, DWORD dwReason, void*) {
 
 void InstallFieldscopeParts() {
     InstallFieldscopeStrings();
+    InstallEditor3DResources();
     // Each modeless view dialog joins the view's dialog holder here.
     OrientationsDlg::Plug();
     ProjectionTypeDlg::Plug();

@@ -32,6 +32,6 @@ void VkiErrorReporter(const char* function, int32_t errorFlag, const char* messa
 // The line goes to the debug log as it stands: percent signs in it are text, never a format.
 void WriteVkiErrorLine(const AString& line);
 
-// The library's own start-up beyond the class library: its strings and the modeless view dialogs that plug
-// into the view's dialog holder. Calling it again changes nothing.
+// The library's own start-up beyond the class library: its strings, the editor's menus and accelerators,
+// and the modeless view dialogs that plug into the view's dialog holder. Calling it again changes nothing.
 void InstallFieldscopeParts();

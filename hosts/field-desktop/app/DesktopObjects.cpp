@@ -5,6 +5,9 @@
 
 #include "fieldscope/render/Draw3DDevice.h"
 #include "fieldscope/render/VKIRenderContext.h"
+#include "fieldscope/view/ChildFrame3D.h"
+#include "fieldscope/view/Editor3DDoc.h"
+#include "platform/talmek/Commands.h"
 #include "platform/vki/ColorMap.h"
 #include "platform/vki/DrawFun.h"
 #include "platform/vki/Levels.h"
@@ -179,48 +182,35 @@ bool DesktopDesign::AddMesh(std::string name, PlyMesh mesh, const std::string& f
     return true;
 }
 
-// ---- DesktopDoc and DesktopView ----
+// ---- The editor road ----
 
-IMPLEMENT_DYNCREATE(DesktopDoc, Basic3DDoc)
-
-bool DesktopDoc::IsAnythingSelected() const {
-    if (!m_design) return false;
-    for (const auto& d : m_design->Drawings())
-        if (d->IsSelected()) return true;
-    return false;
+void MeshDesign::ExecuteCommand(VantrelCommand* command) {
+    delete command;
 }
 
-void DesktopDoc::GetAllDrawings(std::vector<INamedDrawing3D*>& drawings) const {
-    drawings.clear();
-    if (!m_design) return;
-    for (const auto& d : m_design->Drawings())
-        drawings.push_back(d.get());
-}
-
-void DesktopDoc::DeselectAll() {
-    if (!m_design) return;
-    for (const auto& d : m_design->Drawings())
+void DesktopEditor::DeselectAll() {
+    std::vector<INamedDrawing3D*> all;
+    GetAllDrawings(all);
+    for (INamedDrawing3D* d : all)
         d->Deselect();
 }
 
-IMPLEMENT_DYNCREATE(DesktopView, BasicDocBased3DView)
-
-void DesktopView::GetAllDrawings(std::vector<INamedDrawing3D*>& drawings) const {
-    drawings.clear();
-    if (auto* doc = dynamic_cast<DesktopDoc*>(GetDocument())) doc->GetAllDrawings(drawings);
+DesktopView* DesktopEditor::ViewOf(IDesignInstance* instance) const {
+    for (CEditor3DView* view : EditorViews())
+        if (view->GetDesignInstance() == instance)
+            if (auto* ours = dynamic_cast<DesktopView*>(view)) return ours;
+    return nullptr;
 }
 
-void DesktopView::GetAllColorKeys(std::list<IColorKey*>& keys) const {
-    keys.clear();
-    if (auto* doc = dynamic_cast<DesktopDoc*>(GetDocument()))
-        if (doc->Design())
-            for (const auto& k : doc->Design()->Keys())
-                keys.push_back(k.get());
-}
+IMPLEMENT_DYNCREATE(DesktopView, CEditor3DView)
 
 void DesktopView::GetCamera(float modelView[16], float projection[16]) {
     GetDrawFun()->GetFloat(VGL_MODELVIEWMATRIX, modelView);
     GetDrawFun()->GetFloat(VGL_PROJMATRIX, projection);
 }
+
+DesktopFactory::DesktopFactory()
+    : Editor3DFactory(1, 0, RUNTIME_CLASS(CEditor3DDoc), RUNTIME_CLASS(DesktopView),
+                      RUNTIME_CLASS(CChildFrame3D)) {}
 
 } // namespace desktop

@@ -1,5 +1,6 @@
 // The sample desktop's objects as Fieldscope sees them: a named drawing per mesh that fills its triangles
-// with the bands of the chosen field, a colour key per field, and the document and view that show them.
+// with the bands of the chosen field, a colour key per field, the project, design and instance, and the
+// host's editor, editor window and editor factory.
 #pragma once
 
 #include <list>
@@ -8,8 +9,9 @@
 #include <vector>
 
 #include "fieldscope/render/HostInterfaces.h"
-#include "fieldscope/view/Basic3DDoc.h"
-#include "fieldscope/view/BasicDocBased3DView.h"
+#include "fieldscope/view/Editor3D.h"
+#include "fieldscope/view/Editor3DFactory.h"
+#include "fieldscope/view/Editor3DView.h"
 #include "hosts/field-desktop/PlyMesh.h"
 
 namespace desktop {
@@ -102,28 +104,76 @@ private:
     std::vector<std::unique_ptr<MeshDrawing>> m_drawings;
 };
 
-class DesktopDoc : public Basic3DDoc {
-    DECLARE_DYNCREATE(DesktopDoc)
+// The host's side of the editor road: the project, the design of the mesh and its one instance.
+class DesktopProject : public IProject {
 public:
-    void SetDesign(DesktopDesign* design) { m_design = design; }
-    DesktopDesign* Design() const { return m_design; }
-
-    bool IsAnythingSelected() const override;
-    bool IsAnythingSelectedInAnyView() const override { return IsAnythingSelected(); }
-    void GetAllDrawings(std::vector<INamedDrawing3D*>& drawings) const override;
-    void DeselectAll() override;
+    explicit DesktopProject(std::string name) : m_name(std::move(name)) {}
+    AString GetName() const override { return AString(m_name); }
 
 private:
-    DesktopDesign* m_design = nullptr;
+    std::string m_name;
 };
 
-class DesktopView : public BasicDocBased3DView {
+class MeshDesign : public IDesign {
+public:
+    MeshDesign(std::string name, IProject* project) : m_name(std::move(name)), m_project(project) {}
+    AString GetName() const override { return AString(m_name); }
+    void* GetService(int) override { return nullptr; }
+    // The desktop keeps no command history: a command is taken over and dropped.
+    void ExecuteCommand(VantrelCommand* command) override;
+    IProject* GetProject() override { return m_project; }
+
+private:
+    std::string m_name;
+    IProject* m_project;
+};
+
+class MeshInstance : public IDesignInstance {
+public:
+    explicit MeshInstance(IDesign* design) : m_design(design) {}
+    IDesign* GetDesign() override { return m_design; }
+    IProject* GetProject() override { return m_design->GetProject(); }
+    IDesignEditorInstance* GetDesignEditorInstance() override { return nullptr; }
+    void OnEditorActivated(CEditor3D*) override {}
+    void OnEditorDeactivated(CEditor3D*) override {}
+    void AddContextMenuItems(CMenu*) override {}
+    void GetVariableValues(VariableValues&) override {}
+    void StartAnimation(CEditor3D*, IAnimationSetup*, const IFieldscopeContext*) override {}
+
+private:
+    IDesign* m_design;
+};
+
+// The desktop's 3D editor of a mesh design.
+class DesktopEditor : public CEditor3D {
+public:
+    DesktopEditor(IDesign* design, Editor3DFactory* factory) : CEditor3D(design, factory) {}
+    void* GetInterfaceOfKind(int) override { return nullptr; }
+    AString GetEditorName() override { return AString(L"Mesh"); }
+    int GetDocumentKind() const override { return 1; }
+    bool IsModified() const override { return false; }
+    int GetHelpContext() const override { return 0; }
+    void OnDesignChanged() override {}
+    void DeselectAll() override;
+    // The editor's window of the instance, null when none is open.
+    class DesktopView* ViewOf(IDesignInstance* instance) const;
+};
+
+// The desktop's editor windows: the library's editor view, with the camera readable for --camera.
+class DesktopView : public CEditor3DView {
     DECLARE_DYNCREATE(DesktopView)
 public:
-    void GetAllDrawings(std::vector<INamedDrawing3D*>& drawings) const override;
-    void GetAllColorKeys(std::list<IColorKey*>& keys) const override;
     // The kit's model-view and projection matrices (column by column) as the last paint left them.
     void GetCamera(float modelView[16], float projection[16]);
+};
+
+// The desktop's editor factory: its editors are DesktopEditors in split child frames of DesktopViews.
+class DesktopFactory : public Editor3DFactory {
+public:
+    DesktopFactory();
+    AString GetFactoryName() override { return AString(L"Field Desktop"); }
+    AString GetToolbarOwnerName() override { return AString(L"Field Desktop"); }
+    CEditor3D* CreateEditor3D(IDesign* design) override { return new DesktopEditor(design, this); }
 };
 
 } // namespace desktop

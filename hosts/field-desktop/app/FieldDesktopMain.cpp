@@ -9,7 +9,6 @@
 
 #include "fieldscope/dll/FieldscopeDll.h"
 #include "fieldscope/render/FieldscopeDefaults.h"
-#include "fieldscope/view/ChildFrame3D.h"
 #include "fieldscope/view/Orientation.h"
 #include "hosts/common/SafeWrite.h"
 #include "hosts/field-desktop/FieldDesktop.h"
@@ -116,25 +115,25 @@ bool ViewDirection(const std::string& name, float d[3]) {
 }
 
 constexpr const wchar_t* kProjectBlock = L"Field Desktop Project";
-constexpr const wchar_t* kLayoutBlock = L"Editor3d";
-constexpr const wchar_t* kViewEntry = L"View";
+// The window layout of the design's instance ("Editor3d" inside) sits under this name.
+constexpr const wchar_t* kInstanceEntry = L"Instance";
 
-bool WriteProject(const std::string& path, const desktop::DesktopDoc& doc, const desktop::DesktopView& view,
-                  std::string& error) {
+// The project: the factory's environment block, the editor's "Editor3D Doc Preferences" and the
+// instance's window layout, replaced in full or not at all.
+bool WriteProject(const std::string& path, const desktop::DesktopFactory& factory, const CEditor3D& editor,
+                  const IDesignInstance& instance, std::string& error) {
     io::CBlock root{AString(kProjectBlock)};
-    doc.Write(root);
-    io::CBlock layout{AString(kLayoutBlock)};
-    io::CBlock_func entry{AString(kViewEntry)};
-    view.WriteWindowPosition(entry);
-    layout << entry;
-    root << layout;
+    factory.WriteEnvironment(root);
+    editor.Write(root);
+    io::CBlock_func windows{AString(kInstanceEntry)};
+    editor.WriteWindowPositions(windows, &instance);
+    root << windows;
     const std::vector<uint8_t> bytes = root.ToBytes();
     return hostfiles::ReplaceFile(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
-bool ReadProject(const std::string& path, desktop::DesktopDoc& doc, desktop::DesktopView& view,
-                 std::string& error) {
+bool ReadProject(const std::string& path, io::CBlock& root, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": the project cannot be opened";
@@ -146,24 +145,31 @@ bool ReadProject(const std::string& path, desktop::DesktopDoc& doc, desktop::Des
         bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(f);
     try {
-        const io::CBlock root = io::CBlock::FromBytes(bytes);
-        if (root.GetName() != AString(kProjectBlock)) {
-            error = path + ": not a project of the sample desktop";
-            return false;
-        }
-        doc.Read(root);
-        io::CBlock layout{AString(kLayoutBlock)};
-        root >> layout;
-        if (root.GetStatus()) {
-            io::CBlock_func entry{AString(kViewEntry)};
-            layout >> entry;
-            if (layout.GetStatus()) view.ReadWindowPosition(entry);
-        }
+        root = io::CBlock::FromBytes(bytes);
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;
     }
+    if (root.GetName() != AString(kProjectBlock)) {
+        error = path + ": not a project of the sample desktop";
+        return false;
+    }
     return true;
+}
+
+// Reopens what the project holds: the factory's versions, the document's preferences and the instance's
+// windows. False when it holds no window of the instance.
+bool Reopen(const io::CBlock& root, desktop::DesktopFactory& factory, CEditor3D& editor,
+            IDesignInstance& instance) {
+    io::CBlock environment{factory.GetFactoryName()};
+    root >> environment;
+    if (root.GetStatus()) factory.ReadEnvironment(environment);
+    editor.Read(root);
+    io::CBlock_func windows{AString(kInstanceEntry)};
+    root >> windows;
+    if (!root.GetStatus()) return false;
+    editor.OpenWindow(windows, &instance);
+    return editor.IsWindowOpen(&instance);
 }
 
 // The camera of the last picture, for programs that check where things were drawn: "camera", the
@@ -258,7 +264,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         CFieldDesktop host(settings.string(), std::filesystem::current_path().string());
-        CFieldscopeDefaults::GetDefaults().Initialize(&host);
+        // The named orientations come from the settings: the factory's desktop is set before they are asked.
         SetFactoryDesktop(&host);
         float direction[3];
         if (!ViewDirection(o.view, direction)) {
@@ -279,69 +285,81 @@ int main(int argc, char** argv) {
         main->Create(nullptr, "Field Desktop", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                      CRect(0, 0, o.width + 200, o.height + 200));
         app.m_pMainWnd = main;
-        // The document is the program's to delete, after its windows.
-        auto* doc = new desktop::DesktopDoc;
-        doc->m_bAutoDelete = false;
-        doc->Initialize(&host);
-        doc->SetDesign(&design);
-        CCreateContext context;
-        context.m_pNewViewClass = &desktop::DesktopView::classDesktopView;
-        context.m_pCurrentDoc = doc;
-        auto* frame = dynamic_cast<CChildFrame3D*>(RUNTIME_CLASS(CChildFrame3D)->CreateObject());
-        desktop::DesktopView* view = nullptr;
-        if (frame && frame->LoadFrame(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main, &context)) {
-            frame->InitialUpdateFrame(doc, TRUE);
-            view = dynamic_cast<desktop::DesktopView*>(frame->GetActiveView());
+
+        // The editor road, as a desktop walks it: the factory, one editor for the design, the mesh's
+        // drawing and key handed to it, and a window of the design's instance.
+        auto* factory = new desktop::DesktopFactory;
+        factory->AddRef();
+        factory->InitializeFactory(&host);
+        desktop::DesktopProject project(
+            std::filesystem::path(o.project.empty() ? o.model : o.project).stem().string());
+        desktop::MeshDesign meshDesign(std::filesystem::path(o.model).stem().string(), &project);
+        desktop::MeshInstance instance(&meshDesign);
+        CEditor3D* editor = factory->CreateEditor3D(&meshDesign);
+        auto* ours = dynamic_cast<desktop::DesktopEditor*>(editor);
+        for (const auto& drawing : design.Drawings())
+            editor->AddDrawing(drawing.get(), &instance, false, k_NoView);
+        for (const auto& key : design.Keys())
+            editor->AddColorKey(key.get(), k_NoView);
+
+        io::CBlock saved;
+        const bool reopen = !o.project.empty() && std::filesystem::exists(o.project);
+        if (reopen && !ReadProject(o.project, saved, error)) {
+            std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+            code = 1;
         }
-        if (!view) {
+        if (code == 0 && !(reopen && Reopen(saved, *factory, *editor, instance))) {
+            editor->OpenWindow(&instance);
+            if (desktop::DesktopView* view = ours->ViewOf(&instance)) {
+                // The first window opens maximised; it is made the size that gives the view's client area
+                // the picture's size.
+                CFrameWnd* frame = view->GetParentFrame();
+                frame->ShowWindow(SW_RESTORE);
+                CRect client, outer;
+                view->GetClientRect(&client);
+                frame->GetWindowRect(&outer);
+                frame->MoveWindow(0, 0, outer.Width() + o.width - client.Width(),
+                                  outer.Height() + o.height - client.Height());
+                view->SetViewDirection(direction);
+                SendMessage(frame->m_hWnd, WM_COMMAND, 41005, 0);
+            }
+        }
+        desktop::Deliver();
+        desktop::DesktopView* view = ours->ViewOf(&instance);
+        if (code == 0 && !view) {
             std::fprintf(stderr, "field-desktop: the 3D window could not be made\n");
             code = 1;
-        } else {
-            // The frame is sized so that the view's client area is the picture's size.
-            CRect client, outer;
-            view->GetClientRect(&client);
-            frame->GetWindowRect(&outer);
-            frame->MoveWindow(0, 0, outer.Width() + o.width - client.Width(),
-                              outer.Height() + o.height - client.Height());
-            main->MDIActivate(frame);
-            doc->ShowAll(true);
-            for (const auto& key : design.Keys())
-                view->ShowColorKey(*key);
-            view->SetViewDirection(direction);
-            SendMessage(frame->m_hWnd, WM_COMMAND, 41005, 0);
-            desktop::Deliver();
-            if (!o.project.empty() && std::filesystem::exists(o.project) &&
-                !ReadProject(o.project, *doc, *view, error)) {
-                std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
-                code = 1;
-            }
+        }
+        if (code == 0) {
+            CFrameWnd* frame = view->GetParentFrame();
             desktop::ScriptPlayer player(view->m_hWnd, frame->m_hWnd,
                                          [&](const std::string& path, std::string& why) {
                                              if (!Capture(view, path, why)) return false;
                                              std::printf("%s\n", path.c_str());
                                              return true;
                                          });
-            if (code == 0 && !player.Play(steps, error)) {
+            if (!player.Play(steps, error)) {
                 std::fprintf(stderr, "field-desktop: %s: %s\n", o.script.c_str(), error.c_str());
                 code = 1;
             }
-            if (code == 0) {
-                if (Capture(view, o.out, error)) {
-                    std::printf("%s\n", o.out.c_str());
-                    if (o.camera) PrintCamera(*view);
-                } else {
-                    std::fprintf(stderr, "field-desktop: %s: %s\n", o.out.c_str(), error.c_str());
-                    code = 1;
-                }
-            }
-            if (code == 0 && !o.project.empty() && !WriteProject(o.project, *doc, *view, error)) {
-                std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+        }
+        if (code == 0) {
+            if (Capture(view, o.out, error)) {
+                std::printf("%s\n", o.out.c_str());
+                if (o.camera) PrintCamera(*view);
+            } else {
+                std::fprintf(stderr, "field-desktop: %s: %s\n", o.out.c_str(), error.c_str());
                 code = 1;
             }
         }
+        if (code == 0 && !o.project.empty() && !WriteProject(o.project, *factory, *editor, instance, error)) {
+            std::fprintf(stderr, "field-desktop: %s\n", error.c_str());
+            code = 1;
+        }
+        delete editor;
+        factory->Release();
         if (IsWindow(main->m_hWnd)) main->DestroyWindow();
         app.m_pMainWnd = nullptr;
-        delete doc;
         SetFactoryDesktop(nullptr);
     }
     std::error_code ec;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "hosts/field-desktop/app/DesktopObjects.h"
 #include "platform/vki/testing/PictureDecoders.h"
 #include "platform/win32/Picture.h"
+#include "platform/zorvik/Block.h"
 
 namespace {
 
@@ -218,6 +221,24 @@ TEST(FieldDesktopProgram, ASecondProcessReopeningTheProjectDrawsTheSamePicture) 
                                     " --project " + project + " --out " + first);
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_TRUE(fs::exists(project));
+    {
+        // The factory's environment, the document's preferences and the instance's layout of one window.
+        std::ifstream in(project, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        const io::CBlock root = io::CBlock::FromBytes(bytes);
+        io::CBlock environment{AString(L"Field Desktop")}, preferences{AString(L"Editor3D Doc Preferences")};
+        root >> environment;
+        EXPECT_TRUE(root.GetStatus());
+        root >> preferences;
+        EXPECT_TRUE(root.GetStatus());
+        io::CBlock_func instance{AString(L"Instance")}, layout{AString(L"Editor3d")};
+        root >> instance;
+        ASSERT_TRUE(root.GetStatus());
+        instance >> layout;
+        ASSERT_TRUE(instance.GetStatus());
+        EXPECT_EQ(layout.Items().size(), 1u);
+    }
     const ProgramRun b = RunDesktop(Sample("plate.ply") + " --project " + project + " --out " + second);
     ASSERT_EQ(b.code, 0) << b.err;
     const Picture one = ReadPng(first), two = ReadPng(second);
@@ -251,7 +272,14 @@ TEST(FieldDesktopProgram, BadInputIsRefusedWithItsMessage) {
         std::fputs("# fine\nwait 10\nspin 3\n", f);
         std::fclose(f);
     }
+    const std::string badProject = Temp("field-desktop-bad.project");
+    {
+        std::FILE* f = std::fopen(badProject.c_str(), "w");
+        std::fputs("ZBLK but not really", f);
+        std::fclose(f);
+    }
     const BadRun cases[] = {
+        {Sample("plate.ply") + " --project " + badProject, 1, "field-desktop-bad.project: "},
         {"", 2, "usage: field-desktop"},
         {Sample("plate.ply") + " --size 10x10", 2, "--size wants WIDTHxHEIGHT"},
         {Sample("plate.ply") + " --frobnicate", 2, "unknown option --frobnicate"},
