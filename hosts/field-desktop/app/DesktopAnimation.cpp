@@ -48,7 +48,7 @@ private:
     float m_min = 0, m_max = 0;
 };
 
-class DesktopProject : public IProject {
+class AnimationProject : public IProject {
 public:
     AString GetName() const override { return AString(L"Sample project"); }
 };
@@ -120,9 +120,9 @@ private:
     DesktopPlayPanel* m_panel;
 };
 
-class DesktopEditor : public CEditor3D {
+class AnimationEditor : public CEditor3D {
 public:
-    DesktopEditor(IDesign* design, Editor3DFactory* factory) : CEditor3D(design, factory) {}
+    AnimationEditor(IDesign* design, Editor3DFactory* factory) : CEditor3D(design, factory) {}
     void* GetInterfaceOfKind(int kind) override { return kind == 3 ? static_cast<IEditor*>(this) : nullptr; }
     AString GetEditorName() override { return AString(L"Field Editor"); }
     int GetDocumentKind() const override { return 3; }
@@ -138,7 +138,7 @@ public:
     DesktopEditorFactory() : Editor3DFactory(1, 0, RUNTIME_CLASS(CEditor3DDoc), nullptr, nullptr) {}
     AString GetFactoryName() override { return AString(L"FieldDesktop"); }
     AString GetToolbarOwnerName() override { return AString(L"Field"); }
-    CEditor3D* CreateEditor3D(IDesign* design) override { return new DesktopEditor(design, this); }
+    CEditor3D* CreateEditor3D(IDesign* design) override { return new AnimationEditor(design, this); }
 };
 
 } // namespace
@@ -194,12 +194,12 @@ struct DesktopAnimationRoad::Parts {
     FieldKey key;
     AnimatedMeshDrawing drawing;
     DesktopFrameGenerator generator;
-    DesktopProject project;
+    AnimationProject project;
     DesktopEditorDesign design;
     DesktopPlayPanel panel;
     DesktopInstance instance;
     DesktopEditorFactory* factory = nullptr;
-    DesktopEditor* editor = nullptr;
+    AnimationEditor* editor = nullptr;
 };
 
 DesktopAnimationRoad::DesktopAnimationRoad(IDesktop* desktop, const PlyMesh& mesh, int field, bool lit,
@@ -209,7 +209,7 @@ DesktopAnimationRoad::DesktopAnimationRoad(IDesktop* desktop, const PlyMesh& mes
     m_parts->factory = new DesktopEditorFactory;
     m_parts->factory->AddRef();
     m_parts->factory->InitializeFactory(desktop);
-    m_parts->editor = dynamic_cast<DesktopEditor*>(m_parts->factory->CreateEditor(&m_parts->design));
+    m_parts->editor = dynamic_cast<AnimationEditor*>(m_parts->factory->CreateEditor(&m_parts->design));
 }
 
 DesktopAnimationRoad::~DesktopAnimationRoad() {
@@ -219,7 +219,7 @@ DesktopAnimationRoad::~DesktopAnimationRoad() {
 
 bool DesktopAnimationRoad::Run(int width, int height, const float direction[3], const std::string& gif,
                                std::string& error) {
-    DesktopEditor* editor = m_parts->editor;
+    AnimationEditor* editor = m_parts->editor;
     if (!editor) {
         error = "the editor could not be made";
         return false;

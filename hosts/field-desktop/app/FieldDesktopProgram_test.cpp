@@ -249,6 +249,29 @@ TEST(FieldDesktopProgram, ASecondProcessReopeningTheProjectDrawsTheSamePicture) 
     EXPECT_FALSE(ReadPng(fresh) == one);
 }
 
+TEST(FieldDesktopProgram, AChoiceInTheContextMenuReachesTheView) {
+    // In pan mode the context menu's rotate item makes the next drag turn the mesh, as the command does.
+    const std::string byCommand = Temp("field-menu-command.png"), panned = Temp("field-menu-panned.png"),
+                      byMenu = Temp("field-menu-chosen.png");
+    const std::string rotate = Temp("field-menu-rotate.script"), pan = Temp("field-menu-pan.script"),
+                      menu = Temp("field-menu-menu.script");
+    for (const auto& [path, text] :
+         {std::pair{rotate, "command 41001\ndrag 320 240 380 270\n"},
+          std::pair{pan, "command 41002\ndrag 320 240 380 270\n"},
+          std::pair{menu, "command 41002\nmenu 320 240 41001\ndrag 320 240 380 270\n"}}) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(RunDesktop(Sample("plate.ply") + " --script " + rotate + " --out " + byCommand).code, 0);
+    ASSERT_EQ(RunDesktop(Sample("plate.ply") + " --script " + pan + " --out " + panned).code, 0);
+    // The script fails when the view never opens the menu the answer is for.
+    const ProgramRun run = RunDesktop(Sample("plate.ply") + " --script " + menu + " --out " + byMenu);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_FALSE(ReadPng(panned) == ReadPng(byCommand));
+    EXPECT_TRUE(ReadPng(byMenu) == ReadPng(byCommand)) << "rotate chosen from the context menu";
+}
+
 struct BadRun {
     std::string arguments;
     int code;
