@@ -69,30 +69,15 @@ public:
     bool enabled = true;
 };
 
-class AnimationTest : public ViewTest {
+class AnimationTest : public ViewTest, protected EditorWorkbench {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        InstallFieldscopeViewMenus();
-        InstallEditor3DResources();
         host.WriteIntSetting(0, CFieldscopeDefaults::GetDefaultRegistryPath(), L"PlainBakColor", 0x404040);
-        app = std::make_unique<CWinApp>("Field test");
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 360, 300)));
-        app->m_pMainWnd = main;
-        factory = new TestFactory(&log);
-        factory->AddRef();
-        ASSERT_TRUE(factory->InitializeFactory(&host));
-        editor = dynamic_cast<TestEditor*>(factory->CreateEditor(&design));
-        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(StartEditor(&design), "");
     }
     void TearDown() override {
-        delete editor;
-        editor = nullptr;
-        if (factory) factory->Release();
-        if (main && IsWindow(main->m_hWnd)) main->DestroyWindow();
-        app.reset();
-        Units::ResetUnits();
+        StopEditor();
         ViewTest::TearDown();
     }
 
@@ -127,12 +112,6 @@ protected:
     static uint32_t Centre(const Picture& p) { return p.Pixel(p.Width / 2, p.Height / 2) & 0xFFFFFF; }
     long Handle(CEditor3DView* view) const { return reinterpret_cast<long>(view); }
 
-    CallLog log;
-    TestDesktop host{&log};
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd* main = nullptr;
-    TestFactory* factory = nullptr;
-    TestEditor* editor = nullptr;
     TestProject project{AString(L"Bridge")};
     AnimDesign design{AString(L"Deck"), &project};
     AnimInstance a{"A", &design, &log}, b{"B", &design, &log};

@@ -36,33 +36,18 @@ int CountNear(const Picture& picture, uint32_t rgb) {
 
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
-class EditorTest : public ViewTest {
+class EditorTest : public ViewTest, protected EditorWorkbench {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        InstallFieldscopeViewMenus();
-        InstallEditor3DResources();
         // A grey background from the settings store shows that the factory read the defaults.
         host.WriteIntSetting(0, CFieldscopeDefaults::GetDefaultRegistryPath(), L"PlainBakColor", 0x404040);
-        app = std::make_unique<CWinApp>("Field test");
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 360, 300)));
-        app->m_pMainWnd = main;
-        factory = new TestFactory(&log);
-        factory->AddRef();
-        ASSERT_TRUE(factory->InitializeFactory(&host));
         design.categories = &categories;
-        editor = dynamic_cast<TestEditor*>(factory->CreateEditor(&design));
-        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(StartEditor(&design), "");
         log.clear();
     }
     void TearDown() override {
-        delete editor;
-        editor = nullptr;
-        if (factory) factory->Release();
-        if (main && IsWindow(main->m_hWnd)) main->DestroyWindow();
-        app.reset();
-        Units::ResetUnits();
+        StopEditor();
         ViewTest::TearDown();
     }
 
@@ -112,12 +97,6 @@ protected:
         return shown;
     }
 
-    CallLog log;
-    TestDesktop host{&log};
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd* main = nullptr;
-    TestFactory* factory = nullptr;
-    TestEditor* editor = nullptr;
     TestProject project{AString(L"Bridge")};
     TestDesign design{AString(L"Deck"), &project};
     TestCategoryService categories{&log};

@@ -567,33 +567,18 @@ TEST_F(VisibilityDlgTest, ARowWithoutItsDrawingIsReported) {
 
 // An editor of a design whose category service names further categories, with windows of design instances
 // in an MDI main frame.
-class VisibilityEditorTest : public ViewTest {
+class VisibilityEditorTest : public ViewTest, protected EditorWorkbench {
 protected:
     void SetUp() override {
         ViewTest::SetUp();
-        InstallFieldscopeViewMenus();
-        InstallEditor3DResources();
         CVisibilityDlg::Plug();
-        app = std::make_unique<CWinApp>("Field test");
-        main = new CMDIFrameWnd;
-        ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 360, 300)));
-        app->m_pMainWnd = main;
-        factory = new TestFactory(&log);
-        factory->AddRef();
-        ASSERT_TRUE(factory->InitializeFactory(&host));
         design.categories = &categories;
         categories.names = {AString(L"Loads"), AString(L"Results")};
-        editor = dynamic_cast<TestEditor*>(factory->CreateEditor(&design));
-        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(StartEditor(&design), "");
     }
     void TearDown() override {
         ViewDialogHolder::Instance().DestroyAll();
-        delete editor;
-        editor = nullptr;
-        if (factory) factory->Release();
-        if (main && IsWindow(main->m_hWnd)) main->DestroyWindow();
-        app.reset();
-        Units::ResetUnits();
+        StopEditor();
         ViewTest::TearDown();
     }
     NamedFixture* Add(const char* name, const wchar_t* category) {
@@ -614,12 +599,6 @@ protected:
         return dialog;
     }
 
-    CallLog log;
-    TestDesktop host{&log};
-    std::unique_ptr<CWinApp> app;
-    CMDIFrameWnd* main = nullptr;
-    TestFactory* factory = nullptr;
-    TestEditor* editor = nullptr;
     TestProject project{AString(L"Bridge")};
     TestDesign design{AString(L"Deck"), &project};
     TestCategoryService categories{&log};

@@ -11,7 +11,10 @@
 #include "fieldscope/view/Editor3D.h"
 #include "fieldscope/view/Editor3DDoc.h"
 #include "fieldscope/view/Editor3DFactory.h"
+#include "fieldscope/view/ViewMenus.h"
 #include "fieldscope/view/testing/FakeDesktop.h"
+#include "platform/mfc/Frame.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/talmek/ToolbarService.h"
 #include "platform/zorvik/Units.h"
 
@@ -178,6 +181,44 @@ public:
 
 private:
     CallLog* m_log;
+};
+
+// What a test of an editor's windows starts from: the view menus and editor resources installed, an MDI main
+// window, the test factory set up on the host and an editor of one design.
+struct EditorWorkbench {
+    // Empty when every step worked, else the step that failed.
+    std::string StartEditor(IDesign* design) {
+        InstallFieldscopeViewMenus();
+        InstallEditor3DResources();
+        app = std::make_unique<CWinApp>("Field test");
+        main = new CMDIFrameWnd;
+        if (!main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 360, 300)))
+            return "the main window was not made";
+        app->m_pMainWnd = main;
+        factory = new TestFactory(&log);
+        factory->AddRef();
+        if (!factory->InitializeFactory(&host)) return "the factory did not start";
+        editor = dynamic_cast<TestEditor*>(factory->CreateEditor(design));
+        if (!editor) return "no test editor was made";
+        return {};
+    }
+    void StopEditor() {
+        delete editor;
+        editor = nullptr;
+        if (factory) factory->Release();
+        factory = nullptr;
+        if (main && IsWindow(main->m_hWnd)) main->DestroyWindow();
+        main = nullptr;
+        app.reset();
+        Units::ResetUnits();
+    }
+
+    CallLog log;
+    TestDesktop host{&log};
+    std::unique_ptr<CWinApp> app;
+    CMDIFrameWnd* main = nullptr;
+    TestFactory* factory = nullptr;
+    TestEditor* editor = nullptr;
 };
 
 } // namespace testing_view
