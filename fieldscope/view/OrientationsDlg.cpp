@@ -10,6 +10,7 @@
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "platform/mfc/Afx.h"
 #include "platform/talmek/I18n.h"
+#include "platform/win32/Dialog.h"
 #include "platform/win32/Responder.h"
 
 namespace {
@@ -26,7 +27,6 @@ CString Text(int id) {
 }
 
 DLGTEMPLATE MakeTemplate() {
-    using Item = win32::DialogItemTemplate;
     DLGTEMPLATE t;
     t.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     t.cx = 251;
@@ -39,18 +39,7 @@ DLGTEMPLATE MakeTemplate() {
     const DWORD edit = visible | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
     const DWORD label = visible | SS_LEFT;
     auto add = [&](const char* cls, const char* text, int id, short x, short y, short cx, short cy,
-                   DWORD style) {
-        Item item;
-        item.ClassName = cls;
-        item.Text = text;
-        item.Id = static_cast<WORD>(id);
-        item.x = x;
-        item.y = y;
-        item.cx = cx;
-        item.cy = cy;
-        item.Style = style;
-        t.Items.push_back(item);
-    };
+                   DWORD style) { t.Items.push_back(win32::DialogItem(cls, text, id, x, y, cx, cy, style)); };
     const WORD none = 0xFFFF;
     add(CVantrelGrid::kClassName, "", IDC_ORIENTATION_GRID, 14, 18, 223, 108,
         visible | WS_TABSTOP | WS_BORDER);
