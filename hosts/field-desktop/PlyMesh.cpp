@@ -451,6 +451,8 @@ bool ParsePly(std::string_view bytes, PlyMesh& mesh, std::string& error) {
     std::string why;
     std::vector<double> corners;
     for (const Element& e : elements) {
+        // An element without properties has nothing in the data, however large its count says it is.
+        if (e.properties.empty()) continue;
         for (uint64_t item = 0; item < e.count; ++item) {
             size_t field = 0;
             corners.clear();

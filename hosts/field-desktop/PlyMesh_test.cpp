@@ -55,6 +55,18 @@ TEST(PlyMesh, ReadsTextWithFieldsOfEveryTypeCommentsQuadsAndOtherElements) {
     EXPECT_EQ(mesh.FieldIndex("x"), -1);
 }
 
+TEST(PlyMesh, AnElementWithoutPropertiesTakesNoDataWhateverItsCount) {
+    const std::string text = "ply\nformat ascii 1.0\nelement marker 44422222222222220\nelement vertex 3\n"
+                             "property float x\nproperty float y\nproperty float z\nelement face 1\n"
+                             "property list uchar int vertex_indices\nend_header\n"
+                             "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    PlyMesh mesh;
+    std::string error;
+    ASSERT_TRUE(ParsePly(text, mesh, error)) << error;
+    EXPECT_EQ(mesh.VertexCount(), 3u);
+    EXPECT_EQ(mesh.triangles, (std::vector<uint32_t>{0, 1, 2}));
+}
+
 TEST(PlyMesh, TheSampleMeshesComeBackFromTextAndBinaryFiles) {
     for (const PlyMesh& made : {samples::MakePlateWithHole(), samples::MakePipeElbow()})
         for (bool binary : {false, true}) {
