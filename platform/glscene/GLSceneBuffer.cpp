@@ -4,6 +4,7 @@
 #include "platform/glscene/GLSceneBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <map>
 #include <optional>
@@ -132,6 +133,21 @@ void UnbindTexture() {
     glDisable(GL_TEXTURE_2D);
 }
 
+// Gives back the room a vector grew into beyond what it holds: the records of a large scene live as long as
+// the scene stays, and a doubling vector would keep up to as much again unused.
+template <class T> void FitStorage(std::vector<T>& v) {
+    if (v.capacity() - v.size() > v.size() / 8 + 16) v.shrink_to_fit();
+}
+
+// Lines of at most this many nodes are sent afresh each frame: a display list costs the driver tens of
+// kilobytes whatever it holds, and a building has thousands of two-point grid axes.
+constexpr int32_t SmallLineNodes = 16;
+
+// The merged arrays are drawn in pieces of this many vertices (whole triangles), each handed on to be drawn
+// before the next: a software renderer otherwise holds all of a group's triangles sorted into its tiles at
+// once, tens of bytes each.
+constexpr size_t DrawPieceVertices = 3 * 65536;
+
 // Sets the flag for as long as the scope lives, also when an exception leaves it.
 struct FlagScope {
     explicit FlagScope(bool& flag) : Flag(flag) { Flag = true; }
@@ -187,6 +203,43 @@ bool OutsideClip(const TMatrix4& clip, const TVector3& lo, const TVector3& hi) {
 }
 
 } // namespace
+
+size_t TGLSceneBuffer::MaterialHash::operator()(const TGLMaterial& m) const {
+    // Equal materials hash alike, but for a zero of either sign, which at worst stores a material twice.
+    size_t h = 0;
+    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    for (const TGLFaceProperties* f : {&m.FrontProperties, &m.BackProperties}) {
+        for (const TColorVector* c : {&f->Ambient, &f->Diffuse, &f->Specular, &f->Emission})
+            for (const float v : {c->R, c->G, c->B, c->A})
+                mix(std::bit_cast<uint32_t>(v));
+        mix(std::bit_cast<uint32_t>(f->Shininess));
+    }
+    mix(static_cast<size_t>(m.BlendingMode));
+    mix(std::hash<const void*>{}(m.Texture.Image.Data().get()));
+    mix(static_cast<size_t>(m.Texture.Enabled) | static_cast<size_t>(m.Texture.TextureMode) << 1 |
+        static_cast<size_t>(m.Texture.MinFilter) << 3 | static_cast<size_t>(m.Texture.MagFilter) << 4);
+    return h;
+}
+
+TGLSceneBuffer::NodeState TGLSceneBuffer::NodeOf(TGLBaseSceneObject* o) {
+    NodeState n;
+    n.Object = o;
+    n.Position = o->Position;
+    n.Direction = o->Direction;
+    n.Up = o->Up;
+    n.Behaviours = o->BehaviourCount();
+    n.Visible = o->Visible;
+    n.ShowAxes = o->ShowAxes;
+    n.HasGeometry = o->HasGeometry();
+    n.DrawnAlone = o->DrawnAlone();
+    return n;
+}
+
+uint32_t TGLSceneBuffer::RenderList::Remember(const TGLMaterial& m) {
+    const auto [at, added] = MaterialIndex.try_emplace(m, static_cast<uint32_t>(Materials.size()));
+    if (added) Materials.push_back(m);
+    return at->second;
+}
 
 void TGLSceneBuffer::SetSize(int32_t width, int32_t height) {
     FWidth = std::max(width, 1);
@@ -339,7 +392,13 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
-        CallList(o);
+        if (lines->Nodes.Count() <= SmallLineNodes) {
+            TGLImmediateEmitter emitter;
+            TGLRenderContextInfo rci{emitter};
+            o->BuildList(rci);
+        } else {
+            CallList(o);
+        }
         glLineWidth(1);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
         return;
@@ -457,7 +516,6 @@ void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size
 
 void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatched.clear();
-    FBatchedAt.clear();
     std::vector<BatchGroup> groups;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
     // Each merged entry's group and its place there first, with the vertices each group takes, so that
@@ -486,7 +544,6 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     FBatched.reserve(entries.size());
-    FBatchedAt.reserve(entries.size());
     // Each group's buffer holds its positions, then its normals; they are written straight into it, so that
     // 3.8 million triangles are not first gathered in arrays of their own and then copied. A group whose
     // buffer cannot be mapped is written into an array and copied.
@@ -529,9 +586,9 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             for (size_t i = 0; i < entries.size(); ++i) {
                 const FrameEntry& e = entries[i];
                 if (groupOf[i] == none) continue;
-                FBatched.emplace(e.Object, BatchEntry{e.Object, e.Revision, e.Absolute, *e.Material});
-                FBatchedAt[e.Object] = {groupOf[i], firstOf[i],
-                                        e.Object->FBatchGeometry->Shape->Triangles.size() * 3};
+                FBatched.emplace(e.Object, BatchEntry{e.Revision, e.Absolute,
+                                                      static_cast<uint32_t>(groupOf[i]), firstOf[i],
+                                                      e.Object->FBatchGeometry->Shape->Triangles.size() * 3});
             }
         });
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -557,8 +614,8 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
 }
 
 void TGLSceneBuffer::TakeOutOfBatch(TGLBaseSceneObject* object) {
-    const auto at = FBatchedAt.find(object);
-    if (at != FBatchedAt.end() && at->second.Count > 0) {
+    const auto at = FBatched.find(object);
+    if (at != FBatched.end() && at->second.Count > 0) {
         // Every vertex of its triangles at the origin: they cover no pixel.
         const std::vector<float> folded(at->second.Count * 3, 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, FBatchGroups[at->second.Group].Buffer);
@@ -566,8 +623,7 @@ void TGLSceneBuffer::TakeOutOfBatch(TGLBaseSceneObject* object) {
                         static_cast<GLsizeiptr>(folded.size() * sizeof(float)), folded.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    if (at != FBatchedAt.end()) FBatchedAt.erase(at);
-    FBatched.erase(object);
+    if (at != FBatched.end()) FBatched.erase(at);
     FUnbatched.insert(object);
 }
 
@@ -593,7 +649,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             const auto it = FBatched.find(e.Object);
             const bool same = it != FBatched.end() && it->second.Revision == e.Revision &&
                               it->second.Absolute == e.Absolute;
-            if (same && it->second.Material == *e.Material) {
+            if (same && FBatchGroups[it->second.Group].Material == *e.Material) {
                 ++matched;
                 continue;
             }
@@ -641,7 +697,11 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
         glBindBuffer(GL_ARRAY_BUFFER, g.Buffer);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(g.VertexCount * 3 * sizeof(float)));
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.VertexCount));
+        for (size_t first = 0; first < g.VertexCount; first += DrawPieceVertices) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
+                         static_cast<GLsizei>(std::min(DrawPieceVertices, g.VertexCount - first)));
+            glFlush();
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_NORMAL_ARRAY);
@@ -663,12 +723,12 @@ bool TGLSceneBuffer::RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloure
             o->BehaviourCount() != n.Behaviours || o->HasGeometry() != n.HasGeometry ||
             o->DrawnAlone() != n.DrawnAlone)
             return false;
-        if (n.Live == nullptr || *n.Live == n.Material) continue;
+        if (n.Live == nullptr || *n.Live == FList.Materials[n.Material]) continue;
         // Blending or a texture decide how the object is drawn: the frame has to be walked again.
-        if (n.Live->BlendingMode != n.Material.BlendingMode || !(n.Live->Texture == n.Material.Texture))
-            return false;
+        const TGLMaterial& then = FList.Materials[n.Material];
+        if (n.Live->BlendingMode != then.BlendingMode || !(n.Live->Texture == then.Texture)) return false;
         if (n.Merged) recoloured.push_back(n.Object);
-        n.Material = *n.Live;
+        n.Material = FList.Remember(*n.Live);
     }
     return true;
 }
@@ -689,14 +749,11 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
     RenderList* record = pass.Recording;
     const size_t node = record ? record->Nodes.size() : 0;
     if (record) {
-        NodeState n{o,          o->Position,         o->Direction,     o->Up,
-                    o->Visible, o->ShowAxes,         o->HasGeometry(), o->DrawnAlone(),
-                    false,      o->BehaviourCount(), nullptr,          {}};
+        record->Nodes.push_back(NodeOf(o));
         if (auto* custom = dynamic_cast<const TGLCustomSceneObject*>(o)) {
-            n.Live = &custom->Material;
-            n.Material = custom->Material;
+            record->Nodes.back().Live = &custom->Material;
+            record->Nodes.back().Material = record->Remember(custom->Material);
         }
-        record->Nodes.push_back(std::move(n));
     }
     if (!o->Visible) {
         if (record) record->Nodes[node].DrawsNothing = true;
@@ -789,18 +846,7 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
             }
     } else {
         if (pass.Recording) // the root's own frame places every object
-            pass.Recording->Nodes.push_back({root,
-                                             root->Position,
-                                             root->Direction,
-                                             root->Up,
-                                             root->Visible,
-                                             root->ShowAxes,
-                                             root->HasGeometry(),
-                                             root->DrawnAlone(),
-                                             false,
-                                             root->BehaviourCount(),
-                                             nullptr,
-                                             {}});
+            pass.Recording->Nodes.push_back(NodeOf(root));
         const int32_t count = root->Count();
         if (progress && scene->OnProgressStart) scene->OnProgressStart(count);
         int32_t lastPercent = -1;
@@ -813,6 +859,13 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
                 root->OnProgress(i + 1);
             }
         }
+    }
+    if (pass.Recording) {
+        // The walk is over: what it recorded is kept at its size before the merged arrays are made.
+        FitStorage(pass.Recording->Nodes);
+        FitStorage(pass.Recording->Steps);
+        FitStorage(pass.Recording->Depths);
+        FitStorage(pass.Batch);
     }
     if (!pass.Selection) DrawBatch(pass);
     if (!pass.Deferred.empty()) {
@@ -967,6 +1020,8 @@ void TGLSceneBuffer::Render() {
         FList.Camera = Camera;
         FList.Root = Camera != nullptr && Camera->Scene() != nullptr ? Camera->Scene()->Objects() : nullptr;
         FList.Nodes.clear();
+        FList.Materials.clear();
+        FList.MaterialIndex.clear();
         FList.Depths.clear();
         FList.Decorated.clear();
         FList.Steps.clear();

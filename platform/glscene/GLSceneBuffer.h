@@ -119,12 +119,14 @@ private:
     // per material, instead of one display list each: on a software renderer the per-object calls, not
     // the triangles, are what a large building costs. An object that moves is drawn on its own from then
     // on, so a walking figure does not make the arrays be built again every frame.
+    // A merged object as its group holds it: the geometry and place its triangles were made from, and where
+    // they sit. The material is the group's. An object whose colour changes (hover, pick) has its triangles
+    // there folded to a point and is drawn on its own, instead of every array being built again.
     struct BatchEntry {
-        TGLBaseSceneObject* Object = nullptr;
         uint64_t Revision = 0;
         TMatrix4 Absolute;
-        TGLMaterial Material;
-        bool operator==(const BatchEntry&) const = default;
+        uint32_t Group = 0;
+        size_t First = 0, Count = 0;
     };
     // What a frame collects of each merged object: its material is read where it lives.
     struct FrameEntry {
@@ -139,11 +141,6 @@ private:
         uint32_t Buffer = 0;
         size_t VertexCount = 0;
     };
-    // Where an object's triangles sit in the groups. An object whose colour changes (hover, pick) has its
-    // triangles there folded to a point and is drawn on its own, instead of every array being built again.
-    struct BatchRange {
-        size_t Group = 0, First = 0, Count = 0;
-    };
     void DrawBatch(Pass& pass);
     // Whether the scene is still as the render list found it. recoloured gets the merged objects whose
     // colours alone have changed since.
@@ -152,8 +149,7 @@ private:
     void TakeOutOfBatch(TGLBaseSceneObject* object);
 
     std::unordered_map<TGLBaseSceneObject*, BatchEntry> FBatched; // what FBatchGroups hold
-    std::unordered_map<TGLBaseSceneObject*, BatchRange> FBatchedAt;
-    std::unordered_set<TGLBaseSceneObject*> FUnbatched; // moved, recoloured or not mergeable
+    std::unordered_set<TGLBaseSceneObject*> FUnbatched;           // moved, recoloured or not mergeable
     std::vector<BatchGroup> FBatchGroups;
     std::vector<FrameEntry> FFrameBatch; // storage of the frame's list, kept between frames
     std::vector<size_t> FAlone;          // the entries of FFrameBatch drawn on their own, in order
@@ -161,16 +157,22 @@ private:
     // What the last full frame found while walking the scene, stamped with the scene's change count: while
     // the count stays and every object keeps its place, visibility and material, a frame replays it (the
     // depths, the lights, what is drawn on its own, then the merged groups) instead of walking the scene.
+    // A large building has a node for every element: the record keeps a material by its place in the
+    // list's table of the materials met, which a building shares among a few dozen.
     struct NodeState {
         TGLBaseSceneObject* Object = nullptr;
         TVector3 Position, Direction, Up;
-        bool Visible = true, ShowAxes = false, HasGeometry = false, DrawnAlone = false, Merged = false;
-        int32_t Behaviours = 0;
         const TGLMaterial* Live = nullptr; // the object's material, where it has one
-        TGLMaterial Material;              // as it was then
+        uint32_t Material = 0;             // the material as it was then, in RenderList::Materials
+        int32_t Behaviours = 0;
+        bool Visible = true, ShowAxes = false, HasGeometry = false, DrawnAlone = false, Merged = false;
         // Nothing of the node or its subtree was drawn (it was hidden, or held only hidden objects, lights
         // or empty groups), so its place decides no pixel.
         bool DrawsNothing = false;
+    };
+    static NodeState NodeOf(TGLBaseSceneObject* o);
+    struct MaterialHash {
+        size_t operator()(const TGLMaterial& m) const;
     };
     enum class DrawKind { Geometry, Axes, Decorations };
     struct DrawStep {
@@ -188,6 +190,10 @@ private:
         const TGLCamera* Camera = nullptr;
         const TGLSceneRootObject* Root = nullptr;
         std::vector<NodeState> Nodes;
+        std::vector<TGLMaterial> Materials;
+        std::unordered_map<TGLMaterial, uint32_t, MaterialHash> MaterialIndex; // of Materials
+        // The place of m in Materials, added when it is not there yet.
+        uint32_t Remember(const TGLMaterial& m);
         std::vector<DepthItem> Depths;
         std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> Decorated; // objects with behaviours, parent
         std::vector<DrawStep> Steps;
