@@ -2,7 +2,12 @@
 #include "platform/glscene/GLScene.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace glscene {
 
@@ -245,6 +250,109 @@ const TGLGeometry& TGLBaseSceneObject::Geometry() {
         FGeometry = std::make_shared<const TGLGeometry>(emitter.Take());
     }
     return *FGeometry;
+}
+
+// --- TGLGeometryMaker ---
+
+namespace {
+
+// The shapes of an object and of its children; one that fails is left for whoever asks for it.
+void MakeShapes(TGLBaseSceneObject& obj) {
+    if (obj.HasGeometry() && !obj.DrawnAlone()) try {
+            obj.Geometry();
+        } catch (...) {
+        }
+    for (int32_t i = 0; i < obj.Count(); ++i)
+        MakeShapes(*obj.Children(i));
+}
+
+// Objects are handed out in runs: one at a time would make the lock cost more than most shapes.
+constexpr size_t RunLength = 32;
+// A helper is started for each this many objects waiting, up to the maker's number.
+constexpr size_t ObjectsPerHelper = 256;
+
+} // namespace
+
+struct TGLGeometryMaker::TShared {
+    std::mutex Lock;
+    std::condition_variable WorkCame, AllDone;
+    std::deque<TGLBaseSceneObject*> Waiting;
+    size_t Unfinished = 0; // waiting or being made
+    bool Stopping = false;
+    unsigned Helpers = 0;
+    std::vector<std::thread> Threads;
+
+    // Takes a run of waiting objects; the lock is held.
+    std::vector<TGLBaseSceneObject*> TakeRun() {
+        const size_t n = std::min(RunLength, Waiting.size());
+        std::vector<TGLBaseSceneObject*> run(Waiting.begin(), Waiting.begin() + static_cast<ptrdiff_t>(n));
+        Waiting.erase(Waiting.begin(), Waiting.begin() + static_cast<ptrdiff_t>(n));
+        return run;
+    }
+
+    void Make(std::unique_lock<std::mutex>& held, const std::vector<TGLBaseSceneObject*>& run) {
+        held.unlock();
+        for (TGLBaseSceneObject* obj : run)
+            MakeShapes(*obj);
+        held.lock();
+        Unfinished -= run.size();
+        if (Unfinished == 0) AllDone.notify_all();
+    }
+
+    void Help() {
+        std::unique_lock<std::mutex> held(Lock);
+        for (;;) {
+            WorkCame.wait(held, [this] { return Stopping || !Waiting.empty(); });
+            if (Waiting.empty()) return;
+            Make(held, TakeRun());
+        }
+    }
+};
+
+TGLGeometryMaker::TGLGeometryMaker(unsigned Helpers) : FShared(std::make_unique<TShared>()) {
+    FShared->Helpers = Helpers;
+}
+
+TGLGeometryMaker::~TGLGeometryMaker() {
+    Wait();
+    {
+        std::lock_guard<std::mutex> held(FShared->Lock);
+        FShared->Stopping = true;
+    }
+    FShared->WorkCame.notify_all();
+    for (std::thread& t : FShared->Threads)
+        t.join();
+}
+
+unsigned TGLGeometryMaker::DefaultHelpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 1 ? std::min(cores - 1, 4u) : 0;
+}
+
+void TGLGeometryMaker::Add(std::vector<TGLBaseSceneObject*> objects) {
+    TShared& s = *FShared;
+    {
+        std::lock_guard<std::mutex> held(s.Lock);
+        s.Waiting.insert(s.Waiting.end(), objects.begin(), objects.end());
+        s.Unfinished += objects.size();
+        while (s.Threads.size() < s.Helpers && s.Waiting.size() > ObjectsPerHelper * s.Threads.size()) {
+            try {
+                s.Threads.emplace_back([&s] { s.Help(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: the ones there are, and Wait, make the rest.
+                s.Helpers = static_cast<unsigned>(s.Threads.size());
+            }
+        }
+    }
+    s.WorkCame.notify_all();
+}
+
+void TGLGeometryMaker::Wait() {
+    TShared& s = *FShared;
+    std::unique_lock<std::mutex> held(s.Lock);
+    while (!s.Waiting.empty())
+        s.Make(held, s.TakeRun());
+    s.AllDone.wait(held, [&s] { return s.Unfinished == 0; });
 }
 
 void TGLDummyCube::BuildList(TGLRenderContextInfo& rci) {

@@ -388,6 +388,29 @@ private:
     std::unique_ptr<TGLSceneRootObject> FCameras;
 };
 
+// Makes the shapes (Geometry) of finished objects and of their children on a few helper threads while
+// the caller goes on with other work, such as building the next floor of a building. Whoever hands an
+// object over must neither change it, nor ask for its shape, nor free it until Wait has returned (the
+// destructor waits too). A shape that cannot be made is left unmade: it is made, and fails as before, on
+// the thread that first asks for it. Objects whose shape changes as they play are not made here.
+class TGLGeometryMaker {
+public:
+    // At most Helpers threads besides the caller's, started only once there is enough to share out.
+    explicit TGLGeometryMaker(unsigned Helpers = DefaultHelpers());
+    ~TGLGeometryMaker();
+    TGLGeometryMaker(const TGLGeometryMaker&) = delete;
+    TGLGeometryMaker& operator=(const TGLGeometryMaker&) = delete;
+
+    void Add(std::vector<TGLBaseSceneObject*> objects);
+    // Makes what is still waiting on this thread too, and returns once every shape handed over is made.
+    void Wait();
+    static unsigned DefaultHelpers();
+
+private:
+    struct TShared;
+    std::unique_ptr<TShared> FShared;
+};
+
 // Display lists of freed objects, deleted by the next render (a list can only be deleted with a context of
 // its share group current, and an object may be freed with none).
 void ReleaseDisplayList(uint32_t handle);

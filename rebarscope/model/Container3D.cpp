@@ -1,6 +1,7 @@
 // The scene container's build, rebuild, extent search and teardown, and its per-floor object lists.
 #include "rebarscope/model/Container3D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/glscene/GLExtrusion.h"
@@ -176,16 +177,25 @@ bool T3DContainer::BuildScene() {
     bool result = true;
     FColourMemo = TColourMemo{};
     FColourMemo.Active = true;
+    FShapes = std::make_unique<glscene::TGLGeometryMaker>();
+    FShapedFloors.clear();
+    const auto endShapes = [this] {
+        // Every shape handed over is made before the scene is anybody else's again.
+        FShapes.reset();
+        FShapedFloors.clear();
+    };
     try {
         for (size_t i = 0; i < ShowFloors.size(); ++i) {
             if (!BuildFloor(ShowFloors[i])) result = false;
             if (OnSetProgress) OnSetProgress(static_cast<int32_t>(i + 1) * 100);
         }
     } catch (...) {
+        endShapes();
         EndColourMemo();
         if (OnProgressEnd) OnProgressEnd();
         throw;
     }
+    endShapes();
     EndColourMemo();
     if (OnProgressEnd) OnProgressEnd();
     Scene->BUpdateProgress = true;
@@ -193,6 +203,10 @@ bool T3DContainer::BuildScene() {
 }
 
 bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
+    if (FShapes &&
+        std::find(FShapedFloors.begin(), FShapedFloors.end(), Floor.FloorNo) != FShapedFloors.end())
+        FShapes->Wait();
+    std::vector<TGLBaseSceneObject*> placedHere;
     try {
         GlobalAppInfo->SelectFloor(Floor.ID);
         ComPtr<IEDOContainer> edos;
@@ -227,11 +241,16 @@ bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
                 if (!obj) continue;
                 TGLBaseSceneObject* placed = Scene->Objects()->AddChild(std::move(obj));
                 FloorObjects->AddObject(placed, Floor.FloorNo, t);
+                if (FShapes) placedHere.push_back(placed);
                 if (++counter == perStep) {
                     counter = 0;
                     if (OnSetProgress) OnSetProgress((OnGetProgress ? OnGetProgress() : 0) + steps);
                 }
             }
+        }
+        if (FShapes && !placedHere.empty()) {
+            FShapedFloors.push_back(Floor.FloorNo);
+            FShapes->Add(std::move(placedHere));
         }
         return true;
     } catch (...) {
@@ -386,6 +405,8 @@ void T3DContainer::CheckMemory() {
     MEMORYSTATUS status;
     GlobalMemoryStatus(&status);
     const size_t available = status.dwAvailPhys;
+    // The window's messages may draw the scene, whose shapes must not be made twice at once.
+    if (available < LowMemory && FShapes) FShapes->Wait();
     if (available < LowMemory && NTFamily)
         for (int32_t i = 0; i < TrimRounds; ++i) {
             SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<size_t>(-1), static_cast<size_t>(-1));

@@ -124,6 +124,12 @@ private:
     };
     TColourMemo FColourMemo;
     void EndColourMemo();
+    // While a build runs, the shapes of each finished floor are made on helper threads as the next floor
+    // is built: every view of the scene needs them, and making them is as costly as building the objects.
+    // A floor is finished once its openings are cut into their walls; an opening only reaches the objects
+    // of its own floor number, so a floor number met again waits for the shapes handed over before.
+    std::unique_ptr<glscene::TGLGeometryMaker> FShapes;
+    std::vector<int32_t> FShapedFloors;
 };
 
 // The text of the memory guard's exception.
