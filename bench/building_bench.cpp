@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SceneBuild.h"
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
 #include "rebarscope/model/Common3D.h"
@@ -124,19 +125,6 @@ using namespace rebarscope;
 
 TLargeBuildingSize SizeOf(const benchmark::State& State) {
     return {static_cast<int32_t>(State.range(0)), static_cast<int32_t>(State.range(1))};
-}
-
-// Makes the geometry of every object of the tree, as the first look at a built scene does.
-void MakeGeometry(glscene::TGLBaseSceneObject& Obj) {
-    if (Obj.HasGeometry()) benchmark::DoNotOptimize(Obj.Geometry().Triangles.size());
-    for (int32_t i = 0; i < Obj.Count(); ++i)
-        MakeGeometry(*Obj.Children(i));
-}
-
-bool BuildWithGeometry(TBuildingScene& Scene) {
-    const bool ok = Scene.Build();
-    MakeGeometry(*Scene.Container().Scene->Objects());
-    return ok;
 }
 
 // One model per size for the whole program: generating 100k elements costs seconds.

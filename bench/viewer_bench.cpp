@@ -1,7 +1,8 @@
 // The viewer window on a generated building of 100,000 elements (ten storeys of 10,000), all in one run:
 //   execute_to_first_frame_ms   from the call that opens the viewer to its first frame shown;
 //   whole_first_frame_ms        "整楼显示" executed, up to its first frame, beside build_ms, the scene build
-//                               of the same building on its own (whole_to_build: at most 1.5 wanted),
+//                               of the same building on its own with every object's geometry made, as
+//                               building_bench's SceneBuild times it (whole_to_build: at most 1.5 wanted),
 //                               and whole_command_ms, the part before the frame (rebuild and materials),
 //                               materials_apply_ms the stored materials applied to it once more alone;
 //   rotate_frame_ms             one step of a free-rotation drag with its frame, beside plain_array_ms, the
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/PlainArray.h"
+#include "bench/SceneBuild.h"
 #include "hosts/rebar-host/LargeBuilding.h"
 #include "hosts/rebar-host/RebarHost.h"
 #include "hosts/rebar-host/picture/BuildingScene.h"
@@ -91,7 +93,7 @@ void ViewerOnALargeBuilding(benchmark::State& State) {
     {
         rebarhost::TBuildingScene scene(std::make_unique<rebarhost::TRebarHost>(model));
         const double t0 = Clock::now();
-        if (!scene.Build()) State.SkipWithError("the building did not build");
+        if (!BuildWithGeometry(scene)) State.SkipWithError("the building did not build");
         build = Ms(t0, Clock::now());
         scene.Close();
     }

@@ -496,7 +496,8 @@ void TViewer3DForm::CheckAction(vcl::TBasicAction* Action) {
 }
 
 void TViewer3DForm::RebuildScene() {
-    // Busy until the next completed render; the viewport ignores the mouse meanwhile.
+    // Busy while the scene is rebuilt, whose progress pumps messages; the viewport ignores the mouse
+    // meanwhile.
     FBusy = true;
     TEdo3DViewer* v = Viewer();
     v->Busy = true;
@@ -517,6 +518,9 @@ void TViewer3DForm::RebuildScene() {
     v->Busy = false;
     v->Invalidate();
     v->Camera->SetStandardView(6);
+    // The camera's fit draws no frame, so no render ends the busy state here: the rebuild is over, and the
+    // frame that shows it keeps the rebuilding commands out while it draws.
+    FBusy = false;
     ShowObjectCount();
 }
 

@@ -131,8 +131,9 @@ TSmartCamera::~TSmartCamera() {
 
 double TSmartCamera::GetUnitScale() {
     if (!Viewer || !Viewer->HasBuffer() || Viewer->Width() <= 0) return 1;
+    // The screen-to-world conversion is camera and viewport arithmetic alone, so the scale is read without
+    // drawing a frame at scale 1: on a large building that frame cost a full raster the next paint hides.
     SceneScale = 1;
-    Viewer->Render();
     const TVector3 a = Viewer->WorldPoint(0, 0), b = Viewer->WorldPoint(Viewer->Width(), 0);
     const double d = glscene::Length(b - a);
     if (d <= 0) return 1;
