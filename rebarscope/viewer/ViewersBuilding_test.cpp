@@ -3,6 +3,8 @@
 // makes the viewport forget what it highlighted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "hosts/rebar-host/BuildingModel.h"
@@ -226,6 +228,20 @@ TEST_F(BuildingViewportFixture, ModeTwelveShowsTheHintJustBelowThePointerOncePer
     const HWND hint = V->HintManager->HintWindow->Handle();
     Viewers.reset();
     EXPECT_FALSE(IsWindow(hint)) << "the hint went with its viewport";
+}
+
+// The south-west view of the building fits its extent at the scale a frame drawn at scene scale 1 measures,
+// to the last bit.
+TEST_F(BuildingViewportFixture, TheFittedScaleIsThatOfTheUnitScaleAFrameMeasures) {
+    V->Camera->SceneScale = 1;
+    V->Render();
+    const double unit = V->Width() / Length(V->WorldPoint(V->Width(), 0) - V->WorldPoint(0, 0));
+    V->Camera->SetStandardView(6);
+    const TWRect& e = V->Extent;
+    const double fit = std::min(V->Width() / (std::abs(e.MaxX - e.MinX) / 1000),
+                                V->Height() / (std::abs(e.MaxY - e.MinY) / 1000));
+    EXPECT_EQ(V->Camera->SceneScale, fit / unit);
+    EXPECT_EQ(V->Camera->GetUnitScale(), unit);
 }
 
 TEST_F(BuildingViewportFixture, ARebuildMakesTheViewportForgetTheHighlightedObject) {

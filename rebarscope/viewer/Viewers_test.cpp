@@ -214,6 +214,41 @@ TEST_F(ViewportFixture, AnExtentWithoutWidthOrHeightFitsByTheOtherSideOrKeepsThe
     EXPECT_EQ(loose.GetUnitScale(), 1);
 }
 
+// The unit scale as a frame drawn at scene scale 1 measures it: the world points of the top corners.
+double MeasuredUnitScale(TEdo3DViewer& V) {
+    V.Camera->SceneScale = 1;
+    V.Render();
+    const double d = Length(V.WorldPoint(V.Width(), 0) - V.WorldPoint(0, 0));
+    return V.Width() / d / V.Camera->SceneScale;
+}
+
+// Read without a frame, the unit scale is exactly what a frame at scale 1 measures, for either camera
+// style, any focal length and wherever the camera looks from; and the window keeps the picture it had.
+TEST_F(ViewportFixture, TheUnitScaleIsThatOfAFrameAtScaleOneAndDrawsNone) {
+    auto* cube = Cube({0, 0, 0}, {1, 0, 0, 1}, 2);
+    Extent(-4000, -4000, 4000, 4000);
+    V->Camera->SetStandardView(0);
+    ASSERT_EQ(Draw().Pixel(100, 100), Red);
+    struct Case {
+        glscene::TGLCameraStyle Style;
+        double Focal;
+        int32_t View;
+    };
+    for (const Case c : {Case{glscene::csOrthogonal, 50, 0}, Case{glscene::csOrthogonal, 35.5, 6},
+                         Case{glscene::csPerspective, 50, 0}, Case{glscene::csPerspective, 120, 8}}) {
+        V->Camera->CameraStyle = c.Style;
+        V->Camera->FocalLength = c.Focal;
+        V->Camera->SetStandardView(c.View);
+        cube->Material.FrontProperties.Emission = cube->Material.BackProperties.Emission = {0, 1, 0, 1};
+        const double read = V->Camera->GetUnitScale();
+        EXPECT_EQ(V->Capture().Pixel(100, 100), Red) << "the unit scale drew a frame";
+        EXPECT_EQ(read, MeasuredUnitScale(*V)) << c.Focal;
+        EXPECT_EQ(V->Capture().Pixel(100, 100), Green);
+        cube->Material.FrontProperties.Emission = cube->Material.BackProperties.Emission = {1, 0, 0, 1};
+        Draw();
+    }
+}
+
 TEST_F(ViewportFixture, SetExtentDeepensTheViewForALongDiagonal) {
     Extent(0, 0, 3000, 4000);
     EXPECT_EQ(V->Camera->DepthOfView, 1000000) << "a 5 m diagonal changes nothing";
