@@ -143,10 +143,10 @@ template <class T> void FitStorage(std::vector<T>& v) {
 // kilobytes whatever it holds, and a building has thousands of two-point grid axes.
 constexpr int32_t SmallLineNodes = 16;
 
-// The merged arrays are drawn in pieces of this many vertices (whole triangles), each handed on to be drawn
+// The merged arrays are drawn in pieces of this many corners (whole triangles), each handed on to be drawn
 // before the next: a software renderer otherwise holds all of a group's triangles sorted into its tiles at
 // once, tens of bytes each.
-constexpr size_t DrawPieceVertices = 3 * 65536;
+constexpr size_t DrawPieceCorners = 3 * 65536;
 
 // Sets the flag for as long as the scope lives, also when an exception leaves it.
 struct FlagScope {
@@ -449,38 +449,41 @@ TGLSceneBuffer::~TGLSceneBuffer() {
 
 namespace {
 
-// Writes the shape's triangles, placed by the matrix, as world positions at v and normals at n: three
-// floats a corner each.
-void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n) {
+// Writes the shape's vertices, placed by the matrix, as world positions at v and normals at n (three floats
+// a vertex each), and its triangles' corners at index, numbered from first.
+void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n, uint32_t* index,
+                size_t first) {
     // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same as
     // TransformPoint's, term by term, so the pixels are too.
     const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
     const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
     const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
     const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
-    size_t at = 0;
     for (const auto& t : shape.Triangles)
-        for (const uint32_t k : t) {
-            // The shape is placed from the single-precision positions the arrays hold.
-            const TVector3& p = shape.Vertices[k];
-            const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
-            if (affine) {
-                v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
-                v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
-                v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
-            } else {
-                const TVector3 q = m.TransformPoint({x, y, z});
-                v[at] = static_cast<float>(q.X);
-                v[at + 1] = static_cast<float>(q.Y);
-                v[at + 2] = static_cast<float>(q.Z);
-            }
-            const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
-            const double a = nk[0], b = nk[1], c = nk[2];
-            n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
-            n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
-            n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
-            at += 3;
+        for (const uint32_t k : t)
+            *index++ = static_cast<uint32_t>(first + k);
+    size_t at = 0;
+    for (size_t k = 0; k < shape.Vertices.size(); ++k) {
+        // The shape is placed from the single-precision positions the arrays hold.
+        const TVector3& p = shape.Vertices[k];
+        const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
+        if (affine) {
+            v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
+            v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
+            v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
+        } else {
+            const TVector3 q = m.TransformPoint({x, y, z});
+            v[at] = static_cast<float>(q.X);
+            v[at + 1] = static_cast<float>(q.Y);
+            v[at + 2] = static_cast<float>(q.Z);
         }
+        const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
+        const double a = nk[0], b = nk[1], c = nk[2];
+        n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);
+        n[at + 1] = static_cast<float>(m10 * a + m11 * b + m12 * c);
+        n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
+        at += 3;
+    }
 }
 
 // Runs work(first, last) over the pieces of [0, count), the last piece on the calling thread after
@@ -518,11 +521,11 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatched.clear();
     std::vector<BatchGroup> groups;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
-    // Each merged entry's group and its place there first, with the vertices each group takes, so that
-    // every group's arrays are made at their size and the entries can be written in any order.
+    // Each merged entry's group and its place there first, with the vertices and corners each group takes,
+    // so that every group's arrays are made at their size and the entries can be written in any order.
     constexpr size_t none = ~size_t{0};
-    std::vector<size_t> groupOf(entries.size(), none), firstOf(entries.size(), 0);
-    std::vector<size_t> vertices;
+    std::vector<size_t> groupOf(entries.size(), none), firstOf(entries.size(), 0),
+        cornerOf(entries.size(), 0);
     for (size_t i = 0; i < entries.size(); ++i) {
         const FrameEntry& e = entries[i];
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
@@ -533,48 +536,49 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         auto group = std::find_if(groups.begin(), groups.end(),
                                   [&](const BatchGroup& g) { return g.Material == *e.Material; });
         if (group == groups.end()) {
-            groups.push_back({*e.Material, 0, 0});
-            vertices.push_back(0);
+            groups.push_back({*e.Material, 0, 0, 0});
             group = groups.end() - 1;
         }
         const size_t g = static_cast<size_t>(group - groups.begin());
         groupOf[i] = g;
-        firstOf[i] = vertices[g];
-        vertices[g] += geometry->Shape->Triangles.size() * 3;
+        firstOf[i] = group->VertexCount;
+        cornerOf[i] = group->IndexCount;
+        group->VertexCount += geometry->Shape->Vertices.size();
+        group->IndexCount += geometry->Shape->Triangles.size() * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     FBatched.reserve(entries.size());
-    // Each group's buffer holds its positions, then its normals; they are written straight into it, so that
-    // 3.8 million triangles are not first gathered in arrays of their own and then copied. A group whose
-    // buffer cannot be mapped is written into an array and copied.
-    std::vector<float*> target(groups.size(), nullptr);
-    std::vector<std::vector<float>> spare(groups.size());
+    // Each group's buffer holds its positions, its normals and its corners (4 bytes each); they are written
+    // straight into it, so that millions of triangles are not first gathered in arrays of their own and then
+    // copied. A group whose buffer cannot be mapped is written into an array and copied.
+    const auto words = [](const BatchGroup& g) { return 6 * g.VertexCount + g.IndexCount; };
+    std::vector<std::byte*> target(groups.size(), nullptr);
+    std::vector<std::vector<std::byte>> spare(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
         GLuint buffer = g < FBatchGroups.size() ? FBatchGroups[g].Buffer : 0; // the old groups' used again
         if (buffer == 0) glGenBuffers(1, &buffer);
         groups[g].Buffer = buffer;
-        groups[g].VertexCount = vertices[g];
-        const size_t floats = vertices[g] * 3;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(2 * floats * sizeof(float)), nullptr,
-                     GL_STATIC_DRAW);
-        if (floats == 0) continue;
-        target[g] = static_cast<float*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(words(groups[g]) * 4), nullptr, GL_STATIC_DRAW);
+        if (words(groups[g]) == 0) continue;
+        target[g] = static_cast<std::byte*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
         if (target[g] == nullptr) {
-            spare[g].assign(2 * floats, 0.0f);
+            spare[g].assign(words(groups[g]) * 4, std::byte{0});
             target[g] = spare[g].data();
         }
     }
     const auto place = [&](size_t i) {
-        const size_t g = groupOf[i];
-        float* v = target[g] + firstOf[i] * 3;
-        PlaceShape(*entries[i].Object->FBatchGeometry->Shape, entries[i].Absolute, v, v + vertices[g] * 3);
+        const BatchGroup& group = groups[groupOf[i]];
+        auto* v = reinterpret_cast<float*>(target[groupOf[i]]);
+        auto* corners = reinterpret_cast<uint32_t*>(v + 6 * group.VertexCount);
+        PlaceShape(*entries[i].Object->FBatchGeometry->Shape, entries[i].Absolute, v + firstOf[i] * 3,
+                   v + (group.VertexCount + firstOf[i]) * 3, corners + cornerOf[i], firstOf[i]);
     };
     // Large frames are written by several threads, each its own entries (the ranges never meet); this one
     // meanwhile records where every entry went.
     size_t total = 0;
-    for (size_t count : vertices)
-        total += count;
+    for (const BatchGroup& g : groups)
+        total += g.IndexCount;
     const size_t pieces = total < 300000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     InPieces(
         entries.size(), pieces,
@@ -586,24 +590,23 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             for (size_t i = 0; i < entries.size(); ++i) {
                 const FrameEntry& e = entries[i];
                 if (groupOf[i] == none) continue;
-                FBatched.emplace(e.Object, BatchEntry{e.Revision, e.Absolute,
-                                                      static_cast<uint32_t>(groupOf[i]), firstOf[i],
-                                                      e.Object->FBatchGeometry->Shape->Triangles.size() * 3});
+                FBatched.emplace(e.Object,
+                                 BatchEntry{e.Revision, e.Absolute, static_cast<uint32_t>(groupOf[i]),
+                                            firstOf[i], e.Object->FBatchGeometry->Shape->Vertices.size()});
             }
         });
     for (size_t g = 0; g < groups.size(); ++g) {
         if (target[g] == nullptr) continue;
         glBindBuffer(GL_ARRAY_BUFFER, groups[g].Buffer);
-        const GLsizeiptr bytes = static_cast<GLsizeiptr>(2 * vertices[g] * 3 * sizeof(float));
         if (spare[g].empty()) {
             if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) continue;
             // The mapped storage was lost: the group is written once more, by copy.
-            spare[g].assign(2 * vertices[g] * 3, 0.0f);
+            spare[g].assign(words(groups[g]) * 4, std::byte{0});
             target[g] = spare[g].data();
             for (size_t i = 0; i < entries.size(); ++i)
                 if (groupOf[i] == g) place(i);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, spare[g].data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spare[g].size()), spare[g].data());
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (size_t g = groups.size(); g < FBatchGroups.size(); ++g) {
@@ -697,13 +700,17 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
         glBindBuffer(GL_ARRAY_BUFFER, g.Buffer);
         glVertexPointer(3, GL_FLOAT, 0, nullptr);
         glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(g.VertexCount * 3 * sizeof(float)));
-        for (size_t first = 0; first < g.VertexCount; first += DrawPieceVertices) {
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first),
-                         static_cast<GLsizei>(std::min(DrawPieceVertices, g.VertexCount - first)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Buffer);
+        const size_t corners = 6 * g.VertexCount * sizeof(float);
+        for (size_t first = 0; first < g.IndexCount; first += DrawPieceCorners) {
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(std::min(DrawPieceCorners, g.IndexCount - first)),
+                GL_UNSIGNED_INT, reinterpret_cast<const void*>(corners + first * sizeof(uint32_t)));
             glFlush();
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }

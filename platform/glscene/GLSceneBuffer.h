@@ -135,11 +135,13 @@ private:
         TMatrix4 Absolute;
         const TGLMaterial* Material = nullptr;
     };
-    // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each.
+    // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each, then the
+    // IndexCount corners of the triangles. A vertex is kept once however many triangles meet there.
     struct BatchGroup {
         TGLMaterial Material;
         uint32_t Buffer = 0;
         size_t VertexCount = 0;
+        size_t IndexCount = 0;
     };
     void DrawBatch(Pass& pass);
     // Whether the scene is still as the render list found it. recoloured gets the merged objects whose

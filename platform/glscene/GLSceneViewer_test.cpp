@@ -78,6 +78,35 @@ TEST_F(SceneFixture, EmissionColouredBoxShowsItsExactColourWithLightingOff) {
     EXPECT_EQ(p.Pixel(5, 5), Background);
 }
 
+// A line of two nodes is sent afresh each frame, one of many nodes goes through a display list: both show in
+// their colour and place, in the first frame and in those that replay it, and a colour change shows.
+TEST_F(SceneFixture, LinesOfFewAndOfManyNodesShowInTheirColourAndPlace) {
+    auto* few = Scene.Objects()->AddNewChild<TGLLines>();
+    few->Nodes.AddNode(-1.5, 1.01, 0); // window row 49
+    few->Nodes.AddNode(1.5, 1.01, 0);
+    few->LineColor = Rgb(250, 40, 40);
+    auto* many = Scene.Objects()->AddNewChild<TGLLines>();
+    for (int i = 0; i <= 40; ++i)
+        many->Nodes.AddNode(-1.5 + 3.0 * i / 40, -0.99, 0); // window row 149
+    many->LineColor = Rgb(40, 250, 40);
+    for (TGLLines* l : {few, many})
+        l->SetNodesAspect(lnaInvisible);
+    for (int frame = 0; frame < 2; ++frame) {
+        const Picture p = Draw();
+        for (int x : {40, 100, 160}) {
+            EXPECT_EQ(p.Pixel(x, 49), Px(250, 40, 40)) << "frame " << frame << " x " << x;
+            EXPECT_EQ(p.Pixel(x, 149), Px(40, 250, 40)) << "frame " << frame << " x " << x;
+        }
+        EXPECT_EQ(p.Pixel(100, 52), Background);
+        EXPECT_EQ(p.Pixel(100, 146), Background);
+    }
+    few->LineColor = Rgb(40, 40, 250);
+    many->LineColor = Rgb(250, 250, 40);
+    const Picture p = Draw();
+    EXPECT_EQ(p.Pixel(100, 49), Px(40, 40, 250));
+    EXPECT_EQ(p.Pixel(100, 149), Px(250, 250, 40));
+}
+
 TEST_F(SceneFixture, OrthogonalScalePutsAWorldPointAtItsPixelAndScreenToWorldInvertsIt) {
     Camera->SceneScale = 2; // 100 pixels per metre
     Box({0.5, -0.25, 0}, {0.02, 0.02, 0.02}, Rgb(255, 255, 255));
