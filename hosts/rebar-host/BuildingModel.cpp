@@ -260,8 +260,7 @@ TWPoint PointOf(const json& v, const TPlace& at) {
     return {Number(a[0], at.Index(0)), Number(a[1], at.Index(1))};
 }
 
-template <class T, class F>
-void EachCode(const json& v, const TPlace& at, std::map<int32_t, T>& out, F read) {
+template <class M, class F> void EachCode(const json& v, const TPlace& at, M& out, F read) {
     if (!v.is_object()) at.Fail(std::string("expected an object of property codes, found ") + KindName(v));
     for (auto it = v.begin(); it != v.end(); ++it) {
         const TPlace p = at.Key(it.key());
@@ -509,6 +508,7 @@ const json* FloorFields(const json& v, const TPlace& at, TFloorData& f) {
     if (const json* x = Find(v, "objects")) {
         const TPlace p = at.Key("objects");
         const json& a = Array(*x, p);
+        f.Objects.reserve(a.size());
         for (size_t i = 0; i < a.size(); ++i)
             f.Objects.push_back(DrawObj(a[i], p.Index(i)));
         std::map<int32_t, size_t> ids;

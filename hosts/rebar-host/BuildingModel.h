@@ -32,13 +32,62 @@ public:
     using vcl::Exception::Exception;
 };
 
+// A map or set that most of a building's hundred thousand objects leave empty: an empty one takes one
+// pointer, where an empty standard map takes six. Reading an empty one reads an empty container; writing
+// makes one.
+template <class C> class TSparse {
+public:
+    using value_type = typename C::value_type;
+    using const_iterator = typename C::const_iterator;
+    using iterator = const_iterator;
+
+    TSparse() = default;
+    TSparse(C items) { *this = std::move(items); }
+    TSparse(const TSparse& other) : FItems(other.FItems ? std::make_unique<C>(*other.FItems) : nullptr) {}
+    TSparse(TSparse&&) noexcept = default;
+    TSparse& operator=(const TSparse& other) {
+        if (this != &other) FItems = other.FItems ? std::make_unique<C>(*other.FItems) : nullptr;
+        return *this;
+    }
+    TSparse& operator=(TSparse&&) noexcept = default;
+    TSparse& operator=(C items) {
+        FItems = items.empty() ? nullptr : std::make_unique<C>(std::move(items));
+        return *this;
+    }
+
+    const C& Items() const { return FItems ? *FItems : Empty(); }
+    const_iterator begin() const { return Items().begin(); }
+    const_iterator end() const { return Items().end(); }
+    template <class K> const_iterator find(const K& key) const { return Items().find(key); }
+    template <class K> size_t count(const K& key) const { return Items().count(key); }
+    template <class K> const auto& at(const K& key) const { return Items().at(key); }
+    size_t size() const { return Items().size(); }
+    bool empty() const { return Items().empty(); }
+    bool operator==(const TSparse& other) const { return Items() == other.Items(); }
+
+    C& Edit() {
+        if (!FItems) FItems = std::make_unique<C>();
+        return *FItems;
+    }
+    template <class K> auto& operator[](const K& key) { return Edit()[key]; }
+    template <class... A> auto insert(A&&... args) { return Edit().insert(std::forward<A>(args)...); }
+    void clear() { FItems.reset(); }
+
+private:
+    static const C& Empty() {
+        static const C empty;
+        return empty;
+    }
+    std::unique_ptr<C> FItems;
+};
+
 // Typed property values addressed by property code.
 struct TPropValueSet {
-    std::map<int32_t, double> Floats;
-    std::map<int32_t, int32_t> Integers;
-    std::map<int32_t, std::string> Texts;
-    std::map<int32_t, bool> Booleans;
-    std::map<int32_t, TWXPoly> Polys;
+    TSparse<std::map<int32_t, double>> Floats;
+    TSparse<std::map<int32_t, int32_t>> Integers;
+    TSparse<std::map<int32_t, std::string>> Texts;
+    TSparse<std::map<int32_t, bool>> Booleans;
+    TSparse<std::map<int32_t, TWXPoly>> Polys;
 };
 
 // One elevation point along a wall's or beam's axis, in millimetres.
@@ -108,8 +157,8 @@ struct THoleGeom {
 
 // Operations told to answer nil for their interface out, and interfaces told to be refused.
 struct TObjectFaults {
-    std::set<std::string> NilOuts; // operation names, e.g. "GetParent", "GetEntity", "GetOblique"
-    std::set<std::string> Refused; // interface names, e.g. "IHoleEDO", "IFloorInfoEx"
+    TSparse<std::set<std::string>> NilOuts; // operation names, e.g. "GetParent", "GetEntity", "GetOblique"
+    TSparse<std::set<std::string>> Refused; // interface names, e.g. "IHoleEDO", "IFloorInfoEx"
 };
 
 struct TEntityData {
@@ -155,7 +204,7 @@ struct TDrawObjData {
     int32_t ParentID = -1;
     int32_t EntityID = 0;
     uint8_t DispType = 0;
-    std::map<int32_t, std::string> Texts;
+    TSparse<std::map<int32_t, std::string>> Texts;
     TPropValueSet Values;
     THeld<std::string> Hint; // no value: the host makes one from the entity name and the id
     THeld<TLineGeom> Line;
