@@ -12,7 +12,10 @@
 // go, so that the ratios compare figures of one moment on a loaded machine. ManyStoreys reads and builds
 // 1,250 to 10,000 storeys of one column each and fits the growth of its time (BigO), which is to be linear.
 // HostProgramPeakResident runs the sample host's picture program on a generated 100k-element building and
-// on a one-element one and reports the peak resident set the system counted for each (ru_maxrss).
+// on a one-element one and reports the peak resident set the system counted for each (ru_maxrss). Per
+// element it gives the whole peak over 100k and the marginal cost, the 100k run less the one-element run
+// over 100k (what the program, its libraries and the GL take whatever the building is left out): the
+// 4 KB an element the program is held to is read on the marginal figure.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -412,6 +415,7 @@ void HostProgramPeakResident(benchmark::State& State) {
     State.counters["peak_rss_kb_1"] = double(baseline);
     State.counters["peak_rss_bytes_per_element"] = double(peak) * 1024 / elements;
     State.counters["peak_rss_bytes_per_element_over_1"] = double(peak - baseline) * 1024 / elements;
+    State.SetLabel("ru_maxrss of rebar-picture; per element: (100k run - 1-element run) / 100k");
 }
 
 // A building of Storeys floors, each holding one column, as model-file text: the floor list, not the

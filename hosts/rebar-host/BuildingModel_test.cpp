@@ -63,7 +63,17 @@ TEST(BuildingModel, ACopiedModelOwnsItsObjectsParts) {
     TDrawObjData& column = copy.Floors[0].Objects[0];
     column.Section->Outline.clear();
     column.Hint = std::string("changed");
+    column.Texts[12] = "1";
+    column.Faults.NilOuts.insert("GetEntity");
+    copy.Floors[0].Entities[1].Values.Floats[2] = 9;
     copy.Floors[0].Objects[1].Polyline.reset();
+    EXPECT_EQ(m.Floors[0].Objects[0].Texts.at(12), "3000");
+    EXPECT_TRUE(m.Floors[0].Objects[0].Faults.NilOuts.empty());
+    EXPECT_EQ(copy.Floors[0].Objects[0].Faults.NilOuts.count("GetEntity"), 1u);
+    EXPECT_DOUBLE_EQ(m.Floors[0].Entities[1].Values.Floats.at(2), 1.5);
+    // Values the file does not give read as none.
+    EXPECT_EQ(m.Floors[0].Objects[0].Values.Polys.count(5), 0u);
+    EXPECT_THROW(m.Floors[0].Objects[0].Values.Polys.at(5), std::out_of_range);
     EXPECT_EQ(m.Floors[0].Objects[0].Section->Outline.size(), 4u);
     EXPECT_FALSE(m.Floors[0].Objects[0].Hint.has_value());
     EXPECT_TRUE(m.Floors[0].Objects[1].Polyline.has_value());
