@@ -139,9 +139,13 @@ template <class T> void FitStorage(std::vector<T>& v) {
     if (v.capacity() - v.size() > v.size() / 8 + 16) v.shrink_to_fit();
 }
 
-// Lines of at most this many nodes are sent afresh each frame: a display list costs the driver tens of
-// kilobytes whatever it holds, and a building has thousands of two-point grid axes.
-constexpr int32_t SmallLineNodes = 16;
+// The objects of the tree and those of them with geometry of their own.
+void CountObjects(const TGLBaseSceneObject* o, size_t& objects, size_t& drawn) {
+    ++objects;
+    if (o->HasGeometry()) ++drawn;
+    for (int32_t i = 0; i < o->Count(); ++i)
+        CountObjects(o->Children(i), objects, drawn);
+}
 
 // The merged arrays are drawn in pieces of this many corners (whole triangles), each handed on to be drawn
 // before the next: a software renderer otherwise holds all of a group's triangles sorted into its tiles at
@@ -158,6 +162,13 @@ struct FlagScope {
 } // namespace
 
 struct TGLSceneBuffer::Pass {
+    // A software renderer keeps what each draw needs (its state, its triangles sorted into tiles) until
+    // the frame is handed on; thousands of objects drawn one by one are handed on every so often, so
+    // that it does not hold tens of kilobytes for each of them at once.
+    void OneDrawn() {
+        if (!Selection && ++Drawn % 256 == 0) glFlush();
+    }
+    size_t Drawn = 0;
     bool Selection = false;
     TMatrix4 View;
     bool LightingOn = true;
@@ -373,7 +384,10 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
 void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
     Compile(o);
     // The matrix is loaded only for what is drawn here and now, not for what waits or is merged.
-    const auto place = [&] { glLoadMatrixd((pass.View * absolute).M.data()); };
+    const auto place = [&] {
+        pass.OneDrawn();
+        glLoadMatrixd((pass.View * absolute).M.data());
+    };
     if (pass.Selection) {
         if (pass.PickClip && o->FHasBox && OutsideClip(*pass.PickClip * absolute, o->FBoxMin, o->FBoxMax))
             return;
@@ -392,13 +406,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
-        if (lines->Nodes.Count() <= SmallLineNodes) {
-            TGLImmediateEmitter emitter;
-            TGLRenderContextInfo rci{emitter};
-            o->BuildList(rci);
-        } else {
-            CallList(o);
-        }
+        CallList(o);
         glLineWidth(1);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
         return;
@@ -688,6 +696,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     for (size_t i : FAlone) {
         const FrameEntry& e = pass.Batch[i];
         apply(*e.Material);
+        pass.OneDrawn();
         glLoadMatrixd((pass.View * e.Absolute).M.data());
         CallList(e.Object);
     }
@@ -1035,6 +1044,15 @@ void TGLSceneBuffer::Render() {
         FList.Lights.clear();
         FList.LightsKnown = false;
         pass.Recording = &FList;
+        // The walk's records are made at their size: grown by doubling, a large scene's would leave the room
+        // they grew through behind them.
+        if (FList.Root != nullptr) {
+            size_t objects = 0, drawn = 0;
+            CountObjects(FList.Root, objects, drawn);
+            FList.Nodes.reserve(objects);
+            FList.Depths.reserve(drawn);
+            pass.Batch.reserve(drawn);
+        }
     }
     try {
         glMatrixMode(GL_PROJECTION);

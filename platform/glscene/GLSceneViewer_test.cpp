@@ -78,8 +78,8 @@ TEST_F(SceneFixture, EmissionColouredBoxShowsItsExactColourWithLightingOff) {
     EXPECT_EQ(p.Pixel(5, 5), Background);
 }
 
-// A line of two nodes is sent afresh each frame, one of many nodes goes through a display list: both show in
-// their colour and place, in the first frame and in those that replay it, and a colour change shows.
+// Lines of two and of many nodes show in their colour and place, in the first frame and in those that replay
+// it, and a colour change shows.
 TEST_F(SceneFixture, LinesOfFewAndOfManyNodesShowInTheirColourAndPlace) {
     auto* few = Scene.Objects()->AddNewChild<TGLLines>();
     few->Nodes.AddNode(-1.5, 1.01, 0); // window row 49
