@@ -1,7 +1,7 @@
 // Cost of building a large generated building into the 3D scene through the scene container, and of
 // merely reading the same drawing objects through the host interfaces: elements per second, and for the
-// build the peak of live heap bytes per element over the bytes live before it (this program counts every
-// allocation made through operator new) and the bytes the finished scene keeps.
+// build the peak of live heap bytes per element over the bytes live before it (this program counts the
+// allocations made through operator new while SceneBuild runs) and the bytes the finished scene keeps.
 //
 // Run from the repository root after building the default preset:
 //   build/default/bench/building_bench
@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -42,55 +44,81 @@
 #include "rebarscope/model/PropCodes.h"
 
 // --- Live heap bytes: every operator new and delete of the program passes here. ---
+// Counting costs every allocation an update of one shared counter, which the scene build's helper threads
+// fight over; a build allocates far more than a read, so the timed comparisons would mostly measure the
+// counting. Only SceneBuild, which reports heap figures, counts. Each block carries what it was counted
+// for, so a block made while nothing was counted is never taken off the count.
 
 namespace {
 
+std::atomic<bool> Counting{false};
 std::atomic<int64_t> LiveBytes{0};
 std::atomic<int64_t> PeakBytes{0};
 
+// Just before each block: the bytes counted for it (0: not counted) and where malloc's block starts.
+struct alignas(16) TBlockHeader {
+    uint64_t CountedBytes;
+    uint64_t Lead;
+};
+
+void* Allocate(std::size_t Size, std::size_t Align) {
+    const std::size_t lead = std::max(sizeof(TBlockHeader), Align);
+    void* raw = nullptr;
+    if (Align <= alignof(std::max_align_t))
+        raw = std::malloc(lead + Size);
+    else if (posix_memalign(&raw, Align, lead + Size) != 0)
+        raw = nullptr;
+    if (!raw) return nullptr;
+    std::byte* at = static_cast<std::byte*>(raw) + lead;
+    TBlockHeader* header = reinterpret_cast<TBlockHeader*>(at) - 1;
+    header->Lead = lead;
+    header->CountedBytes = 0;
+    if (Counting.load(std::memory_order_relaxed)) {
+        // What the caller may use of the block, as malloc_usable_size answers it for a block of its own.
+        header->CountedBytes = malloc_usable_size(raw) - lead;
+        const int64_t bytes = int64_t(header->CountedBytes);
+        const int64_t now = LiveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+        int64_t peak = PeakBytes.load(std::memory_order_relaxed);
+        while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+        }
+    }
+    return at;
+}
+
 void* Counted(void* P) {
     if (!P) throw std::bad_alloc();
-    const int64_t now = LiveBytes.fetch_add(int64_t(malloc_usable_size(P)), std::memory_order_relaxed) +
-                        int64_t(malloc_usable_size(P));
-    int64_t peak = PeakBytes.load(std::memory_order_relaxed);
-    while (now > peak && !PeakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
     return P;
 }
 
 void Uncounted(void* P) noexcept {
     if (!P) return;
-    LiveBytes.fetch_sub(int64_t(malloc_usable_size(P)), std::memory_order_relaxed);
-    std::free(P);
+    const TBlockHeader* header = static_cast<const TBlockHeader*>(P) - 1;
+    if (header->CountedBytes != 0)
+        LiveBytes.fetch_sub(int64_t(header->CountedBytes), std::memory_order_relaxed);
+    std::free(static_cast<std::byte*>(P) - header->Lead);
 }
 
-void* AlignedAlloc(std::size_t Size, std::align_val_t Align) {
-    const std::size_t a = std::max(sizeof(void*), static_cast<std::size_t>(Align));
-    void* p = nullptr;
-    return posix_memalign(&p, a, Size ? Size : 1) == 0 ? p : nullptr;
-}
+constexpr std::size_t Plain = alignof(std::max_align_t);
 
 } // namespace
 
 void* operator new(std::size_t Size) {
-    return Counted(std::malloc(Size ? Size : 1));
+    return Counted(Allocate(Size, Plain));
 }
 void* operator new[](std::size_t Size) {
-    return Counted(std::malloc(Size ? Size : 1));
+    return Counted(Allocate(Size, Plain));
 }
 void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(Size ? Size : 1);
-    return p ? Counted(p) : nullptr;
+    return Allocate(Size, Plain);
 }
 void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
-    void* p = std::malloc(Size ? Size : 1);
-    return p ? Counted(p) : nullptr;
+    return Allocate(Size, Plain);
 }
 void* operator new(std::size_t Size, std::align_val_t Align) {
-    return Counted(AlignedAlloc(Size, Align));
+    return Counted(Allocate(Size, static_cast<std::size_t>(Align)));
 }
 void* operator new[](std::size_t Size, std::align_val_t Align) {
-    return Counted(AlignedAlloc(Size, Align));
+    return Counted(Allocate(Size, static_cast<std::size_t>(Align)));
 }
 void operator delete(void* P) noexcept {
     Uncounted(P);
@@ -143,6 +171,7 @@ void SceneBuild(benchmark::State& State) {
     const TBuildingModel& model = ModelOf(size);
     const double elements = double(size.Floors) * size.ElementsPerFloor;
     int64_t peak = 0, retained = 0, built = 0;
+    Counting.store(true);
     for (auto _ : State) {
         State.PauseTiming();
         auto scene = std::make_unique<TBuildingScene>(std::make_unique<TRebarHost>(model));
@@ -164,6 +193,7 @@ void SceneBuild(benchmark::State& State) {
         scene.reset();
         State.ResumeTiming();
     }
+    Counting.store(false);
     State.counters["elements"] = elements;
     State.counters["scene_objects"] = double(built);
     State.counters["elements_per_s"] =
