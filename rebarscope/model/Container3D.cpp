@@ -16,6 +16,7 @@
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/model/EntTypeMemo.h"
+#include "rebarscope/model/KindCast.h"
 
 namespace rebarscope {
 
@@ -66,12 +67,12 @@ bool NodesInScene(const glscene::TGLNodes& Nodes) {
 // picture of the building blank; an object holding either is not built.
 bool DrawableGeometry(const TGLBaseSceneObject& Obj) {
     if (!InScene(Obj.Position) || !Finite(Obj.Direction) || !Finite(Obj.Up)) return false;
-    if (const auto* e = dynamic_cast<const glscene::TGLExtrusionSolid*>(&Obj)) {
+    if (const auto* e = KindCast<const glscene::TGLExtrusionSolid>(&Obj)) {
         if (!InScene(e->Height())) return false;
         for (int32_t c = 0; c < e->Contours().Count(); ++c)
             if (!NodesInScene(e->Contours().Items(c)->Nodes)) return false;
     }
-    if (const auto* s = dynamic_cast<const TLineExtrusionSolid*>(&Obj)) {
+    if (const auto* s = KindCast<const TLineExtrusionSolid>(&Obj)) {
         for (const TWXLine& l : {s->SideLine1, s->SideLine2})
             for (double v : {l.StartX, l.StartY, l.EndX, l.EndY, l.R})
                 if (!std::isfinite(v)) return false;
@@ -79,13 +80,11 @@ bool DrawableGeometry(const TGLBaseSceneObject& Obj) {
             for (double v : {h.Height, h.Width, h.Bottom, h.Dist, h.FaceDist})
                 if (!std::isfinite(v)) return false;
     }
-    if (const auto* r = dynamic_cast<const glscene::TGLRevolutionSolid*>(&Obj); r && !NodesInScene(r->Nodes))
+    if (const auto* r = KindCast<const glscene::TGLRevolutionSolid>(&Obj); r && !NodesInScene(r->Nodes))
         return false;
-    if (const auto* l = dynamic_cast<const glscene::TGLLines*>(&Obj); l && !NodesInScene(l->Nodes))
-        return false;
-    if (const auto* p = dynamic_cast<const glscene::TGLPolygon*>(&Obj); p && !NodesInScene(p->Nodes))
-        return false;
-    if (const auto* c = dynamic_cast<const glscene::TGLCube*>(&Obj); c && !InScene(c->Size())) return false;
+    if (const auto* l = KindCast<const glscene::TGLLines>(&Obj); l && !NodesInScene(l->Nodes)) return false;
+    if (const auto* p = KindCast<const glscene::TGLPolygon>(&Obj); p && !NodesInScene(p->Nodes)) return false;
+    if (const auto* c = KindCast<const glscene::TGLCube>(&Obj); c && !InScene(c->Size())) return false;
     for (int32_t i = 0; i < Obj.Count(); ++i)
         if (!DrawableGeometry(*Obj.Children(i))) return false;
     return true;
@@ -125,14 +124,22 @@ T3DFloorObjects::~T3DFloorObjects() {
 }
 
 T3DFloorObjects::TFloorTypeSlots* T3DFloorObjects::Slots(int32_t FloorNo) const {
+    // The list is open to all, so the remembered place counts only while it still holds those slots.
+    if (FLast && FLast->FloorNo == FloorNo && FLastIndex < FloorList.Count() &&
+        FloorList.Objects(FLastIndex) == FLast)
+        return FLast;
     const int32_t i = FloorList.IndexOf(vcl::IntToStr(FloorNo));
-    return i < 0 ? nullptr : static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
+    if (i < 0) return nullptr;
+    FLastIndex = i;
+    FLast = static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
+    return FLast;
 }
 
 void T3DFloorObjects::AddObject(TGLBaseSceneObject* Obj, int32_t FloorNo, uint8_t EntType) {
     TFloorTypeSlots* slots = Slots(FloorNo);
     if (!slots) {
         auto made = std::make_unique<TFloorTypeSlots>();
+        made->FloorNo = FloorNo;
         FloorList.AddObject(vcl::IntToStr(FloorNo), made.get());
         slots = made.release();
     }

@@ -67,9 +67,14 @@ public:
 
 private:
     struct TFloorTypeSlots : vcl::TObject {
+        int32_t FloorNo = 0;
         std::array<std::unique_ptr<T3DObjects>, 256> Types;
     };
     TFloorTypeSlots* Slots(int32_t FloorNo) const;
+    // The floor met last, at its place in FloorList: a build adds a floor's objects one after the other,
+    // and finding the floor by its text costs more than adding the object.
+    mutable TFloorTypeSlots* FLast = nullptr;
+    mutable int32_t FLastIndex = 0;
 };
 
 class T3DContainer {

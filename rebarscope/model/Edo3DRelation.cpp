@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rebarscope/model/EntTypeMemo.h"
+#include "rebarscope/model/Factory3D.h"
 
 namespace rebarscope {
 
@@ -18,18 +18,6 @@ void TObjRelations::SetFloors(const T3DFloorArray& Floors) {
     }
 }
 
-namespace {
-
-uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    return TEntTypeMemo::Of(Edo.get(), [&] {
-        ComPtr<IEntity> entity;
-        Edo->GetEntity(entity);
-        return entity->GetEntTypeID();
-    });
-}
-
-} // namespace
-
 void TObjRelations::AddObject(int32_t FloorNo, glscene::TGLBaseSceneObject* Obj,
                               const ComPtr<IEntDrawObj>& Edo) {
     TFloorObjRelation* floor = FindFloor(FloorNo);
@@ -40,9 +28,11 @@ void TObjRelations::AddObject(int32_t FloorNo, glscene::TGLBaseSceneObject* Obj,
     rec.Obj = Obj;
     rec.EntType = EntTypeOf(Edo);
     if (rec.ParentID != -1) {
-        ComPtr<IEntDrawObj> parent;
-        Edo->GetParent(parent);
-        rec.ParentEntType = EntTypeOf(parent);
+        const int32_t parentType = ParentEntTypeOrNone(Edo);
+        // A parent named by its number that the host does not hand over is an empty reference, which the
+        // record cannot be made from.
+        if (parentType < 0) throw win32::NullInterfaceError("Interface call through an empty reference");
+        rec.ParentEntType = static_cast<uint8_t>(parentType);
     }
     floor->Recs[rec.EntType].push_back(rec);
 }

@@ -6,6 +6,7 @@
 #include "platform/glscene/GLGeomObjects.h"
 #include "platform/glscene/GLSceneViewer.h"
 #include "platform/win32/CodePage.h"
+#include "rebarscope/model/KindCast.h"
 
 namespace rebarscope {
 
@@ -40,9 +41,9 @@ int32_t GetBackgroundColor(vcl::TClientDataSet& Table) {
 void PaintSceneObject(glscene::TGLBaseSceneObject* Obj, int32_t Color) {
     if (!Obj) return;
     const glscene::TColorVector c = glscene::ResolveColor(Color);
-    if (auto* line = dynamic_cast<glscene::TGLLines*>(Obj))
+    if (auto* line = KindCast<glscene::TGLLines>(Obj))
         line->LineColor = c;
-    else if (auto* custom = dynamic_cast<glscene::TGLCustomSceneObject*>(Obj))
+    else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj))
         custom->Material.FrontProperties.Emission = c;
     for (int32_t i = 0; i < Obj->Count(); ++i)
         PaintSceneObject(Obj->Children(i), Color);

@@ -27,6 +27,16 @@ public:
         return *memo->FType;
     }
 
+    // The entity type of Edo's parent, -1 when the host names no parent: kept like Of. Openings, the
+    // relation store and slab holes each ask it of the object being built, and each answer costs two host
+    // objects made and freed.
+    template <typename TAsk> static int32_t ParentOf(const IEntDrawObj* Edo, TAsk&& Ask) {
+        TEntTypeMemo* memo = Current();
+        if (!memo || memo->FEdo != Edo) return Ask();
+        if (!memo->FParentType) memo->FParentType = Ask();
+        return *memo->FParentType;
+    }
+
 private:
     static TEntTypeMemo*& Current() {
         static thread_local TEntTypeMemo* current = nullptr;
@@ -35,6 +45,7 @@ private:
     const IEntDrawObj* FEdo;
     TEntTypeMemo* FOuter;
     std::optional<uint8_t> FType;
+    std::optional<int32_t> FParentType;
 };
 
 } // namespace rebarscope

@@ -93,10 +93,17 @@ uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
     return entity->GetSubKind();
 }
 
+int32_t ParentEntTypeOrNone(const ComPtr<IEntDrawObj>& Edo) {
+    return TEntTypeMemo::ParentOf(Edo.get(), [&]() -> int32_t {
+        ComPtr<IEntDrawObj> parent;
+        Edo->GetParent(parent);
+        return parent ? EntTypeOf(parent) : -1;
+    });
+}
+
 uint8_t ParentEntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntDrawObj> parent;
-    Edo->GetParent(parent);
-    return parent ? EntTypeOf(parent) : 0;
+    const int32_t type = ParentEntTypeOrNone(Edo);
+    return type < 0 ? 0 : static_cast<uint8_t>(type);
 }
 
 // --- T3DFactory ---

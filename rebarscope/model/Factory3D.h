@@ -114,8 +114,9 @@ double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
 // The entity type and sub-kind of Edo's entity.
 uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo);
 uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo);
-// The entity type of Edo's parent drawing object; 0 without one.
+// The entity type of Edo's parent drawing object; 0 without one (-1 for ParentEntTypeOrNone).
 uint8_t ParentEntTypeOf(const ComPtr<IEntDrawObj>& Edo);
+int32_t ParentEntTypeOrNone(const ComPtr<IEntDrawObj>& Edo);
 
 // The unit's share of the library's finalisation.
 void FinalizeFactory3D();

@@ -1,0 +1,49 @@
+// The memo of the entity types of the drawing object being built: the host is asked once for the object's
+// own type and once for its parent's, other objects are always asked, and a failed question keeps nothing.
+#include "rebarscope/model/EntTypeMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace rebarscope {
+namespace {
+
+const IEntDrawObj* Fake(int n) {
+    return reinterpret_cast<const IEntDrawObj*>(static_cast<uintptr_t>(0x1000 + 16 * n));
+}
+
+TEST(EntTypeMemo, AsksOncePerObjectBeingBuiltAndAlwaysForOthers) {
+    int ownAsks = 0, parentAsks = 0;
+    const auto own = [&] { return uint8_t(++ownAsks + 40); };
+    const auto parent = [&] { return ++parentAsks == 1 ? -1 : 60; };
+    EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(1), parent), -1)
+        << "without a memo every question goes to the host";
+    EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(1), parent), 60);
+    parentAsks = 0;
+    {
+        const TEntTypeMemo memo(Fake(1));
+        EXPECT_THROW(TEntTypeMemo::ParentOf(Fake(1), [] { return (throw std::runtime_error("host"), 0); }),
+                     std::runtime_error);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(1), parent), -1) << "no parent is an answer too";
+            EXPECT_EQ(TEntTypeMemo::Of(Fake(1), own), 41);
+        }
+        EXPECT_EQ(parentAsks, 1);
+        EXPECT_EQ(ownAsks, 1);
+        EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(2), parent), 60);
+        EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(2), parent), 60);
+        EXPECT_EQ(parentAsks, 3) << "another object's parent is asked each time";
+        {
+            const TEntTypeMemo inner(Fake(2));
+            EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(2), parent), 60);
+            EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(2), parent), 60);
+            EXPECT_EQ(parentAsks, 4);
+        }
+        EXPECT_EQ(TEntTypeMemo::ParentOf(Fake(1), parent), -1) << "the outer memo is back";
+        EXPECT_EQ(parentAsks, 4);
+    }
+}
+
+} // namespace
+} // namespace rebarscope
