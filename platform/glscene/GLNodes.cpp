@@ -2,6 +2,7 @@
 #include "platform/glscene/GLNodes.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace glscene {
 
@@ -11,6 +12,11 @@ void TGLNodes::Changed() {
 
 void TGLNodes::AddNode(double x, double y, double z) {
     FItems.push_back({x, y, z});
+    Changed();
+}
+
+void TGLNodes::Assign(std::vector<TVector3> nodes) {
+    FItems = std::move(nodes);
     Changed();
 }
 

@@ -2,6 +2,7 @@
 // of, with the arc generator that the element builders use for curved edges.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,6 +21,10 @@ public:
 
     void AddNode(double x, double y, double z);
     void AddNode(const TVector3& p) { AddNode(p.X, p.Y, p.Z); }
+    // Room for count nodes in all, so that adding them one by one does not grow the list step by step.
+    void Reserve(size_t count) { FItems.reserve(count); }
+    // The nodes given, in place of those held: one change.
+    void Assign(std::vector<TVector3> nodes);
     // Appends nbSegments + 1 nodes at center + (xRadius cos a, yRadius sin a, 0), a running from startAngle
     // to stopAngle (degrees) in equal steps; the first node lies at startAngle and the last at stopAngle. A
     // count below 1 adds nothing.

@@ -304,7 +304,11 @@ struct TGLGeometryMaker::TShared {
         for (;;) {
             WorkCame.wait(held, [this] { return Stopping || !Waiting.empty(); });
             if (Waiting.empty()) return;
-            Make(held, TakeRun());
+            std::vector<TGLBaseSceneObject*> run = TakeRun();
+            // Each helper wakes the next while work is left, so that the thread handing work over pays
+            // for one wake-up only.
+            if (!Waiting.empty()) WorkCame.notify_one();
+            Make(held, run);
         }
     }
 };
@@ -344,7 +348,7 @@ void TGLGeometryMaker::Add(std::vector<TGLBaseSceneObject*> objects) {
             }
         }
     }
-    s.WorkCame.notify_all();
+    s.WorkCame.notify_one();
 }
 
 void TGLGeometryMaker::Wait() {

@@ -73,7 +73,10 @@ int32_t PosOfNthChar(char Ch, const std::string& Text, int32_t N) {
 }
 
 double StrToFloatOrZero(const std::string& Text) {
-    return IsFloatStr(Text) ? vcl::StrToFloat(vcl::Trim(Text)) : 0.0;
+    // One parse: the builders read every number of every element through here.
+    const std::string t = vcl::Trim(Text);
+    double v = 0;
+    return !t.empty() && vcl::TryStrToFloat(t, v) ? v : 0.0;
 }
 
 int32_t StrToIntOrZero(const std::string& Text) {

@@ -218,7 +218,10 @@ bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
         GlobalAppInfo->SelectFloor(Floor.ID);
         ComPtr<IEDOContainer> edos;
         GlobalAppInfo->GetEDOContainer(edos);
-        const int32_t n = CountDrawObjs(edos);
+        // The lists counted are the lists then visited: asking the host for each type twice costs a pass
+        // over the floor's objects per type.
+        std::vector<ComPtr<IEDOList>> lists;
+        const int32_t n = CountDrawObjs(edos, &lists);
         if (n == 0) return true;
         int32_t perStep = 1, steps = 100 / n;
         if (n > 100) {
@@ -227,8 +230,7 @@ bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
         }
         int32_t counter = 0;
         for (const uint8_t t : VisitingOrder()) {
-            ComPtr<IEDOList> list;
-            edos->GetDrawObjs(t, list);
+            const ComPtr<IEDOList> list = std::move(lists[t]);
             if (!list) continue;
             const int32_t count = list->GetCount();
             for (int32_t k = 0; k < count; ++k) {
@@ -390,12 +392,14 @@ double T3DContainer::GetAverageElevation() const {
     return sum / static_cast<double>(ShowFloors.size());
 }
 
-int32_t T3DContainer::CountDrawObjs(const ComPtr<IEDOContainer>& Edos) {
+int32_t T3DContainer::CountDrawObjs(const ComPtr<IEDOContainer>& Edos, std::vector<ComPtr<IEDOList>>* Lists) {
     int32_t n = 0;
+    if (Lists) Lists->assign(256, nullptr);
     for (int t = 0; t <= 255; ++t) {
         ComPtr<IEDOList> list;
         Edos->GetDrawObjs(static_cast<uint8_t>(t), list);
         if (list) n += list->GetCount();
+        if (Lists) (*Lists)[static_cast<size_t>(t)] = std::move(list);
     }
     return n;
 }

@@ -99,7 +99,8 @@ public:
     // Fits CoordTrans to the model for a client of Width x Height pixels; Box gets the plan box (mm).
     void GetExtent(int32_t Width, int32_t Height, TWRect& Box);
     double GetAverageElevation() const;
-    int32_t CountDrawObjs(const ComPtr<IEDOContainer>& Edos);
+    // The number of the floor's drawing objects of every type; Lists, when given, gets each type's list.
+    int32_t CountDrawObjs(const ComPtr<IEDOContainer>& Edos, std::vector<ComPtr<IEDOList>>* Lists = nullptr);
     void ClearFloorObjects();
     // Raises when the machine is nearly out of physical memory, after trimming the working set.
     void CheckMemory();

@@ -120,6 +120,11 @@ std::vector<TVector3> TPolyLineSideEx3DEDO::StraightProfile(const TWXLine& Seg) 
     std::vector<TVector3> nodes;
     const size_t n = pts.size();
     if (n == 0) return nodes;
+    // Each side takes a node per point and a second one at each step, so the profile is made at its size.
+    size_t steps = 0;
+    for (size_t k = 1; k + 1 < n; ++k)
+        steps += SameValue(pts[k].ValueBefore, pts[k].ValueAfter, StepTolerance) ? 0 : 1;
+    nodes.reserve(2 * (n + steps));
     auto x = [&](size_t k) { return pts[k].Dist - pts[0].Dist; };
     auto add = [&](size_t k, bool top, bool notEnd, double value) {
         nodes.push_back({x(k), SegmentElevation(Seg, top, notEnd, value) / 1000, 0});
@@ -152,8 +157,7 @@ std::vector<TVector3> TPolyLineSideEx3DEDO::StraightProfile(const TWXLine& Seg) 
 std::unique_ptr<TGLExtrusionSolid> TPolyLineSideEx3DEDO::StraightBody(const TWXLine& Seg) {
     auto body = NewBody();
     glscene::TGLContour* contour = body->Contours().Add();
-    for (const TVector3& p : StraightProfile(Seg))
-        contour->Nodes.AddNode(p);
+    contour->Nodes.Assign(StraightProfile(Seg));
     body->SetHeight(Width);
     TWXLine left = Seg;
     TCLineSeg2D::Offset(left, 1, Width / 2 - Offset);

@@ -37,6 +37,18 @@ public:
         return *memo->FParentType;
     }
 
+    // The entity of Edo, kept like Of, with its reference held while the memo lives: its type, sub-kind and
+    // name are read by different builders.
+    template <typename TAsk> static ComPtr<IEntity> EntityOf(const IEntDrawObj* Edo, TAsk&& Ask) {
+        TEntTypeMemo* memo = Current();
+        if (!memo || memo->FEdo != Edo) return Ask();
+        if (!memo->FHasEntity) {
+            memo->FEntity = Ask();
+            memo->FHasEntity = true;
+        }
+        return memo->FEntity;
+    }
+
 private:
     static TEntTypeMemo*& Current() {
         static thread_local TEntTypeMemo* current = nullptr;
@@ -46,6 +58,8 @@ private:
     TEntTypeMemo* FOuter;
     std::optional<uint8_t> FType;
     std::optional<int32_t> FParentType;
+    ComPtr<IEntity> FEntity;
+    bool FHasEntity = false;
 };
 
 } // namespace rebarscope

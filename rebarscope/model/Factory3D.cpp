@@ -49,10 +49,8 @@ bool IsClockwiseKind(uint8_t Kind) {
 }
 
 std::string EntNameOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
     std::string name;
-    entity->GetName(name);
+    EntityOf(Edo)->GetName(name);
     return name;
 }
 
@@ -80,17 +78,19 @@ double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code) {
 }
 
 uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo) {
-    return TEntTypeMemo::Of(Edo.get(), [&] {
+    return TEntTypeMemo::Of(Edo.get(), [&] { return EntityOf(Edo)->GetEntTypeID(); });
+}
+
+ComPtr<IEntity> EntityOf(const ComPtr<IEntDrawObj>& Edo) {
+    return TEntTypeMemo::EntityOf(Edo.get(), [&] {
         ComPtr<IEntity> entity;
         Edo->GetEntity(entity);
-        return entity->GetEntTypeID();
+        return entity;
     });
 }
 
 uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetSubKind();
+    return EntityOf(Edo)->GetSubKind();
 }
 
 int32_t ParentEntTypeOrNone(const ComPtr<IEntDrawObj>& Edo) {
@@ -267,6 +267,7 @@ void PolyToContour(const TWXPoly& Poly, TGLExtrusionSolid& Solid) {
     TWXPoly poly = Poly;
     if (TCSeg2DSet::IsClockwise(poly)) TCSeg2DSet::Reverse(poly);
     const size_t n = poly.size();
+    contour->Nodes.Reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const TWXPoint v = poly[i];
         const double x = v.X / 1000, y = v.Y / 1000;

@@ -111,7 +111,8 @@ void ScaleLineToMM(TWXLine& Edge);
 // that is no number; the lenient one reads it as 0.
 double StrictPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
 double LenientPropFloat(const ComPtr<IEntDrawObj>& Edo, int32_t Code);
-// The entity type and sub-kind of Edo's entity.
+// Edo's entity, and its entity type and sub-kind.
+ComPtr<IEntity> EntityOf(const ComPtr<IEntDrawObj>& Edo);
 uint8_t EntTypeOf(const ComPtr<IEntDrawObj>& Edo);
 uint8_t SubKindOf(const ComPtr<IEntDrawObj>& Edo);
 // The entity type of Edo's parent drawing object; 0 without one (-1 for ParentEntTypeOrNone).

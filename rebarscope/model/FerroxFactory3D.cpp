@@ -30,9 +30,7 @@ double TFerroxExtend_Factory::PropNumber(const ComPtr<IEntDrawObj>& Edo, int32_t
 }
 
 uint8_t TFerroxExtend_Factory::SubKindOf(const ComPtr<IEntDrawObj>& Edo) {
-    ComPtr<IEntity> entity;
-    Edo->GetEntity(entity);
-    return entity->GetSubKind();
+    return EntityOf(Edo)->GetSubKind();
 }
 
 TObliquePointsProc TFerroxExtend_Factory::FlatPoints(const TWXPolyline& Axis, double Value) {
