@@ -247,8 +247,11 @@ TGLSceneBuffer::NodeState TGLSceneBuffer::NodeOf(TGLBaseSceneObject* o) {
 }
 
 uint32_t TGLSceneBuffer::RenderList::Remember(const TGLMaterial& m) {
+    // The objects of one kind come one after the other with one material: the last one is asked first.
+    if (LastRemembered < Materials.size() && Materials[LastRemembered] == m) return LastRemembered;
     const auto [at, added] = MaterialIndex.try_emplace(m, static_cast<uint32_t>(Materials.size()));
     if (added) Materials.push_back(m);
+    LastRemembered = at->second;
     return at->second;
 }
 
@@ -534,20 +537,26 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     constexpr size_t none = ~size_t{0};
     std::vector<size_t> groupOf(entries.size(), none), firstOf(entries.size(), 0),
         cornerOf(entries.size(), 0);
+    size_t last = none;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FrameEntry& e = entries[i];
         const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
-        if (FUnbatched.count(e.Object) != 0 || geometry == nullptr || !geometry->Mergeable) {
+        if ((!FUnbatched.empty() && FUnbatched.count(e.Object) != 0) || geometry == nullptr ||
+            !geometry->Mergeable) {
             unbatched.insert(e.Object);
             continue;
         }
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const BatchGroup& g) { return g.Material == *e.Material; });
+        // Entries of one kind come in runs of one material: the group of the last entry is tried first.
+        auto group = last < groups.size() && groups[last].Material == *e.Material
+                         ? groups.begin() + static_cast<ptrdiff_t>(last)
+                         : std::find_if(groups.begin(), groups.end(),
+                                        [&](const BatchGroup& g) { return g.Material == *e.Material; });
         if (group == groups.end()) {
             groups.push_back({*e.Material, 0, 0, 0});
             group = groups.end() - 1;
         }
         const size_t g = static_cast<size_t>(group - groups.begin());
+        last = g;
         groupOf[i] = g;
         firstOf[i] = group->VertexCount;
         cornerOf[i] = group->IndexCount;
@@ -1038,6 +1047,7 @@ void TGLSceneBuffer::Render() {
         FList.Nodes.clear();
         FList.Materials.clear();
         FList.MaterialIndex.clear();
+        FList.LastRemembered = ~0u;
         FList.Depths.clear();
         FList.Decorated.clear();
         FList.Steps.clear();

@@ -196,6 +196,7 @@ private:
         std::unordered_map<TGLMaterial, uint32_t, MaterialHash> MaterialIndex; // of Materials
         // The place of m in Materials, added when it is not there yet.
         uint32_t Remember(const TGLMaterial& m);
+        uint32_t LastRemembered = ~0u; // the place Remember answered last
         std::vector<DepthItem> Depths;
         std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> Decorated; // objects with behaviours, parent
         std::vector<DrawStep> Steps;
