@@ -339,7 +339,10 @@ void TGLGeometryMaker::Add(std::vector<TGLBaseSceneObject*> objects) {
         std::lock_guard<std::mutex> held(s.Lock);
         s.Waiting.insert(s.Waiting.end(), objects.begin(), objects.end());
         s.Unfinished += objects.size();
-        while (s.Threads.size() < s.Helpers && s.Waiting.size() > ObjectsPerHelper * s.Threads.size()) {
+        // Waking a helper costs more than making a few shapes: less than a run is left for the next Add or
+        // for Wait, which makes what is still waiting itself.
+        if (s.Waiting.size() < RunLength) return;
+        while (s.Threads.size() < s.Helpers && s.Waiting.size() >= ObjectsPerHelper * s.Threads.size()) {
             try {
                 s.Threads.emplace_back([&s] { s.Help(); });
             } catch (const std::system_error&) {

@@ -124,15 +124,19 @@ T3DFloorObjects::~T3DFloorObjects() {
 }
 
 T3DFloorObjects::TFloorTypeSlots* T3DFloorObjects::Slots(int32_t FloorNo) const {
-    // The list is open to all, so the remembered place counts only while it still holds those slots.
-    if (FLast && FLast->FloorNo == FloorNo && FLastIndex < FloorList.Count() &&
-        FloorList.Objects(FLastIndex) == FLast)
-        return FLast;
+    if (FIndexedCount != FloorList.Count()) {
+        FPlaceOf.clear();
+        for (int32_t i = 0; i < FloorList.Count(); ++i)
+            FPlaceOf.try_emplace(vcl::StrToInt(FloorList.Strings(i)), i);
+        FIndexedCount = FloorList.Count();
+    }
+    const auto it = FPlaceOf.find(FloorNo);
+    if (it == FPlaceOf.end()) return nullptr;
+    auto* slots = static_cast<TFloorTypeSlots*>(FloorList.Objects(it->second));
+    if (slots && slots->FloorNo == FloorNo) return slots;
+    // The list is open to all: a place that no longer holds the floor's slots is searched for again.
     const int32_t i = FloorList.IndexOf(vcl::IntToStr(FloorNo));
-    if (i < 0) return nullptr;
-    FLastIndex = i;
-    FLast = static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
-    return FLast;
+    return i < 0 ? nullptr : static_cast<TFloorTypeSlots*>(FloorList.Objects(i));
 }
 
 void T3DFloorObjects::AddObject(TGLBaseSceneObject* Obj, int32_t FloorNo, uint8_t EntType) {
@@ -140,8 +144,12 @@ void T3DFloorObjects::AddObject(TGLBaseSceneObject* Obj, int32_t FloorNo, uint8_
     if (!slots) {
         auto made = std::make_unique<TFloorTypeSlots>();
         made->FloorNo = FloorNo;
-        FloorList.AddObject(vcl::IntToStr(FloorNo), made.get());
+        const int32_t place = FloorList.AddObject(vcl::IntToStr(FloorNo), made.get());
         slots = made.release();
+        if (FIndexedCount + 1 == FloorList.Count() && place + 1 == FloorList.Count()) {
+            FPlaceOf.try_emplace(FloorNo, place);
+            FIndexedCount = FloorList.Count();
+        }
     }
     std::unique_ptr<T3DObjects>& list = slots->Types[EntType];
     if (!list) list = std::make_unique<T3DObjects>(this);

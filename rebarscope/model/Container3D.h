@@ -71,10 +71,11 @@ private:
         std::array<std::unique_ptr<T3DObjects>, 256> Types;
     };
     TFloorTypeSlots* Slots(int32_t FloorNo) const;
-    // The floor met last, at its place in FloorList: a build adds a floor's objects one after the other,
-    // and finding the floor by its text costs more than adding the object.
-    mutable TFloorTypeSlots* FLast = nullptr;
-    mutable int32_t FLastIndex = 0;
+    // Each floor's place in FloorList: finding a floor by its text costs more than adding an object, and a
+    // building of thousands of storeys would be searched storey by storey for each new one. Made again when
+    // the list's count is not the one it was made for.
+    mutable std::unordered_map<int32_t, int32_t> FPlaceOf;
+    mutable int32_t FIndexedCount = 0;
 };
 
 class T3DContainer {

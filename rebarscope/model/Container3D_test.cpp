@@ -397,6 +397,40 @@ TEST(FloorObjects, ListsByFloorAndTypeAndFreeingAListFreesItsTags) {
     EXPECT_EQ(c.TagObject, nullptr);
 }
 
+TEST(RelationStore, FindsEachFloorsFirstRelationWhateverChangedTheStore) {
+    const auto floors = [](std::initializer_list<int32_t> numbers) {
+        T3DFloorArray a;
+        for (int32_t n : numbers) {
+            T3DFloorInfo f;
+            f.FloorNo = n;
+            a.push_back(f);
+        }
+        return a;
+    };
+    TObjRelations store;
+    store.SetFloors(floors({-1, 0, 1, 1, 2}));
+    EXPECT_EQ(store.FindFloor(1), store.Relations[2].get()) << "the first of a repeated number";
+    EXPECT_EQ(store.FindFloor(-1), store.Relations[0].get());
+    EXPECT_EQ(store.FindFloor(7), nullptr);
+    // The same count of floors in another order, as a rebuild hands them over.
+    store.SetFloors(floors({2, 1, 1, 0, -1}));
+    for (int32_t n : {2, 1, 0, -1}) {
+        const TFloorObjRelation* found = store.FindFloor(n);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->FloorNo, n);
+    }
+    EXPECT_EQ(store.FindFloor(1), store.Relations[1].get());
+    // Changed by hand, in place and at the end.
+    store.Relations[0]->FloorNo = 9;
+    store.Relations.push_back(std::make_unique<TFloorObjRelation>());
+    store.Relations.back()->FloorNo = 5;
+    EXPECT_EQ(store.FindFloor(9), store.Relations[0].get());
+    EXPECT_EQ(store.FindFloor(2), nullptr);
+    EXPECT_EQ(store.FindFloor(5), store.Relations[5].get());
+    store.Clear();
+    EXPECT_EQ(store.FindFloor(1), nullptr);
+}
+
 TEST(QuartoInterfacedObject, AnswersTheBasicInterfaceAndCountsNothing) {
     TQuartoInterfacedObject obj;
     void* p = nullptr;

@@ -45,6 +45,18 @@ void TObjRelations::RemoveObject(int32_t FloorNo, const glscene::TGLBaseSceneObj
 }
 
 TFloorObjRelation* TObjRelations::FindFloor(int32_t FloorNo) const {
+    if (Relations.data() != FIndexedData || Relations.size() != FIndexedSize) {
+        FFirstOf.clear();
+        for (size_t i = 0; i < Relations.size(); ++i)
+            if (Relations[i]) FFirstOf.try_emplace(Relations[i]->FloorNo, i);
+        FIndexedData = Relations.data();
+        FIndexedSize = Relations.size();
+    }
+    if (const auto it = FFirstOf.find(FloorNo); it != FFirstOf.end()) {
+        const auto& rel = Relations[it->second];
+        if (rel && rel->FloorNo == FloorNo) return rel.get();
+    }
+    // Not indexed, or changed in place: the search the index stands for.
     for (const auto& rel : Relations)
         if (rel->FloorNo == FloorNo) return rel.get();
     return nullptr;

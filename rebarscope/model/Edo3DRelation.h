@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/glscene/GLScene.h"
@@ -42,9 +43,20 @@ public:
     TFloorObjRelation* FindFloor(int32_t FloorNo) const;
     // The object of the first record of that floor and type with EdoID; nullptr when none.
     glscene::TGLBaseSceneObject* FindObject(int32_t FloorNo, int32_t EdoID, uint8_t EntType) const;
-    void Clear() { Relations.clear(); }
+    void Clear() {
+        Relations.clear();
+        FIndexedData = nullptr;
+    }
 
     std::vector<std::unique_ptr<TFloorObjRelation>> Relations;
+
+private:
+    // Each floor number's first relation, by its place: every object built asks for its floor, and a
+    // building of thousands of storeys would otherwise be searched storey by storey for each. Made again
+    // whenever Relations is not the array it was made from.
+    mutable std::unordered_map<int32_t, size_t> FFirstOf;
+    mutable const void* FIndexedData = nullptr;
+    mutable size_t FIndexedSize = 0;
 };
 
 // Lives from the library's initialisation to its finalisation; nullptr outside that time.
