@@ -1,11 +1,17 @@
 // The two back ends of the geometry emitter.
 #include "platform/glscene/GLEmitter.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace glscene {
 
@@ -262,6 +268,90 @@ TGLGeometry TGLGeometryEmitter::Take() {
     if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TParts{};
     if (FRun.capacity() > (size_t{1} << 20)) FRun = {};
     return g;
+}
+
+namespace {
+
+template <class T> std::string_view BytesOf(std::span<const T> items) {
+    return {reinterpret_cast<const char*>(items.data()), items.size_bytes()};
+}
+
+// The shapes alive that TakeShared handed out, by a hash of their numbers. Each entry is taken out by its
+// shape's deleter, so the table only ever holds live shapes. It is never freed: a shape may be let go
+// while the program's statics are being destroyed.
+struct TShapeTable {
+    std::mutex Lock;
+    struct TEntry {
+        const TGLGeometry* Shape;
+        std::weak_ptr<const TGLGeometry> Holder;
+    };
+    std::unordered_multimap<uint64_t, TEntry> Shapes;
+};
+
+TShapeTable& ShapeTable() {
+    static TShapeTable* table = new TShapeTable;
+    return *table;
+}
+
+} // namespace
+
+std::shared_ptr<const TGLGeometry> TGLGeometryEmitter::TakeShared() {
+    if (FOpen) throw std::logic_error("TGLGeometryEmitter: Take inside Begin/End");
+    const auto view = [](const auto& items) { return BytesOf(std::span(items)); };
+    // Compared as bytes, so that shapes differing only in the sign of a zero stay apart.
+    using TNumbers = std::array<std::string_view, 6>;
+    const auto numbersOf = [&view](const auto& g) {
+        return TNumbers{view(g.Vertices),  view(g.NormalOf), view(g.Normals),
+                        view(g.Triangles), view(g.Segments), view(g.Points)};
+    };
+    const TNumbers numbers = numbersOf(FShape);
+    const std::hash<std::string_view> hash;
+    uint64_t key = 0;
+    for (const std::string_view part : numbers)
+        key = (key ^ hash(part)) * 0x100000001b3ull + part.size();
+
+    TShapeTable& table = ShapeTable();
+    // Shapes looked at are let go only once the table is unlocked (declared before each lock below): the
+    // deleter of a last holder locks it.
+    std::vector<std::shared_ptr<const TGLGeometry>> seen;
+    const auto find = [&](const TNumbers& wanted) -> std::shared_ptr<const TGLGeometry> {
+        const auto [first, last] = table.Shapes.equal_range(key);
+        for (auto it = first; it != last; ++it) {
+            seen.push_back(it->second.Holder.lock());
+            // An empty holder is a shape on its way out, whose deleter waits for the lock.
+            if (seen.back() && numbersOf(*seen.back()) == wanted) return seen.back();
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard<std::mutex> held(table.Lock);
+        if (auto found = find(numbers)) {
+            Clear();
+            return found;
+        }
+    }
+    // Copied out unlocked, so that threads making different shapes do not wait for each other.
+    std::shared_ptr<const TGLGeometry> made(new TGLGeometry(Take()), [key](const TGLGeometry* gone) {
+        TShapeTable& shapes = ShapeTable();
+        {
+            std::lock_guard<std::mutex> held(shapes.Lock);
+            const auto [first, last] = shapes.Shapes.equal_range(key);
+            for (auto it = first; it != last; ++it)
+                if (it->second.Shape == gone) {
+                    shapes.Shapes.erase(it);
+                    break;
+                }
+        }
+        delete gone;
+    });
+    std::lock_guard<std::mutex> held(table.Lock);
+    // Another thread may have brought the same shape meanwhile.
+    if (auto found = find(numbersOf(*made))) {
+        seen.push_back(std::move(made));
+        return found;
+    }
+    table.Shapes.emplace(key, TShapeTable::TEntry{made.get(), made});
+    return made;
 }
 
 } // namespace glscene

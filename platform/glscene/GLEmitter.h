@@ -104,6 +104,11 @@ public:
 
     // What was emitted since the last Take, at its exact size; the emitter starts afresh.
     TGLGeometry Take();
+    // The same, but shared with every other shape taken this way that is still alive and holds the very
+    // same numbers, bit for bit: the floors of a building repeat their members, each object placed by its
+    // own frame, so most shapes of a large scene are copies of a few. A shared shape is never changed (an
+    // object whose geometry changes makes a new one), and it is freed with its last holder.
+    std::shared_ptr<const TGLGeometry> TakeShared();
     // Forgets what was emitted since the last Take (also an open primitive).
     void Clear();
 

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace glscene {
 namespace {
@@ -181,6 +185,82 @@ TEST(GeometryEmitter, RefusesCallsOutOfOrder) {
     TGLGeometryEmitter e;
     e.Begin(0x7777);
     EXPECT_THROW(e.End(), std::invalid_argument);
+}
+
+// A shape taken to be shared is the one already alive only when every number is the same, bit for bit.
+TEST(GeometryEmitter, SharesAShapeOnlyWhenEveryNumberIsTheSame) {
+    const auto triangle = [](TGLEmitter& e, double z, double nx, bool segment) {
+        e.Begin(GL_TRIANGLES);
+        e.Normal(nx, 0, 1);
+        e.Vertex(0, 0, z), e.Vertex(1, 0, 0), e.Vertex(0, 1, 0);
+        e.End();
+        if (segment) {
+            e.Begin(GL_LINES);
+            e.Vertex(0, 0, 0), e.Vertex(1, 1, 1);
+            e.End();
+        }
+    };
+    TGLGeometryEmitter e;
+    triangle(e, 0.0, 0, false);
+    const std::shared_ptr<const TGLGeometry> first = e.TakeShared();
+    struct TOther {
+        std::string Name;
+        double Z, NormalX;
+        bool Segment, Shared;
+    };
+    const TOther others[] = {
+        {"the same numbers", 0.0, 0, false, true},
+        {"a zero of the other sign", -0.0, 0, false, false},
+        {"another normal", 0.0, 0.5, false, false},
+        {"a segment more", 0.0, 0, true, false},
+    };
+    for (const TOther& o : others) {
+        SCOPED_TRACE(o.Name);
+        triangle(e, o.Z, o.NormalX, o.Segment);
+        const std::shared_ptr<const TGLGeometry> other = e.TakeShared();
+        EXPECT_EQ(other == first, o.Shared);
+        ASSERT_EQ(other->Triangles.size(), 1u);
+        EXPECT_EQ(std::signbit(other->Vertices[other->Triangles[0][0]].Z), std::signbit(o.Z));
+        EXPECT_EQ(other->Segments.size(), o.Segment ? 1u : 0u);
+        EXPECT_EQ(other->Normals[0][0], static_cast<float>(o.NormalX));
+    }
+    // The emitter starts afresh after a shape it found alive.
+    e.Begin(GL_POINTS);
+    e.Vertex(2, 2, 2);
+    e.End();
+    const std::shared_ptr<const TGLGeometry> points = e.TakeShared();
+    EXPECT_TRUE(points->Triangles.empty());
+    EXPECT_EQ(points->Points.size(), 1u);
+}
+
+// Threads take, share and let go of a few shapes at once; each shape they hold keeps its numbers.
+TEST(GeometryEmitter, SharedShapesStayWholeWhileThreadsTakeAndLetGoOfThem) {
+    const auto emit = [](TGLEmitter& e, int32_t kind) {
+        e.Begin(GL_TRIANGLE_FAN);
+        e.Normal(0, 0, 1);
+        e.Vertex(0, 0, kind);
+        for (int32_t i = 0; i <= 2 + kind; ++i)
+            e.Vertex(std::cos(i * 0.5), std::sin(i * 0.5), kind);
+        e.End();
+    };
+    std::vector<std::thread> threads;
+    std::atomic<int32_t> wrong{0};
+    for (int32_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            TGLGeometryEmitter e;
+            std::vector<std::shared_ptr<const TGLGeometry>> held(5);
+            for (int32_t i = 0; i < 3000; ++i) {
+                const int32_t kind = (i + t) % 3;
+                emit(e, kind);
+                // Often the last holder of a kind lets go, while another thread takes it.
+                held[static_cast<size_t>(i % 5)] = e.TakeShared();
+                const TGLGeometry& g = *held[static_cast<size_t>(i % 5)];
+                if (g.Triangles.size() != static_cast<size_t>(2 + kind) || g.Vertices[0].Z != kind) ++wrong;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

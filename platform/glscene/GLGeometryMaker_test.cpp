@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <thread>
@@ -134,6 +135,44 @@ TEST(GeometryMaker, WithoutHelpersWaitMakesTheShapesItself) {
     maker.Wait();
     EXPECT_EQ(f->Built, 1);
     EXPECT_TRUE(SameAsMadeHere(*f));
+}
+
+// A building's floors repeat their members, each placed by its own frame: their shapes are one, and
+// stay right for every holder when one of them changes or goes.
+TEST(GeometryMaker, ObjectsOfTheSameShapeShareItUntilOneChanges) {
+    TGLScene scene;
+    std::vector<Fan*> fans;
+    std::vector<TGLBaseSceneObject*> handed;
+    for (int32_t i = 0; i < 2400; ++i) {
+        Fan* f = scene.Objects()->AddNewChild<Fan>(6 + i % 4, 0.25 * (i % 4));
+        f->Position = {0, 0, 3.0 * i};
+        fans.push_back(f);
+        handed.push_back(f);
+    }
+    {
+        TGLGeometryMaker maker(4);
+        maker.Add(handed);
+        maker.Wait();
+    }
+    std::set<const TGLGeometry*> shapes;
+    for (Fan* f : fans)
+        shapes.insert(&f->Geometry());
+    EXPECT_EQ(shapes.size(), 4u) << "one shape for each kind, even when helpers met a kind at once";
+    for (size_t i = 0; i < 4; ++i)
+        ASSERT_TRUE(SameAsMadeHere(*fans[i]));
+
+    // One of a kind changes: it gets a shape of its own, the others keep theirs as they were.
+    fans[0]->Seed = 2.0;
+    fans[0]->StructureChanged();
+    EXPECT_NE(&fans[0]->Geometry(), &fans[4]->Geometry());
+    EXPECT_TRUE(SameAsMadeHere(*fans[0]));
+    EXPECT_TRUE(SameAsMadeHere(*fans[4]));
+    // Every holder of a kind goes; a new object of that kind makes it afresh.
+    for (size_t i = 1; i < fans.size(); i += 4)
+        delete fans[i];
+    Fan again(7, 0.25);
+    EXPECT_TRUE(SameAsMadeHere(again));
+    EXPECT_EQ(again.Geometry().Triangles.size(), 7u);
 }
 
 } // namespace

@@ -247,7 +247,7 @@ const TGLGeometry& TGLBaseSceneObject::Geometry() {
         emitter.Clear();
         TGLRenderContextInfo rci{emitter};
         BuildList(rci);
-        FGeometry = std::make_shared<const TGLGeometry>(emitter.Take());
+        FGeometry = emitter.TakeShared();
     }
     return *FGeometry;
 }

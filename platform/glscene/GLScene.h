@@ -225,7 +225,7 @@ public:
     TGLCaptureEmitter CaptureGeometry();
     // The same in compact form, made once and shared by whoever needs the object's shape (its extent, a
     // camera fit, the drawing) until StructureChanged. The drawing keeps it for merged objects and lets the
-    // others' go once it has taken their box.
+    // others' go once it has taken their box. Objects whose shapes hold the same numbers share one.
     const TGLGeometry& Geometry();
 
 private:
