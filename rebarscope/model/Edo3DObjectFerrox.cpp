@@ -10,6 +10,7 @@
 #include "rebarscope/geometry/Seg2D.h"
 #include "rebarscope/geometry/Seg2DSet.h"
 #include "rebarscope/model/CommonFactory.h"
+#include "rebarscope/model/EntTypeMemo.h"
 #include "rebarscope/model/Factory3D.h"
 
 namespace rebarscope {
@@ -62,16 +63,24 @@ void AxisObliquePoints(const TWXPolyline& Axis, const ComPtr<IObliqueElevIntf>& 
     TKObqP first = Oblique->GetPointAt(d0 * 1000);
     first.Dist = d0;
     Points.push_back(first);
-    ComPtr<IObliquePointEnum> walk;
-    Oblique->GetPoints(walk);
-    walk->First();
-    walk->Reset(true);
-    while (!walk->Eof()) {
-        TKObqP p;
-        walk->GetCurrent(p);
+    TKObqPArray own;
+    const TKObqPArray& walked = TEntTypeMemo::ObliqueWalk(Oblique, own, [&] {
+        TKObqPArray all;
+        ComPtr<IObliquePointEnum> walk;
+        Oblique->GetPoints(walk);
+        walk->First();
+        walk->Reset(true);
+        while (!walk->Eof()) {
+            TKObqP p;
+            walk->GetCurrent(p);
+            all.push_back(p);
+            walk->Next();
+        }
+        return all;
+    });
+    for (TKObqP p : walked) {
         p.Dist /= 1000;
         if (p.Dist - d0 > EndExclusion && d1 - p.Dist > EndExclusion) Points.push_back(p);
-        walk->Next();
     }
     TKObqP last = Oblique->GetPointAt(d1 * 1000);
     last.Dist = d1;

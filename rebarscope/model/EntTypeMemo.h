@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "rebarscope/model/EntDrawObjIntf.h"
+#include "rebarscope/model/ObliqueElevIntf.h"
 
 namespace rebarscope {
 
@@ -49,6 +50,26 @@ public:
         return memo->FEntity;
     }
 
+    // The points Oblique's walk goes through, walked once for the memo's object: a wall or beam asks for
+    // them again for each segment of its axis and each of its spans. The memo holds Oblique while it keeps
+    // its points; with no memo, or for another object's build, Walk() is simply called.
+    template <typename TWalk>
+    static const TKObqPArray& ObliqueWalk(const ComPtr<IObliqueElevIntf>& Oblique, TKObqPArray& Own,
+                                          TWalk&& Walk) {
+        TEntTypeMemo* memo = Current();
+        if (!memo) {
+            Own = Walk();
+            return Own;
+        }
+        if (memo->FWalkOf.get() != Oblique.get() || !memo->FHasWalk) {
+            memo->FHasWalk = false;
+            memo->FWalk = Walk();
+            memo->FWalkOf = Oblique;
+            memo->FHasWalk = true;
+        }
+        return memo->FWalk;
+    }
+
 private:
     static TEntTypeMemo*& Current() {
         static thread_local TEntTypeMemo* current = nullptr;
@@ -60,6 +81,9 @@ private:
     std::optional<int32_t> FParentType;
     ComPtr<IEntity> FEntity;
     bool FHasEntity = false;
+    ComPtr<IObliqueElevIntf> FWalkOf;
+    TKObqPArray FWalk;
+    bool FHasWalk = false;
 };
 
 } // namespace rebarscope

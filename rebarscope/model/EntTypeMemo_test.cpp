@@ -45,5 +45,29 @@ TEST(EntTypeMemo, AsksOncePerObjectBeingBuiltAndAlwaysForOthers) {
     }
 }
 
+TEST(EntTypeMemo, AnObliqueWalkIsTakenOnceForTheObjectBeingBuilt) {
+    int walks = 0;
+    const auto walk = [&] {
+        ++walks;
+        return TKObqPArray{{1000.0 * walks, 3, 0, 4, 0}};
+    };
+    const ComPtr<IObliqueElevIntf> none;
+    TKObqPArray own;
+    EXPECT_EQ(TEntTypeMemo::ObliqueWalk(none, own, walk).front().Dist, 1000);
+    EXPECT_EQ(TEntTypeMemo::ObliqueWalk(none, own, walk).front().Dist, 2000) << "no memo: walked each time";
+    walks = 0;
+    {
+        const TEntTypeMemo memo(Fake(1));
+        EXPECT_THROW(
+            TEntTypeMemo::ObliqueWalk(none, own, []() -> TKObqPArray { throw std::runtime_error("host"); }),
+            std::runtime_error);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(TEntTypeMemo::ObliqueWalk(none, own, walk).front().Dist, 1000);
+        EXPECT_EQ(walks, 1);
+    }
+    EXPECT_EQ(TEntTypeMemo::ObliqueWalk(none, own, walk).front().Dist, 2000)
+        << "the memo's walk went with it";
+}
+
 } // namespace
 } // namespace rebarscope
