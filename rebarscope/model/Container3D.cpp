@@ -16,6 +16,7 @@
 #include "rebarscope/model/EdoGeometryIntf.h"
 #include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/model/EntTypeMemo.h"
+#include "rebarscope/model/FloorMemo.h"
 #include "rebarscope/model/KindCast.h"
 
 namespace rebarscope {
@@ -222,6 +223,7 @@ bool T3DContainer::BuildFloor(const T3DFloorInfo& Floor) {
         std::find(FShapedFloors.begin(), FShapedFloors.end(), Floor.FloorNo) != FShapedFloors.end())
         FShapes->Wait();
     std::vector<TGLBaseSceneObject*> placedHere;
+    const TFloorMemo floorMemo;
     try {
         GlobalAppInfo->SelectFloor(Floor.ID);
         ComPtr<IEDOContainer> edos;

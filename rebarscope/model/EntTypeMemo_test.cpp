@@ -1,6 +1,7 @@
 // The memo of the entity types of the drawing object being built: the host is asked once for the object's
 // own type and once for its parent's, other objects are always asked, and a failed question keeps nothing.
 #include "rebarscope/model/EntTypeMemo.h"
+#include "rebarscope/model/FloorMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,27 @@ TEST(EntTypeMemo, AnObliqueWalkIsTakenOnceForTheObjectBeingBuilt) {
     }
     EXPECT_EQ(TEntTypeMemo::ObliqueWalk(none, own, walk).front().Dist, 2000)
         << "the memo's walk went with it";
+}
+
+TEST(FloorMemo, TheRaftsAreWalkedOncePerFloorAndAFailedWalkKeepsNothing) {
+    int walks = 0;
+    const auto walk = [&] {
+        ++walks;
+        return std::vector<TFloorMemo::TRaft>{{walks, {}}};
+    };
+    std::vector<TFloorMemo::TRaft> own;
+    EXPECT_EQ(TFloorMemo::Rafts(own, walk).front().ID, 1);
+    EXPECT_EQ(TFloorMemo::Rafts(own, walk).front().ID, 2) << "outside a floor's build every sump walks";
+    walks = 0;
+    for (int floor = 1; floor <= 2; ++floor) {
+        const TFloorMemo memo;
+        EXPECT_THROW(TFloorMemo::Rafts(
+                         own, []() -> std::vector<TFloorMemo::TRaft> { throw std::runtime_error("host"); }),
+                     std::runtime_error);
+        for (int sump = 0; sump < 3; ++sump)
+            EXPECT_EQ(TFloorMemo::Rafts(own, walk).front().ID, floor);
+    }
+    EXPECT_EQ(walks, 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "rebarscope/model/Common3D.h"
 #include "rebarscope/model/Edo3DRelation.h"
 #include "rebarscope/model/EdoGeometryIntf.h"
+#include "rebarscope/model/FloorMemo.h"
 #include "rebarscope/model/PropCodes.h"
 
 namespace rebarscope {
@@ -81,24 +82,33 @@ SceneObjectPtr TSump_3DFactory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
 
     ComPtr<IEDOContainer> edos;
     GlobalAppInfo->GetEDOContainer(edos);
-    ComPtr<IEDOList> rafts;
-    edos->GetDrawObjs(EntType::Raft, rafts);
+    std::vector<TFloorMemo::TRaft> own;
+    const std::vector<TFloorMemo::TRaft>& rafts = TFloorMemo::Rafts(own, [&] {
+        std::vector<TFloorMemo::TRaft> faces;
+        ComPtr<IEDOList> list;
+        edos->GetDrawObjs(EntType::Raft, list);
+        for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+            ComPtr<IEntDrawObj> raft;
+            list->GetItem(i, raft);
+            ComPtr<IFaceEDO> face;
+            if (!raft || !win32::Supports(raft, face)) continue;
+            TFloorMemo::TRaft r;
+            face->GetOutline(r.Outline);
+            r.ID = raft->GetID();
+            faces.push_back(std::move(r));
+        }
+        return faces;
+    });
     struct Crossing {
         int32_t ID;
-        TWXPoly Outline;
+        const TWXPoly* Outline;
     };
     std::vector<Crossing> crossing;
-    for (int32_t i = 0; rafts && i < rafts->GetCount(); ++i) {
-        ComPtr<IEntDrawObj> raft;
-        rafts->GetItem(i, raft);
-        ComPtr<IFaceEDO> face;
-        if (!raft || !win32::Supports(raft, face)) continue;
-        TWXPoly outline;
-        face->GetOutline(outline);
+    for (const TFloorMemo::TRaft& raft : rafts) {
         // The parent already has its part; a second copy of it would close the hole again.
-        if (raft->GetID() == parentID) continue;
-        if (TCSeg2DSet::PolygonRelation(poly, outline, Tol) == prCrossing)
-            crossing.push_back({raft->GetID(), std::move(outline)});
+        if (raft.ID == parentID) continue;
+        if (TCSeg2DSet::PolygonRelation(poly, raft.Outline, Tol) == prCrossing)
+            crossing.push_back({raft.ID, &raft.Outline});
     }
     for (const Crossing& c : crossing) {
         ComPtr<IEntDrawObj> raft;
@@ -106,7 +116,7 @@ SceneObjectPtr TSump_3DFactory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
         if (!raft) break;
         auto* body =
             dynamic_cast<TGLExtrusionSolid*>(ObjRelations->FindObject(Floor.FloorNo, c.ID, parentType));
-        if (body) AddParts(*this, poly, &c.Outline, *body);
+        if (body) AddParts(*this, poly, c.Outline, *body);
     }
     return nullptr;
 }
