@@ -103,13 +103,14 @@ protected:
     bool Smooths(const TVector3& a, const TVector3& b) const;
 
 private:
+    // Widest first: a large scene holds many of these.
     TGLContours FContours;
-    TExtrusionSolidParts FParts = espOutside;
     double FHeight = 1;
-    int32_t FStacks = 1;
-    TNormalDirection FNormalDirection = ndOutside;
     double FMinSmoothAngle = 5;
     TVector3 FPrevNormal;
+    int32_t FStacks = 1;
+    TNormalDirection FNormalDirection = ndOutside;
+    TExtrusionSolidParts FParts = espOutside;
     bool FHasPrevNormal = false;
 };
 

@@ -68,34 +68,43 @@ std::vector<uint32_t> TakeReleasedBufferObjects() {
 }
 
 TGLBaseSceneObject::~TGLBaseSceneObject() {
-    FBehaviours.clear();
+    if (FRare) FRare->Behaviours.clear();
     DeleteChildren();
     Detach();
-    for (TGLCamera* camera : FTargetedBy)
-        camera->FTargetObject = nullptr;
-    ReleaseDisplayList(FListHandle);
+    if (FRare) {
+        for (TGLCamera* camera : FRare->TargetedBy)
+            camera->FTargetObject = nullptr;
+        ReleaseDisplayList(FRare->ListHandle);
+    }
+}
+
+TGLBaseSceneObject::TRare& TGLBaseSceneObject::Rare() {
+    if (!FRare) FRare = std::make_unique<TRare>();
+    return *FRare;
 }
 
 TGLBehaviour* TGLBaseSceneObject::Behaviours(int32_t index) const {
     if (index < 0 || index >= BehaviourCount())
         throw std::out_of_range("scene object: behaviour index out of range");
-    return FBehaviours[static_cast<size_t>(index)].get();
+    return FRare->Behaviours[static_cast<size_t>(index)].get();
 }
 
 void TGLBaseSceneObject::DeleteBehaviour(TGLBehaviour* behaviour) {
-    const auto it = std::find_if(FBehaviours.begin(), FBehaviours.end(),
+    if (!FRare) return;
+    auto& behaviours = FRare->Behaviours;
+    const auto it = std::find_if(behaviours.begin(), behaviours.end(),
                                  [&](const auto& b) { return b.get() == behaviour; });
-    if (it == FBehaviours.end()) return;
+    if (it == behaviours.end()) return;
     // Out of the list first, so that the behaviour's destructor finds its object consistent.
     std::unique_ptr<TGLBehaviour> gone = std::move(*it);
-    FBehaviours.erase(it);
+    behaviours.erase(it);
     NoteSceneChange();
 }
 
 void TGLBaseSceneObject::DoProgress(const TProgressTimes& times) {
     // By index and with the counts read again: a handler may add or remove behaviours and children.
     for (int32_t i = 0; i < BehaviourCount(); ++i)
-        FBehaviours[static_cast<size_t>(i)]->DoProgress(times);
+        FRare->Behaviours[static_cast<size_t>(i)]->DoProgress(times);
     for (int32_t i = 0; i < Count(); ++i)
         FChildren[static_cast<size_t>(i)]->DoProgress(times);
 }
@@ -388,11 +397,11 @@ TGLCamera::~TGLCamera() {
 void TGLCamera::SetTargetObject(TGLBaseSceneObject* target) {
     if (FTargetObject == target) return;
     if (FTargetObject != nullptr) {
-        auto& v = FTargetObject->FTargetedBy;
+        auto& v = FTargetObject->Rare().TargetedBy;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     FTargetObject = target;
-    if (target != nullptr) target->FTargetedBy.push_back(this);
+    if (target != nullptr) target->Rare().TargetedBy.push_back(this);
 }
 
 TGLCamera::TEyeFrame TGLCamera::EyeFrame() const {

@@ -35,8 +35,6 @@ class TObject;
 
 namespace glscene {
 
-struct TGLBatchGeometry; // GLSceneBuffer.h
-
 class TGLScene;
 class TGLCamera;
 class TGLBaseSceneObject;
@@ -80,7 +78,7 @@ struct TGLRenderContextInfo {
     TGLEmitter& Emitter;
 };
 
-enum TGLBlendingMode { bmOpaque, bmTransparency };
+enum TGLBlendingMode : uint8_t { bmOpaque, bmTransparency };
 
 struct TGLFaceProperties {
     TColorVector Ambient{0.2f, 0.2f, 0.2f, 1};
@@ -91,16 +89,16 @@ struct TGLFaceProperties {
     bool operator==(const TGLFaceProperties&) const = default;
 };
 
-enum TGLTextureMode { tmDecal, tmModulate, tmReplace };
-enum TGLMinFilter { miNearest, miLinear };
-enum TGLMagFilter { maNearest, maLinear };
+enum TGLTextureMode : uint8_t { tmDecal, tmModulate, tmReplace };
+enum TGLMinFilter : uint8_t { miNearest, miLinear };
+enum TGLMagFilter : uint8_t { maNearest, maLinear };
 
 // A material's texture switch, image and settings. An enabled texture without an image draws as no
 // texture. The image's top row is at texture coordinate t = 1, its bottom row at t = 0. Textured objects
 // are drawn on their own with their texture coordinates (never merged with others of their material).
 struct TGLTexture {
-    bool Enabled = false;
     TGLPicture Image;
+    bool Enabled = false;
     TGLTextureMode TextureMode = tmModulate;
     TGLMinFilter MinFilter = miLinear;
     TGLMagFilter MagFilter = maLinear;
@@ -156,10 +154,10 @@ public:
 
     std::string Name;
     std::string Hint;
-    bool Visible = true;
     // Not owned; whoever sets it frees it.
     vcl::TObject* TagObject = nullptr;
     int32_t Tag = 0;
+    bool Visible = true;
     // Draws the three unit axes of the object's frame (X red, Y green, Z blue), unlit.
     bool ShowAxes = false;
 
@@ -180,15 +178,16 @@ public:
     void SetRollAngle(double angle) { Roll(angle - FRollAngle); }
 
     // Behaviours, owned by the object.
-    int32_t BehaviourCount() const { return static_cast<int32_t>(FBehaviours.size()); }
+    int32_t BehaviourCount() const { return FRare ? static_cast<int32_t>(FRare->Behaviours.size()) : 0; }
     TGLBehaviour* Behaviours(int32_t index) const;
     // The object's behaviour of class T, made when it has none.
     template <class T> T* GetOrCreateBehaviour() {
-        for (const auto& b : FBehaviours)
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
-        FBehaviours.push_back(std::make_unique<T>(this));
+        for (int32_t i = 0; i < BehaviourCount(); ++i)
+            if (auto* t = dynamic_cast<T*>(Behaviours(i))) return t;
+        auto& behaviours = Rare().Behaviours;
+        behaviours.push_back(std::make_unique<T>(this));
         NoteSceneChange();
-        return static_cast<T*>(FBehaviours.back().get());
+        return static_cast<T*>(behaviours.back().get());
     }
     // Frees the behaviour; nothing when it is not the object's.
     void DeleteBehaviour(TGLBehaviour* behaviour);
@@ -233,29 +232,41 @@ private:
     friend class TGLCamera;
     void Detach();
 
+    // What few objects of a large scene have, kept apart so that the many others do without the room:
+    // behaviours, the cameras aimed at the object and a display list.
+    struct TRare {
+        std::vector<TGLCamera*> TargetedBy;
+        std::vector<std::unique_ptr<TGLBehaviour>> Behaviours;
+        uint32_t ListHandle = 0;
+        bool ListFromTriangles = false;
+        // The geometry revision the display list was compiled from (lists are made only for objects drawn
+        // on their own).
+        uint64_t ListRevision = 0;
+    };
+    // Made when first needed.
+    TRare& Rare();
+
     TGLBaseSceneObject* FParent = nullptr;
     std::vector<TGLBaseSceneObject*> FChildren;
-    bool FGeometryChanged = true;
-    uint32_t FListHandle = 0;
-    // The geometry revision the display list was compiled from (lists are made only for objects drawn on
-    // their own).
-    uint64_t FListRevision = 0;
-    bool FListFromTriangles = false;
+    std::unique_ptr<TRare> FRare;
     std::shared_ptr<const TGLGeometry> FGeometry;
     // Unique across all objects, so a freed object's revision is never mistaken for a new one's.
     uint64_t FGeometryRevision = 0;
-    // The triangles of the last compiled list, kept for drawing with others of the same material.
-    std::shared_ptr<const TGLBatchGeometry> FBatchGeometry;
-    std::vector<TGLCamera*> FTargetedBy;
-    std::vector<std::unique_ptr<TGLBehaviour>> FBehaviours;
+    // The shape of the last compiled geometry when it is triangles alone (FMergeable), kept for drawing
+    // with others of the same material.
+    std::shared_ptr<const TGLGeometry> FBatchShape;
     // The bounding box of the last compiled geometry, in the object's frame.
     TVector3 FBoxMin{0, 0, 0}, FBoxMax{0, 0, 0};
-    bool FHasBox = false;
     double FPitchAngle = 0, FTurnAngle = 0, FRollAngle = 0;
 
 protected:
     // Set on the two roots of a scene.
     TGLScene* FOwnerScene = nullptr;
+
+private:
+    bool FGeometryChanged = true;
+    bool FHasBox = false;
+    bool FMergeable = false;
 };
 
 // The root of a scene's object or camera tree.

@@ -338,26 +338,26 @@ void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
     o->FHasBox = BoxOf(geometry, o->FBoxMin, o->FBoxMax);
     // Lines and points keep their own drawing, so only pure triangle geometry is merged; its shape is kept
     // for the arrays, the others' is made again only if asked for.
-    auto batch = std::make_shared<TGLBatchGeometry>();
-    batch->Mergeable = geometry.Segments.empty() && geometry.Points.empty() && !geometry.Triangles.empty();
-    if (batch->Mergeable)
-        batch->Shape = o->FGeometry;
-    else
+    o->FMergeable = geometry.Segments.empty() && geometry.Points.empty() && !geometry.Triangles.empty();
+    if (o->FMergeable)
+        o->FBatchShape = o->FGeometry;
+    else {
+        o->FBatchShape.reset();
         o->FGeometry.reset();
-    o->FBatchGeometry = std::move(batch);
+    }
 }
 
 void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
     // Triangles alone are sent as the merged arrays hold them, so the geometry is not made again; texture
     // coordinates only come from the object itself.
-    const TGLBatchGeometry* triangles = o->FBatchGeometry.get();
-    const bool fromTriangles = !textured && triangles != nullptr && triangles->Mergeable;
-    if (o->FListHandle == 0 || o->FListRevision != o->FGeometryRevision ||
-        o->FListFromTriangles != fromTriangles) {
-        if (o->FListHandle == 0) o->FListHandle = glGenLists(1);
-        glNewList(o->FListHandle, GL_COMPILE);
+    const bool fromTriangles = !textured && o->FMergeable;
+    TGLBaseSceneObject::TRare& list = o->Rare();
+    if (list.ListHandle == 0 || list.ListRevision != o->FGeometryRevision ||
+        list.ListFromTriangles != fromTriangles) {
+        if (list.ListHandle == 0) list.ListHandle = glGenLists(1);
+        glNewList(list.ListHandle, GL_COMPILE);
         if (fromTriangles) {
-            const TGLGeometry& shape = *triangles->Shape;
+            const TGLGeometry& shape = *o->FBatchShape;
             glBegin(GL_TRIANGLES);
             for (const auto& t : shape.Triangles)
                 for (const uint32_t k : t) {
@@ -373,15 +373,15 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
                 o->BuildList(rci);
             } catch (...) {
                 glEndList();
-                o->FListRevision = 0;
+                list.ListRevision = 0;
                 throw;
             }
         }
         glEndList();
-        o->FListRevision = o->FGeometryRevision;
-        o->FListFromTriangles = fromTriangles;
+        list.ListRevision = o->FGeometryRevision;
+        list.ListFromTriangles = fromTriangles;
     }
-    glCallList(o->FListHandle);
+    glCallList(list.ListHandle);
 }
 
 void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
@@ -540,9 +540,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     size_t last = none;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FrameEntry& e = entries[i];
-        const TGLBatchGeometry* geometry = e.Object->FBatchGeometry.get();
-        if ((!FUnbatched.empty() && FUnbatched.count(e.Object) != 0) || geometry == nullptr ||
-            !geometry->Mergeable) {
+        if ((!FUnbatched.empty() && FUnbatched.count(e.Object) != 0) || !e.Object->FMergeable) {
             unbatched.insert(e.Object);
             continue;
         }
@@ -560,8 +558,8 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         groupOf[i] = g;
         firstOf[i] = group->VertexCount;
         cornerOf[i] = group->IndexCount;
-        group->VertexCount += geometry->Shape->Vertices.size();
-        group->IndexCount += geometry->Shape->Triangles.size() * 3;
+        group->VertexCount += e.Object->FBatchShape->Vertices.size();
+        group->IndexCount += e.Object->FBatchShape->Triangles.size() * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     FBatched.reserve(entries.size());
@@ -588,7 +586,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         const BatchGroup& group = groups[groupOf[i]];
         auto* v = reinterpret_cast<float*>(target[groupOf[i]]);
         auto* corners = reinterpret_cast<uint32_t*>(v + 6 * group.VertexCount);
-        PlaceShape(*entries[i].Object->FBatchGeometry->Shape, entries[i].Absolute, v + firstOf[i] * 3,
+        PlaceShape(*entries[i].Object->FBatchShape, entries[i].Absolute, v + firstOf[i] * 3,
                    v + (group.VertexCount + firstOf[i]) * 3, corners + cornerOf[i], firstOf[i]);
     };
     // Large frames are written by several threads, each its own entries (the ranges never meet); this one
@@ -609,7 +607,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                 if (groupOf[i] == none) continue;
                 FBatched.emplace(e.Object,
                                  BatchEntry{e.Revision, e.Absolute, static_cast<uint32_t>(groupOf[i]),
-                                            firstOf[i], e.Object->FBatchGeometry->Shape->Vertices.size()});
+                                            firstOf[i], e.Object->FBatchShape->Vertices.size()});
             }
         });
     for (size_t g = 0; g < groups.size(); ++g) {

@@ -22,13 +22,6 @@
 
 namespace glscene {
 
-// An object's triangles in its own frame, as its geometry last gave them; Mergeable (and Shape set) when
-// that was all it drew.
-struct TGLBatchGeometry {
-    std::shared_ptr<const TGLGeometry> Shape;
-    bool Mergeable = false;
-};
-
 // The process-wide context whose display lists every scene context shares.
 GLContext& SceneShareContext();
 // A new offscreen context of width x height that shares the scene's display lists.
