@@ -431,6 +431,9 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
         const bool textured = m.Texture.Shows();
         if (!pass.DrawingDeferred && !textured && !o->DrawnAlone()) {
+            // A holder whose parts are its children draws nothing itself: neither a list of its own nor a
+            // draw in the frame.
+            if (!o->FHasBox) return;
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, &m});
             return;
         }

@@ -148,6 +148,42 @@ TEST_F(SceneFixture, ExtrusionWithAHoleShowsTheBackgroundThroughTheHole) {
     EXPECT_EQ(p.Pixel(100 + 80, 100), Background); // beyond x = 1.5
 }
 
+// A holder whose parts are its children draws nothing itself; its parts show and are picked, follow it
+// when it moves, and it shows once it is given an outline of its own.
+TEST_F(SceneFixture, AHolderOfPartsShowsItsPartsAndItselfOnceItHasAnOutline) {
+    auto* holder = Scene.Objects()->AddNewChild<TGLExtrusionSolid>();
+    holder->SetParts(espOutside | espStartPolygon | espStopPolygon);
+    holder->Material = Emissive(Rgb(0, 200, 0));
+    auto* left = holder->AddNewChild<TGLCube>();
+    left->Position = {-1, 0, 0};
+    left->Material = Emissive(Rgb(200, 0, 0));
+    auto* right = holder->AddNewChild<TGLCube>();
+    right->Position = {1, 0, 0};
+    right->Material = Emissive(Rgb(0, 0, 200));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const Picture p = Draw();
+        EXPECT_EQ(p.Pixel(100 - 50, 100), Px(200, 0, 0));
+        EXPECT_EQ(p.Pixel(100 + 50, 100), Px(0, 0, 200));
+        EXPECT_EQ(p.Pixel(100, 100), Background);
+    }
+    EXPECT_EQ(Viewer.GetPickedObject(100 - 50, 100), left);
+    EXPECT_EQ(Viewer.GetPickedObject(100, 100), nullptr);
+    holder->Position = {0, 1, 0};
+    Picture p = Draw();
+    EXPECT_EQ(p.Pixel(100 - 50, 100 - 50), Px(200, 0, 0));
+    EXPECT_EQ(p.Pixel(100 - 50, 100), Background);
+    // An outline between the parts, lower than they are, so they stay in front.
+    TGLContour* outline = holder->Contours().Add();
+    for (const TVector3 v : {TVector3{-0.3, -0.3, 0}, {0.3, -0.3, 0}, {0.3, 0.3, 0}, {-0.3, 0.3, 0}})
+        outline->Nodes.AddNode(v);
+    holder->SetHeight(-1);
+    p = Draw();
+    EXPECT_EQ(p.Pixel(100, 100 - 50), Px(0, 200, 0));
+    EXPECT_EQ(p.Pixel(100 - 50, 100 - 50), Px(200, 0, 0));
+    EXPECT_EQ(Viewer.GetPickedObject(100, 100 - 50), holder);
+}
+
 TEST_F(SceneFixture, PickingReturnsTheSolidsUnderThePointNearestFirst) {
     auto* low = Box({0, 0, 0}, {1, 1, 1}, Rgb(255, 0, 0));
     auto* high = Box({0.8, 0, 2}, {1, 1, 1}, Rgb(0, 0, 255));
