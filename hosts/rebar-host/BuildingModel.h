@@ -32,6 +32,36 @@ public:
     using vcl::Exception::Exception;
 };
 
+// An optional part of a drawing object, kept apart from it: an object has one or two of its many parts, and
+// a building holds a hundred thousand objects. Copies copy the part.
+template <class T> class THeld {
+public:
+    THeld() = default;
+    THeld(const T& value) : FPart(std::make_unique<T>(value)) {}
+    THeld(T&& value) : FPart(std::make_unique<T>(std::move(value))) {}
+    THeld(const THeld& other) : FPart(other.FPart ? std::make_unique<T>(*other.FPart) : nullptr) {}
+    THeld(THeld&&) noexcept = default;
+    THeld& operator=(const THeld& other) {
+        if (this != &other) FPart = other.FPart ? std::make_unique<T>(*other.FPart) : nullptr;
+        return *this;
+    }
+    THeld& operator=(THeld&&) noexcept = default;
+    THeld& operator=(T value) {
+        FPart = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+    void reset() { FPart.reset(); }
+    bool has_value() const { return FPart != nullptr; }
+    explicit operator bool() const { return FPart != nullptr; }
+    T& operator*() { return *FPart; }
+    const T& operator*() const { return *FPart; }
+    T* operator->() { return FPart.get(); }
+    const T* operator->() const { return FPart.get(); }
+
+private:
+    std::unique_ptr<T> FPart;
+};
+
 // A map or set that most of a building's hundred thousand objects leave empty: an empty one takes one
 // pointer, where an empty standard map takes six. Reading an empty one reads an empty container; writing
 // makes one.
@@ -43,15 +73,11 @@ public:
 
     TSparse() = default;
     TSparse(C items) { *this = std::move(items); }
-    TSparse(const TSparse& other) : FItems(other.FItems ? std::make_unique<C>(*other.FItems) : nullptr) {}
-    TSparse(TSparse&&) noexcept = default;
-    TSparse& operator=(const TSparse& other) {
-        if (this != &other) FItems = other.FItems ? std::make_unique<C>(*other.FItems) : nullptr;
-        return *this;
-    }
-    TSparse& operator=(TSparse&&) noexcept = default;
     TSparse& operator=(C items) {
-        FItems = items.empty() ? nullptr : std::make_unique<C>(std::move(items));
+        if (items.empty())
+            FItems.reset();
+        else
+            FItems = std::move(items);
         return *this;
     }
 
@@ -66,7 +92,7 @@ public:
     bool operator==(const TSparse& other) const { return Items() == other.Items(); }
 
     C& Edit() {
-        if (!FItems) FItems = std::make_unique<C>();
+        if (!FItems) FItems = C{};
         return *FItems;
     }
     template <class K> auto& operator[](const K& key) { return Edit()[key]; }
@@ -78,7 +104,7 @@ private:
         static const C empty;
         return empty;
     }
-    std::unique_ptr<C> FItems;
+    THeld<C> FItems;
 };
 
 // Typed property values addressed by property code.
@@ -167,36 +193,6 @@ struct TEntityData {
     uint8_t EntType = 0;
     uint8_t SubKind = 0;
     TPropValueSet Values;
-};
-
-// An optional part of a drawing object, kept apart from it: an object has one or two of its many parts, and
-// a building holds a hundred thousand objects. Copies copy the part.
-template <class T> class THeld {
-public:
-    THeld() = default;
-    THeld(const T& value) : FPart(std::make_unique<T>(value)) {}
-    THeld(T&& value) : FPart(std::make_unique<T>(std::move(value))) {}
-    THeld(const THeld& other) : FPart(other.FPart ? std::make_unique<T>(*other.FPart) : nullptr) {}
-    THeld(THeld&&) noexcept = default;
-    THeld& operator=(const THeld& other) {
-        if (this != &other) FPart = other.FPart ? std::make_unique<T>(*other.FPart) : nullptr;
-        return *this;
-    }
-    THeld& operator=(THeld&&) noexcept = default;
-    THeld& operator=(T value) {
-        FPart = std::make_unique<T>(std::move(value));
-        return *this;
-    }
-    void reset() { FPart.reset(); }
-    bool has_value() const { return FPart != nullptr; }
-    explicit operator bool() const { return FPart != nullptr; }
-    T& operator*() { return *FPart; }
-    const T& operator*() const { return *FPart; }
-    T* operator->() { return FPart.get(); }
-    const T* operator->() const { return FPart.get(); }
-
-private:
-    std::unique_ptr<T> FPart;
 };
 
 struct TDrawObjData {
