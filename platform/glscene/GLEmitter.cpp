@@ -1,6 +1,7 @@
 // The two back ends of the geometry emitter.
 #include "platform/glscene/GLEmitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -263,6 +264,21 @@ TGLGeometry TGLGeometryEmitter::Take() {
     place(FShape.NormalOf, g.NormalOf);
     place(FShape.Normals, g.Normals);
     place(FShape.Triangles, g.Triangles);
+    const auto add = [&g](const TVector3& p) {
+        if (!g.HasBox) {
+            g.BoxMin = g.BoxMax = p;
+            g.HasBox = true;
+            return;
+        }
+        g.BoxMin = {std::min(g.BoxMin.X, p.X), std::min(g.BoxMin.Y, p.Y), std::min(g.BoxMin.Z, p.Z)};
+        g.BoxMax = {std::max(g.BoxMax.X, p.X), std::max(g.BoxMax.Y, p.Y), std::max(g.BoxMax.Z, p.Z)};
+    };
+    for (const TVector3& p : g.Vertices)
+        add(p);
+    for (const auto& seg : g.Segments)
+        add(seg[0]), add(seg[1]);
+    for (const TVector3& p : g.Points)
+        add(p);
     Clear();
     // A rare very large shape does not keep its room for the rest of the thread's life.
     if (FShape.Vertices.capacity() > (size_t{1} << 20)) FShape = TParts{};

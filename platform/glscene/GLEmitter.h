@@ -86,6 +86,10 @@ public:
     std::span<const std::array<uint32_t, 3>> Triangles;
     std::span<const std::array<TVector3, 2>> Segments;
     std::span<const TVector3> Points;
+    // The box round every vertex, segment end and point (every vertex is a triangle's corner); HasBox is
+    // false when the shape has none. Kept with the shape, which objects of one shape share.
+    TVector3 BoxMin{0, 0, 0}, BoxMax{0, 0, 0};
+    bool HasBox = false;
 
 private:
     friend class TGLGeometryEmitter;

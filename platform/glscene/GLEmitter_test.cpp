@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -147,6 +148,22 @@ TEST(GeometryEmitter, KeepsWhatTheCaptureKeepsInFewerVertices) {
             for (size_t k = 0; k < 2; ++k)
                 EXPECT_EQ(Length(g.Segments[s][k] - e.Full.Segments[s][k]), 0);
         EXPECT_EQ(g.Points.size(), e.Full.Points.size());
+        // The box is the one round everything the full capture holds.
+        std::vector<TVector3> all(e.Full.Points.begin(), e.Full.Points.end());
+        for (const auto& t : e.Full.Triangles)
+            for (const TGLCapturedVertex& v : t)
+                all.push_back(v.Position);
+        for (const auto& seg : e.Full.Segments)
+            all.insert(all.end(), seg.begin(), seg.end());
+        ASSERT_EQ(g.HasBox, !all.empty());
+        for (const auto& [pick, want] : {std::pair{&TVector3::X, 0}, {&TVector3::Y, 1}, {&TVector3::Z, 2}}) {
+            double lo = 1e300, hi = -1e300;
+            for (const TVector3& p : all)
+                lo = std::min(lo, p.*pick), hi = std::max(hi, p.*pick);
+            if (all.empty()) continue;
+            EXPECT_EQ(g.BoxMin.*pick, lo) << want;
+            EXPECT_EQ(g.BoxMax.*pick, hi) << want;
+        }
     }
 }
 

@@ -242,21 +242,29 @@ private:
         // The geometry revision the display list was compiled from (lists are made only for objects drawn
         // on their own).
         uint64_t ListRevision = 0;
+        // The box of the last compiled geometry when its shape was let go (not triangles alone).
+        TVector3 BoxMin{0, 0, 0}, BoxMax{0, 0, 0};
+        bool HasBox = false;
     };
     // Made when first needed.
     TRare& Rare();
+    // The box of the last compiled geometry, in the object's frame; false when it had nothing.
+    bool Box(TVector3& lo, TVector3& hi) const {
+        const bool kept = FMergeable ? FGeometry && FGeometry->HasBox : FRare && FRare->HasBox;
+        if (!kept) return false;
+        lo = FMergeable ? FGeometry->BoxMin : FRare->BoxMin;
+        hi = FMergeable ? FGeometry->BoxMax : FRare->BoxMax;
+        return true;
+    }
 
     TGLBaseSceneObject* FParent = nullptr;
     std::vector<TGLBaseSceneObject*> FChildren;
     std::unique_ptr<TRare> FRare;
+    // Kept after the geometry is compiled when it is triangles alone (FMergeable), for drawing with others of
+    // the same material.
     std::shared_ptr<const TGLGeometry> FGeometry;
     // Unique across all objects, so a freed object's revision is never mistaken for a new one's.
     uint64_t FGeometryRevision = 0;
-    // The shape of the last compiled geometry when it is triangles alone (FMergeable), kept for drawing
-    // with others of the same material.
-    std::shared_ptr<const TGLGeometry> FBatchShape;
-    // The bounding box of the last compiled geometry, in the object's frame.
-    TVector3 FBoxMin{0, 0, 0}, FBoxMax{0, 0, 0};
     double FPitchAngle = 0, FTurnAngle = 0, FRollAngle = 0;
 
 protected:
@@ -265,7 +273,6 @@ protected:
 
 private:
     bool FGeometryChanged = true;
-    bool FHasBox = false;
     bool FMergeable = false;
 };
 

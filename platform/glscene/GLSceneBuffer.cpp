@@ -47,28 +47,6 @@ inline double Single(double d) {
     return f;
 }
 
-// The box round everything in the geometry; false when there is nothing. Every vertex is a triangle's
-// corner, so the box is that of the triangles, segments and points.
-bool BoxOf(const TGLGeometry& geometry, TVector3& lo, TVector3& hi) {
-    bool any = false;
-    auto add = [&](const TVector3& p) {
-        if (!any) {
-            lo = hi = p;
-            any = true;
-            return;
-        }
-        lo = {std::min(lo.X, p.X), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
-        hi = {std::max(hi.X, p.X), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
-    };
-    for (const TVector3& p : geometry.Vertices)
-        add(p);
-    for (const auto& seg : geometry.Segments)
-        add(seg[0]), add(seg[1]);
-    for (const TVector3& p : geometry.Points)
-        add(p);
-    return any;
-}
-
 // Texture objects of the images in use, shared by every scene context (they live in the share group). An
 // image whose last picture has gone loses its texture with the next render.
 struct TextureEntry {
@@ -335,14 +313,17 @@ void TGLSceneBuffer::Compile(TGLBaseSceneObject* o) {
     o->FGeometryChanged = false;
     static uint64_t revisions = 0;
     o->FGeometryRevision = ++revisions;
-    o->FHasBox = BoxOf(geometry, o->FBoxMin, o->FBoxMax);
     // Lines and points keep their own drawing, so only pure triangle geometry is merged; its shape is kept
     // for the arrays, the others' is made again only if asked for.
     o->FMergeable = geometry.Segments.empty() && geometry.Points.empty() && !geometry.Triangles.empty();
-    if (o->FMergeable)
-        o->FBatchShape = o->FGeometry;
-    else {
-        o->FBatchShape.reset();
+    if (!o->FMergeable) {
+        if (geometry.HasBox) {
+            TGLBaseSceneObject::TRare& rare = o->Rare();
+            rare.BoxMin = geometry.BoxMin;
+            rare.BoxMax = geometry.BoxMax;
+            rare.HasBox = true;
+        } else if (o->FRare)
+            o->FRare->HasBox = false;
         o->FGeometry.reset();
     }
 }
@@ -357,7 +338,7 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
         if (list.ListHandle == 0) list.ListHandle = glGenLists(1);
         glNewList(list.ListHandle, GL_COMPILE);
         if (fromTriangles) {
-            const TGLGeometry& shape = *o->FBatchShape;
+            const TGLGeometry& shape = *o->FGeometry;
             glBegin(GL_TRIANGLES);
             for (const auto& t : shape.Triangles)
                 for (const uint32_t k : t) {
@@ -392,8 +373,8 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glLoadMatrixd((pass.View * absolute).M.data());
     };
     if (pass.Selection) {
-        if (pass.PickClip && o->FHasBox && OutsideClip(*pass.PickClip * absolute, o->FBoxMin, o->FBoxMax))
-            return;
+        TVector3 lo, hi;
+        if (pass.PickClip && o->Box(lo, hi) && OutsideClip(*pass.PickClip * absolute, lo, hi)) return;
         place();
         pass.Picked.push_back(o);
         glLoadName(static_cast<GLuint>(pass.Picked.size()));
@@ -433,7 +414,8 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         if (!pass.DrawingDeferred && !textured && !o->DrawnAlone()) {
             // A holder whose parts are its children draws nothing itself: neither a list of its own nor a
             // draw in the frame.
-            if (!o->FHasBox) return;
+            TVector3 lo, hi;
+            if (!o->Box(lo, hi)) return;
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, &m});
             return;
         }
@@ -561,8 +543,8 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         groupOf[i] = g;
         firstOf[i] = group->VertexCount;
         cornerOf[i] = group->IndexCount;
-        group->VertexCount += e.Object->FBatchShape->Vertices.size();
-        group->IndexCount += e.Object->FBatchShape->Triangles.size() * 3;
+        group->VertexCount += e.Object->FGeometry->Vertices.size();
+        group->IndexCount += e.Object->FGeometry->Triangles.size() * 3;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
     FBatched.reserve(entries.size());
@@ -589,7 +571,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         const BatchGroup& group = groups[groupOf[i]];
         auto* v = reinterpret_cast<float*>(target[groupOf[i]]);
         auto* corners = reinterpret_cast<uint32_t*>(v + 6 * group.VertexCount);
-        PlaceShape(*entries[i].Object->FBatchShape, entries[i].Absolute, v + firstOf[i] * 3,
+        PlaceShape(*entries[i].Object->FGeometry, entries[i].Absolute, v + firstOf[i] * 3,
                    v + (group.VertexCount + firstOf[i]) * 3, corners + cornerOf[i], firstOf[i]);
     };
     // Large frames are written by several threads, each its own entries (the ranges never meet); this one
@@ -610,7 +592,7 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                 if (groupOf[i] == none) continue;
                 FBatched.emplace(e.Object,
                                  BatchEntry{e.Revision, e.Absolute, static_cast<uint32_t>(groupOf[i]),
-                                            firstOf[i], e.Object->FBatchShape->Vertices.size()});
+                                            firstOf[i], e.Object->FGeometry->Vertices.size()});
             }
         });
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -900,8 +882,9 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
         std::vector<std::pair<double, size_t>> order;
         for (size_t i = 0; i < pass.Deferred.size(); ++i) {
             const auto& [object, absolute] = pass.Deferred[i];
-            const TVector3 centre = absolute.TransformPoint(
-                object->FHasBox ? (object->FBoxMin + object->FBoxMax) * 0.5 : TVector3{});
+            TVector3 lo, hi;
+            const TVector3 centre =
+                absolute.TransformPoint(object->Box(lo, hi) ? (lo + hi) * 0.5 : TVector3{});
             order.emplace_back(-Length(centre - eye), i);
         }
         std::stable_sort(order.begin(), order.end(),
@@ -939,7 +922,8 @@ void TGLSceneBuffer::CollectDepths(TGLBaseSceneObject* o, const TMatrix4& parent
     };
     if (o->HasGeometry()) {
         Compile(o);
-        if (o->FHasBox) add(absolute, o->FBoxMin, o->FBoxMax);
+        TVector3 lo, hi;
+        if (o->Box(lo, hi)) add(absolute, lo, hi);
     }
     if (o->ShowAxes) add(absolute, {-1, -1, -1}, {1, 1, 1});
     if (o->BehaviourCount() > 0) {
