@@ -13,6 +13,7 @@
 #include "fieldscope/view/Editor3DDoc.h"
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "platform/talmek/I18n.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
@@ -127,13 +128,7 @@ protected:
         return static_cast<CLightsDlg*>(ViewDialogHolder::Instance().Dialog(ViewDialogHolder::Lighting));
     }
     HWND Item(int id) const { return GetDlgItem(Dlg()->m_hWnd, id); }
-    void Press(int id) {
-        RECT r;
-        GetClientRect(Item(id), &r);
-        win32::Click(Item(id), win32::MouseButton::Left, r.right / 2, r.bottom / 2);
-        win32::ProcessMessages();
-        win32::Advance(1000);
-    }
+    void Press(int id) { testing_view::PressItem(Dlg()->m_hWnd, id); }
     void ClickRow(int row) {
         CVantrelGrid& grid = Dlg()->Grid();
         grid.ScrollToRow(row);

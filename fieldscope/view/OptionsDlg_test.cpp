@@ -13,6 +13,7 @@
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/view/Editor3DFactory.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Wgl.h"
@@ -86,14 +87,7 @@ protected:
         win32::KeyPress(vk);
         win32::ProcessMessages();
     }
-    static void Press(HWND window, int id) {
-        HWND item = GetDlgItem(window, id);
-        RECT r;
-        GetClientRect(item, &r);
-        win32::Click(item, win32::MouseButton::Left, r.right / 2, r.bottom / 2);
-        win32::ProcessMessages();
-        win32::Advance(1000);
-    }
+    static void Press(HWND window, int id) { testing_view::PressItem(window, id); }
     std::size_t Boxes() const {
         std::size_t n = 0;
         for (const win32::WaitRecord& w : win32::GetResponder().Log())

@@ -12,6 +12,7 @@
 #include "fieldscope/view/Fieldscope.h"
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/FixtureDrawing.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "fieldscope/view/testing/ViewHost.h"
 #include "platform/talmek/I18n.h"
 #include "platform/win32/Capture.h"
@@ -80,15 +81,7 @@ protected:
         win32::ProcessMessages();
     }
     HWND Item(int id) const { return GetDlgItem(dlg->m_hWnd, id); }
-    // A click in the middle of a control, as the user makes it.
-    void Press(int id) {
-        RECT r;
-        GetClientRect(Item(id), &r);
-        win32::Click(Item(id), win32::MouseButton::Left, r.right / 2, r.bottom / 2);
-        win32::ProcessMessages();
-        // The next click is never a double click of this one.
-        win32::Advance(1000);
-    }
+    void Press(int id) { testing_view::PressItem(dlg->m_hWnd, id); }
     void ClickRow(const wchar_t* name) {
         CVantrelGrid& grid = dlg->Grid();
         int row = -1;

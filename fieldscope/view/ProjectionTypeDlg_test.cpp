@@ -8,6 +8,7 @@
 
 #include "fieldscope/view/ViewDialogHolder.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 
@@ -88,11 +89,8 @@ protected:
         return GetDlgItem(ViewDialogHolder::Instance().Dialog(ViewDialogHolder::Projection)->m_hWnd, id);
     }
     void Press(int id) {
-        RECT r;
-        GetClientRect(Item(id), &r);
-        win32::Click(Item(id), win32::MouseButton::Left, r.right / 2, r.bottom / 2);
-        win32::ProcessMessages();
-        win32::Advance(1000);
+        testing_view::PressItem(ViewDialogHolder::Instance().Dialog(ViewDialogHolder::Projection)->m_hWnd,
+                                id);
     }
     void SliderKey(int vk) {
         ::SetFocus(Item(IDC_PROJECTION_ANGLE));

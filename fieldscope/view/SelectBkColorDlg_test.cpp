@@ -8,6 +8,7 @@
 
 #include "fieldscope/render/FieldscopeDefaults.h"
 #include "fieldscope/view/testing/DocFixtures.h"
+#include "fieldscope/view/testing/InputDriver.h"
 #include "platform/win32/Input.h"
 #include "platform/win32/Message.h"
 
@@ -50,14 +51,7 @@ protected:
         });
         Command(frames[0], 41021);
     }
-    static void Press(HWND dlg, int id) {
-        HWND item = GetDlgItem(dlg, id);
-        RECT r;
-        GetClientRect(item, &r);
-        win32::Click(item, win32::MouseButton::Left, r.right / 2, r.bottom / 2);
-        win32::ProcessMessages();
-        win32::Advance(1000);
-    }
+    static void Press(HWND dlg, int id) { testing_view::PressItem(dlg, id); }
     static void SliderKey(HWND dlg, int id, int vk) {
         ::SetFocus(GetDlgItem(dlg, id));
         win32::KeyPress(vk);

@@ -5,6 +5,7 @@
 
 #include "platform/win32/Clock.h"
 #include "platform/win32/Input.h"
+#include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 
 namespace testing_view {
@@ -70,5 +71,16 @@ private:
     HWND m_hwnd;
     int64_t m_lastPressUs = -(int64_t(1) << 40);
 };
+
+// A click in the middle of a dialog's control, as the user makes it, with what it queued delivered. The
+// clock then moves on, so that the next click is never a double click of this one.
+inline void PressItem(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    RECT r;
+    GetClientRect(item, &r);
+    win32::Click(item, win32::MouseButton::Left, r.right / 2, r.bottom / 2);
+    win32::ProcessMessages();
+    win32::Advance(1000);
+}
 
 } // namespace testing_view
