@@ -218,6 +218,7 @@ TWXPoly Outline(const json& v, const TPlace& at) {
     const json& a = Array(v, at);
     if (a.empty()) at.Fail("an outline needs at least one vertex");
     TWXPoly poly;
+    poly.reserve(a.size());
     for (size_t i = 0; i < a.size(); ++i)
         poly.push_back(Vertex(a[i], at.Index(i)));
     if (poly.size() == 1 && poly[0].Kind != 5)
@@ -229,6 +230,7 @@ TWXPolyline PolylineOf(const json& v, const TPlace& at) {
     const json& a = Array(v, at);
     if (a.size() < 2) at.Fail("a polyline needs at least two vertices");
     TWXPolyline line;
+    line.reserve(a.size());
     for (size_t i = 0; i < a.size(); ++i)
         line.push_back(Vertex(a[i], at.Index(i)));
     return line;
@@ -293,6 +295,7 @@ TPolylineGeom PolylineGeom(const json& v, const TPlace& at) {
         const TPlace p = at.Key("oblique");
         std::vector<TObliquePointData> pts;
         const json& a = Array(*o, p);
+        pts.reserve(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             const TPlace q = p.Index(i);
             const json& e = Array(a[i], q);

@@ -3,11 +3,14 @@
 // show. ReadBuildingModel fills it from a model file (JSON, described in README.md) and checks it whole.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -107,13 +110,58 @@ private:
     THeld<C> FItems;
 };
 
+// A map of a few entries kept as one sorted array: an object's one to three property codes then take one
+// block between them, where a standard map takes a node of its own for each.
+template <class K, class V> class TFlatMap {
+public:
+    using value_type = std::pair<K, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    TFlatMap() = default;
+    TFlatMap(std::initializer_list<value_type> items) {
+        for (const value_type& item : items)
+            insert(item);
+    }
+
+    const_iterator begin() const { return FItems.begin(); }
+    const_iterator end() const { return FItems.end(); }
+    size_t size() const { return FItems.size(); }
+    bool empty() const { return FItems.empty(); }
+    const_iterator find(const K& key) const {
+        const auto at = Lower(key);
+        return at != FItems.end() && at->first == key ? at : FItems.end();
+    }
+    size_t count(const K& key) const { return find(key) != end() ? 1 : 0; }
+    const V& at(const K& key) const {
+        const auto it = find(key);
+        if (it == end()) throw std::out_of_range("no entry of this key");
+        return it->second;
+    }
+    V& operator[](const K& key) { return insert({key, V{}}).first->second; }
+    // As a map's insert: an entry already under the key is kept.
+    std::pair<iterator, bool> insert(value_type item) {
+        const auto at = FItems.begin() + (Lower(item.first) - FItems.cbegin());
+        if (at != FItems.end() && at->first == item.first) return {at, false};
+        return {FItems.insert(at, std::move(item)), true};
+    }
+    bool operator==(const TFlatMap&) const = default;
+
+private:
+    const_iterator Lower(const K& key) const {
+        return std::lower_bound(FItems.begin(), FItems.end(), key,
+                                [](const value_type& item, const K& k) { return item.first < k; });
+    }
+    std::vector<value_type> FItems;
+};
+
 // Typed property values addressed by property code.
 struct TPropValueSet {
-    TSparse<std::map<int32_t, double>> Floats;
-    TSparse<std::map<int32_t, int32_t>> Integers;
-    TSparse<std::map<int32_t, std::string>> Texts;
-    TSparse<std::map<int32_t, bool>> Booleans;
-    TSparse<std::map<int32_t, TWXPoly>> Polys;
+    TSparse<TFlatMap<int32_t, double>> Floats;
+    TSparse<TFlatMap<int32_t, int32_t>> Integers;
+    TSparse<TFlatMap<int32_t, std::string>> Texts;
+    TSparse<TFlatMap<int32_t, bool>> Booleans;
+    TSparse<TFlatMap<int32_t, TWXPoly>> Polys;
 };
 
 // One elevation point along a wall's or beam's axis, in millimetres.
@@ -200,7 +248,7 @@ struct TDrawObjData {
     int32_t ParentID = -1;
     int32_t EntityID = 0;
     uint8_t DispType = 0;
-    TSparse<std::map<int32_t, std::string>> Texts;
+    TSparse<TFlatMap<int32_t, std::string>> Texts;
     TPropValueSet Values;
     THeld<std::string> Hint; // no value: the host makes one from the entity name and the id
     THeld<TLineGeom> Line;
