@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <deque>
 #include <limits>
 #include <map>
 #include <optional>
@@ -144,8 +145,32 @@ struct TGLSceneBuffer::Pass {
     // the frame is handed on; thousands of objects drawn one by one are handed on every so often, so
     // that it does not hold tens of kilobytes for each of them at once.
     void OneDrawn() {
-        if (!Selection && ++Drawn % 256 == 0) glFlush();
+        if (!Selection && ++Drawn % 256 == 0) HandOn();
     }
+    // The renderer's own threads draw what is handed on while this one goes on. A large frame is handed on
+    // faster than they draw it, and everything waiting holds its triangles sorted into tiles, so the peak
+    // of a frame would depend on how far ahead this thread got: at most Waiting hand-ons wait, and this
+    // thread waits for the oldest before it hands on another.
+    void HandOn() {
+        if (Selection) return;
+        Handed.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        glFlush();
+        if (Handed.size() > Waiting) {
+            glClientWaitSync(Handed.front(), 0, WaitLimit);
+            glDeleteSync(Handed.front());
+            Handed.pop_front();
+        }
+    }
+    Pass() = default;
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+    ~Pass() {
+        for (GLsync fence : Handed)
+            glDeleteSync(fence);
+    }
+    static constexpr size_t Waiting = 2;
+    static constexpr GLuint64 WaitLimit = 10'000'000'000; // nanoseconds: a lost renderer must not hang us
+    std::deque<GLsync> Handed;
     size_t Drawn = 0;
     bool Selection = false;
     TMatrix4 View;
@@ -707,7 +732,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             glDrawElements(
                 GL_TRIANGLES, static_cast<GLsizei>(std::min(DrawPieceCorners, g.IndexCount - first)),
                 GL_UNSIGNED_INT, reinterpret_cast<const void*>(corners + first * sizeof(uint32_t)));
-            glFlush();
+            pass.HandOn();
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
