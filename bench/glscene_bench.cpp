@@ -29,7 +29,7 @@ struct BoxScene {
             for (const TVector3 v : {TVector3{0, 0, 0}, {0.6, 0, 0}, {0.6, 0.6, 0}, {0, 0.6, 0}})
                 c->Nodes.AddNode(v);
             box->Position = {double(i % side), double(i / side), 0};
-            box->Material.FrontProperties.Emission = {0.3f, 0.3f, 0.3f, 1};
+            box->EditMaterial()->FrontProperties.Emission = {0.3f, 0.3f, 0.3f, 1};
         }
         auto* target = Scene.Objects()->AddNewChild<TGLDummyCube>();
         target->Position = {side / 2.0, side / 2.0, 0};
@@ -63,7 +63,7 @@ void BM_FrameAfterOneColourChange(benchmark::State& state) {
     bool lit = false;
     for (auto _ : state) {
         lit = !lit;
-        box->Material.FrontProperties.Emission =
+        box->EditMaterial()->FrontProperties.Emission =
             lit ? TColorVector{1, 0, 0, 1} : TColorVector{0.3f, 0.3f, 0.3f, 1};
         scene.Viewer.Render();
         scene.Viewer.Context().MakeCurrent();

@@ -158,10 +158,10 @@ TEST_F(FileFixture, TheSkinShowsWhereTheActorStands) {
     auto* actor = scene.Objects()->AddNewChild<TGLActor>();
     actor->LoadFromFile(mesh.string());
     actor->SetScale({0.4, 0.4, 0.4}); // a 1 m square from the origin to (1, 1)
-    actor->Material.FrontProperties.Emission = {1, 1, 1, 1};
-    actor->Material.BackProperties.Emission = {1, 1, 1, 1};
-    actor->Material.Texture.Enabled = true;
-    actor->Material.Texture.Image.LoadFromFile(skin.string());
+    actor->EditMaterial()->FrontProperties.Emission = {1, 1, 1, 1};
+    actor->EditMaterial()->BackProperties.Emission = {1, 1, 1, 1};
+    actor->EditMaterial()->Texture.Enabled = true;
+    actor->EditMaterial()->Texture.Image.LoadFromFile(skin.string());
     TGLSceneViewer viewer(200, 200);
     viewer.SetCamera(camera);
     viewer.Buffer().Lighting = false;

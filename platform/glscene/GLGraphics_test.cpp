@@ -127,8 +127,8 @@ struct PictureFixture : ::testing::Test {
         q->SetWidth(2);
         q->SetHeight(2);
         q->Position.Z = z;
-        q->Material.FrontProperties.Emission = emission;
-        q->Material.BackProperties.Emission = emission;
+        q->EditMaterial()->FrontProperties.Emission = emission;
+        q->EditMaterial()->BackProperties.Emission = emission;
         return q;
     }
     Picture Draw() {
@@ -157,10 +157,13 @@ TEST_F(PictureFixture, JpegPngAndBmpTexturesShowTheirTexelsWhereTheQuadPutsThem)
         const fs::path path = File(c.Name);
         c.Write(path);
         TGLPlane* quad = Quad({1, 1, 1, 1}); // white: modulation leaves the texel as it is
-        TGLTexture& t = quad->Material.Texture;
-        t.Enabled = true;
-        t.MagFilter = maNearest;
-        t.Image.LoadFromFile(path.string());
+        {
+            auto m = quad->EditMaterial();
+            m->Texture.Enabled = true;
+            m->Texture.MagFilter = maNearest;
+            m->Texture.Image.LoadFromFile(path.string());
+        }
+        const TGLTexture& t = quad->Material().Texture;
         ASSERT_EQ(t.Image.Width(), 4);
         const TGLImageData& data = *t.Image.Data();
         const Picture p = Draw();
@@ -183,29 +186,28 @@ TEST_F(PictureFixture, TextureModesFiltersAndAnEnabledTextureWithoutImage) {
     const fs::path path = File("modes.png");
     WritePngFile(path);
     TGLPlane* quad = Quad({0.5f, 0.5f, 0.5f, 1});
-    TGLTexture& t = quad->Material.Texture;
-    t.Enabled = true;
+    quad->EditMaterial()->Texture.Enabled = true;
     EXPECT_EQ(Centre(Draw(), 0, 0), PixelRGB(128, 128, 128)) << "no image: no texture";
-    t.Image.LoadFromFile(path.string());
-    t.MagFilter = maNearest;
+    quad->EditMaterial()->Texture.Image.LoadFromFile(path.string());
+    quad->EditMaterial()->Texture.MagFilter = maNearest;
     // Modulate: texel x the half-grey colour; replace: the texel alone.
     const uint32_t texel = Texel(1, 2);
     const uint32_t modulated = Centre(Draw(), 1, 2);
     EXPECT_NEAR(PixelRed(modulated), PixelRed(texel) / 2.0, 1.0);
     EXPECT_NEAR(PixelGreen(modulated), PixelGreen(texel) / 2.0, 1.0);
-    t.TextureMode = tmReplace;
+    quad->EditMaterial()->Texture.TextureMode = tmReplace;
     EXPECT_EQ(Centre(Draw(), 1, 2), texel);
-    t.TextureMode = tmDecal;
+    quad->EditMaterial()->Texture.TextureMode = tmDecal;
     EXPECT_EQ(Centre(Draw(), 1, 2), texel);
     // Magnified linearly, the boundary between two texels mixes them; nearest keeps one or the other.
     const int border = 75;
     const uint32_t left = Texel(0, 0), right = Texel(1, 0);
     EXPECT_TRUE(Draw().Pixel(border, 62) == left || Draw().Pixel(border, 62) == right);
-    t.MagFilter = maLinear;
+    quad->EditMaterial()->Texture.MagFilter = maLinear;
     const uint32_t mixed = Draw().Pixel(border, 62);
     EXPECT_GT(PixelRed(mixed), PixelRed(left));
     EXPECT_LT(PixelRed(mixed), PixelRed(right));
-    t.Enabled = false;
+    quad->EditMaterial()->Texture.Enabled = false;
     EXPECT_EQ(Centre(Draw(), 1, 2), PixelRGB(128, 128, 128));
 }
 
@@ -251,23 +253,24 @@ TEST_F(PictureFixture, TruncatedAndCorruptImagesRaiseAClearErrorAndDrawNothing) 
         {"bmp with too many colours", poke32(bmp8, 46, 300)},
     };
     TGLPlane* quad = Quad({0, 1, 0, 1});
-    quad->Material.Texture.Enabled = true;
+    quad->EditMaterial()->Texture.Enabled = true;
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const fs::path bad = File("bad.img");
         WriteAll(bad, bytes);
-        EXPECT_THROW(quad->Material.Texture.Image.LoadFromFile(bad.string()), EGLImageError);
-        EXPECT_TRUE(quad->Material.Texture.Image.Empty());
+        EXPECT_THROW(quad->EditMaterial()->Texture.Image.LoadFromFile(bad.string()), EGLImageError);
+        EXPECT_TRUE(quad->Material().Texture.Image.Empty());
         EXPECT_THROW(DecodeImage(bytes.data(), bytes.size()), EGLImageError);
     }
     EXPECT_EQ(Centre(Draw(), 1, 1), PixelRGB(0, 255, 0)) << "the quad shows its colour alone";
-    EXPECT_THROW(quad->Material.Texture.Image.LoadFromFile(TempFile("missing.jpg").string()), EGLImageError);
+    EXPECT_THROW(quad->EditMaterial()->Texture.Image.LoadFromFile(TempFile("missing.jpg").string()),
+                 EGLImageError);
     // A good picture stays when a later load fails.
-    quad->Material.Texture.Image.LoadFromFile(png.string());
+    quad->EditMaterial()->Texture.Image.LoadFromFile(png.string());
     const fs::path bad = File("cut.png");
     WriteAll(bad, cut(pngBytes, 40));
-    EXPECT_THROW(quad->Material.Texture.Image.LoadFromFile(bad.string()), EGLImageError);
-    EXPECT_EQ(quad->Material.Texture.Image.Width(), 4);
+    EXPECT_THROW(quad->EditMaterial()->Texture.Image.LoadFromFile(bad.string()), EGLImageError);
+    EXPECT_EQ(quad->Material().Texture.Image.Width(), 4);
 }
 
 TEST_F(PictureFixture, OverlappingTransparentQuadsBlendTheSameInEitherOrder) {
@@ -281,9 +284,9 @@ TEST_F(PictureFixture, OverlappingTransparentQuadsBlendTheSameInEitherOrder) {
         Scene.Objects()->DeleteChildren();
         auto add = [&](const TColorVector& c, double z) {
             TGLPlane* q = Quad(c, z);
-            q->Material.BlendingMode = bmTransparency;
-            q->Material.FrontProperties.Diffuse = {0, 0, 0, 0.5f};
-            q->Material.BackProperties.Diffuse = {0, 0, 0, 0.5f};
+            q->EditMaterial()->BlendingMode = bmTransparency;
+            q->EditMaterial()->FrontProperties.Diffuse = {0, 0, 0, 0.5f};
+            q->EditMaterial()->BackProperties.Diffuse = {0, 0, 0, 0.5f};
         };
         if (redFirst) add({1, 0, 0, 1}, 1);
         add({0, 0, 1, 1}, 0);
@@ -302,8 +305,8 @@ TEST_F(PictureFixture, ADistantOrthogonalCameraStillTellsSlabsACentimetreApart) 
         auto* s = Scene.Objects()->AddNewChild<TGLCube>();
         s->SetSize({2, 2, 0.002});
         s->Position.Z = z;
-        s->Material.FrontProperties.Emission = c;
-        s->Material.BackProperties.Emission = c;
+        s->EditMaterial()->FrontProperties.Emission = c;
+        s->EditMaterial()->BackProperties.Emission = c;
     };
     slab(0, {0, 0, 1, 1}); // drawn first: it would win a tie
     slab(0.01, {1, 1, 0, 1});

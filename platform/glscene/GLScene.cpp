@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <mutex>
@@ -65,6 +66,156 @@ std::vector<uint32_t> TakeReleasedBufferObjects() {
     std::vector<uint32_t> out;
     out.swap(ReleasedBuffers());
     return out;
+}
+
+// --- Shared materials ---
+
+struct TGLSharedMaterial::TBlock {
+    TGLMaterial Material;
+    size_t Hash = 0;
+    size_t Refs = 0;
+    TBlock* Next = nullptr; // in its bucket of the pool
+};
+
+namespace {
+
+const TGLMaterial& DefaultMaterial() {
+    static const TGLMaterial m;
+    return m;
+}
+
+size_t HashOf(const TGLMaterial& m) {
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    const auto real = [&mix](float f) {
+        f += 0.0f; // -0 and +0 are equal, so they must hash alike
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    };
+    for (const TGLFaceProperties* face : {&m.FrontProperties, &m.BackProperties}) {
+        for (const TColorVector* c : {&face->Ambient, &face->Diffuse, &face->Specular, &face->Emission}) {
+            real(c->R);
+            real(c->G);
+            real(c->B);
+            real(c->A);
+        }
+        real(face->Shininess);
+    }
+    mix(m.BlendingMode);
+    mix(m.Texture.Enabled);
+    mix(m.Texture.TextureMode);
+    mix(m.Texture.MinFilter);
+    mix(m.Texture.MagFilter);
+    mix(reinterpret_cast<uintptr_t>(m.Texture.Image.Data().get()));
+    return static_cast<size_t>(h ^ (h >> 31));
+}
+
+// Every shared material block, found by hash. The buckets are chained through the blocks themselves, so that
+// putting a block in allocates nothing: the buckets grow when a block is made, before it is needed.
+class MaterialPool {
+public:
+    using TBlock = TGLSharedMaterial::TBlock;
+
+    static MaterialPool& Instance() {
+        // Never freed: objects of static scenes may let their materials go after the statics are gone.
+        static MaterialPool* pool = new MaterialPool;
+        return *pool;
+    }
+
+    // A block for an edit to end in.
+    TBlock* Spare() {
+        auto block = std::make_unique<TBlock>();
+        std::lock_guard<std::mutex> held(FLock);
+        if (FCount + 1 > FBuckets.size()) Grow();
+        return block.release();
+    }
+
+    // The block of m (not the default material), with one more user: an equal one, or spare, which is then
+    // taken (set to null).
+    TBlock* Acquire(const TGLMaterial& m, TBlock*& spare) noexcept {
+        const size_t hash = HashOf(m);
+        std::lock_guard<std::mutex> held(FLock);
+        TBlock*& bucket = FBuckets[hash & (FBuckets.size() - 1)];
+        for (TBlock* b = bucket; b != nullptr; b = b->Next)
+            if (b->Hash == hash && b->Material == m) {
+                ++b->Refs;
+                return b;
+            }
+        TBlock* b = spare;
+        spare = nullptr;
+        b->Material = m;
+        b->Hash = hash;
+        b->Refs = 1;
+        b->Next = bucket;
+        bucket = b;
+        ++FCount;
+        return b;
+    }
+
+    void Release(TBlock* block) noexcept {
+        {
+            std::lock_guard<std::mutex> held(FLock);
+            if (--block->Refs > 0) return;
+            // By identity: a material holding a NaN equals no other, not even itself.
+            TBlock** link = &FBuckets[block->Hash & (FBuckets.size() - 1)];
+            while (*link != block)
+                link = &(*link)->Next;
+            *link = block->Next;
+            --FCount;
+        }
+        delete block; // a texture's image may go with it: outside the lock
+    }
+
+private:
+    void Grow() {
+        std::vector<TBlock*> buckets(std::max<size_t>(64, FBuckets.size() * 2), nullptr);
+        for (TBlock* head : FBuckets)
+            while (head != nullptr) {
+                TBlock* next = head->Next;
+                TBlock*& bucket = buckets[head->Hash & (buckets.size() - 1)];
+                head->Next = bucket;
+                bucket = head;
+                head = next;
+            }
+        FBuckets.swap(buckets);
+    }
+
+    std::mutex FLock;
+    std::vector<TBlock*> FBuckets; // a power of two of them
+    size_t FCount = 0;
+};
+
+} // namespace
+
+TGLSharedMaterial::~TGLSharedMaterial() {
+    if (FBlock != nullptr) MaterialPool::Instance().Release(FBlock);
+}
+
+const TGLMaterial& TGLSharedMaterial::Get() const {
+    return FBlock != nullptr ? FBlock->Material : DefaultMaterial();
+}
+
+void TGLSharedMaterial::Set(const TGLMaterial& m) {
+    if (Get() == m) return;
+    TBlock* spare = m == DefaultMaterial() ? nullptr : MaterialPool::Instance().Spare();
+    Adopt(m, spare);
+    delete spare;
+}
+
+void TGLSharedMaterial::Adopt(const TGLMaterial& m, TBlock*& spare) noexcept {
+    if (Get() == m) return; // unchanged: the object keeps its block
+    TBlock* next = m == DefaultMaterial() ? nullptr : MaterialPool::Instance().Acquire(m, spare);
+    if (FBlock != nullptr) MaterialPool::Instance().Release(FBlock);
+    FBlock = next;
+}
+
+TGLMaterialEdit::TGLMaterialEdit(TGLSharedMaterial& target)
+    : FMaterial(target.Get()), FTarget(target), FSpare(MaterialPool::Instance().Spare()) {}
+
+TGLMaterialEdit::~TGLMaterialEdit() {
+    FTarget.Adopt(FMaterial, FSpare);
+    delete FSpare;
 }
 
 TGLBaseSceneObject::~TGLBaseSceneObject() {

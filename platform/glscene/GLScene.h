@@ -114,6 +114,52 @@ struct TGLMaterial {
     bool operator==(const TGLMaterial&) const = default;
 };
 
+// An object's material, held as a pointer to one block shared by every object with an equal material: a
+// building has a few dozen materials over a hundred thousand objects. Blocks never change while shared;
+// setting a material finds the block of an equal one (or makes one) and lets the old one go, so objects
+// that shared it keep theirs. The default material needs no block.
+class TGLSharedMaterial {
+public:
+    TGLSharedMaterial() = default;
+    ~TGLSharedMaterial();
+    TGLSharedMaterial(const TGLSharedMaterial&) = delete;
+    TGLSharedMaterial& operator=(const TGLSharedMaterial&) = delete;
+
+    // Valid until the material is next set.
+    const TGLMaterial& Get() const;
+    void Set(const TGLMaterial& m);
+
+    struct TBlock;
+
+private:
+    friend class TGLMaterialEdit;
+    // The block of m, found or taken over from spare (which is then consumed); spare may be null only
+    // when m is the default material. Makes no allocation.
+    void Adopt(const TGLMaterial& m, TBlock*& spare) noexcept;
+    TBlock* FBlock = nullptr;
+};
+
+// A copy of an object's material to change member by member; the object takes the result when the edit
+// ends, at the end of the statement that made it or of the scope that holds it:
+//   obj->EditMaterial()->FrontProperties.Emission = c;
+//   auto m = obj->EditMaterial(); m->BlendingMode = bmTransparency; m->FrontProperties.Diffuse.A = 0.5f;
+// Whatever the end needs is allocated when the edit starts, so that ending it cannot fail.
+class TGLMaterialEdit {
+public:
+    explicit TGLMaterialEdit(TGLSharedMaterial& target);
+    ~TGLMaterialEdit();
+    TGLMaterialEdit(const TGLMaterialEdit&) = delete;
+    TGLMaterialEdit& operator=(const TGLMaterialEdit&) = delete;
+
+    TGLMaterial* operator->() { return &FMaterial; }
+    TGLMaterial& operator*() { return FMaterial; }
+
+private:
+    TGLMaterial FMaterial;
+    TGLSharedMaterial& FTarget;
+    TGLSharedMaterial::TBlock* FSpare;
+};
+
 class TGLBaseSceneObject {
 public:
     TGLBaseSceneObject() = default;
@@ -285,10 +331,18 @@ public:
     std::function<void(int32_t)> OnProgress;
 };
 
-// An object with a material.
+// An object with a material (shared with the objects whose material is equal).
 class TGLCustomSceneObject : public TGLBaseSceneObject {
 public:
-    TGLMaterial Material;
+    // Valid until the material is next set or edited.
+    const TGLMaterial& Material() const { return FMaterial.Get(); }
+    TGLMaterialEdit EditMaterial() { return TGLMaterialEdit(FMaterial); }
+    void SetMaterial(const TGLMaterial& m) { FMaterial.Set(m); }
+    // Where the material lives, for whoever reads it again over several frames.
+    const TGLSharedMaterial& SharedMaterial() const { return FMaterial; }
+
+private:
+    TGLSharedMaterial FMaterial;
 };
 
 class TGLSceneObject : public TGLCustomSceneObject {};

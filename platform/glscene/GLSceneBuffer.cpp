@@ -421,7 +421,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         return;
     }
     if (auto* cube = dynamic_cast<TGLDummyCube*>(o)) {
-        const TColorVector& c = cube->Material.FrontProperties.Diffuse;
+        const TColorVector& c = cube->Material().FrontProperties.Diffuse;
         place();
         glDisable(GL_LIGHTING);
         glColor4f(c.R, c.G, c.B, c.A);
@@ -430,7 +430,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         return;
     }
     if (auto* custom = dynamic_cast<TGLCustomSceneObject*>(o)) {
-        const TGLMaterial& m = custom->Material;
+        const TGLMaterial& m = custom->Material();
         if (m.BlendingMode == bmTransparency && !pass.DrawingDeferred) {
             pass.Deferred.emplace_back(o, absolute);
             return;
@@ -441,7 +441,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             // draw in the frame.
             TVector3 lo, hi;
             if (!o->Box(lo, hi)) return;
-            pass.Batch.push_back({o, o->FGeometryRevision, absolute, &m});
+            pass.Batch.push_back({o, o->FGeometryRevision, absolute, &custom->SharedMaterial()});
             return;
         }
         place();
@@ -555,12 +555,12 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
             continue;
         }
         // Entries of one kind come in runs of one material: the group of the last entry is tried first.
-        auto group = last < groups.size() && groups[last].Material == *e.Material
+        auto group = last < groups.size() && groups[last].Material == e.Material->Get()
                          ? groups.begin() + static_cast<ptrdiff_t>(last)
                          : std::find_if(groups.begin(), groups.end(),
-                                        [&](const BatchGroup& g) { return g.Material == *e.Material; });
+                                        [&](const BatchGroup& g) { return g.Material == e.Material->Get(); });
         if (group == groups.end()) {
-            groups.push_back({*e.Material, 0, 0, 0});
+            groups.push_back({e.Material->Get(), 0, 0, 0});
             group = groups.end() - 1;
         }
         const size_t g = static_cast<size_t>(group - groups.begin());
@@ -677,7 +677,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
             const auto it = FBatched.find(e.Object);
             const bool same = it != FBatched.end() && it->second.Revision == e.Revision &&
                               it->second.Absolute == e.Absolute;
-            if (same && FBatchGroups[it->second.Group].Material == *e.Material) {
+            if (same && FBatchGroups[it->second.Group].Material == e.Material->Get()) {
                 ++matched;
                 continue;
             }
@@ -712,7 +712,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     };
     for (size_t i : FAlone) {
         const FrameEntry& e = pass.Batch[i];
-        apply(*e.Material);
+        apply(e.Material->Get());
         pass.OneDrawn();
         glLoadMatrixd((pass.View * e.Absolute).M.data());
         CallList(e.Object);
@@ -756,12 +756,13 @@ bool TGLSceneBuffer::RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloure
             o->BehaviourCount() != n.Behaviours || o->HasGeometry() != n.HasGeometry ||
             o->DrawnAlone() != n.DrawnAlone)
             return false;
-        if (n.Live == nullptr || *n.Live == FList.Materials[n.Material]) continue;
+        if (n.Live == nullptr || n.Live->Get() == FList.Materials[n.Material]) continue;
         // Blending or a texture decide how the object is drawn: the frame has to be walked again.
         const TGLMaterial& then = FList.Materials[n.Material];
-        if (n.Live->BlendingMode != then.BlendingMode || !(n.Live->Texture == then.Texture)) return false;
+        if (n.Live->Get().BlendingMode != then.BlendingMode || !(n.Live->Get().Texture == then.Texture))
+            return false;
         if (n.Merged) recoloured.push_back(n.Object);
-        n.Material = FList.Remember(*n.Live);
+        n.Material = FList.Remember(n.Live->Get());
     }
     return true;
 }
@@ -784,8 +785,8 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
     if (record) {
         record->Nodes.push_back(NodeOf(o));
         if (auto* custom = dynamic_cast<const TGLCustomSceneObject*>(o)) {
-            record->Nodes.back().Live = &custom->Material;
-            record->Nodes.back().Material = record->Remember(custom->Material);
+            record->Nodes.back().Live = &custom->SharedMaterial();
+            record->Nodes.back().Material = record->Remember(custom->Material());
         }
     }
     if (!o->Visible) {

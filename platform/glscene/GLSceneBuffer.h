@@ -121,12 +121,13 @@ private:
         uint32_t Group = 0;
         size_t First = 0, Count = 0;
     };
-    // What a frame collects of each merged object: its material is read where it lives.
+    // What a frame collects of each merged object: its material is read where it lives, so that a frame
+    // that replays the list draws a recoloured object in its new colour.
     struct FrameEntry {
         TGLBaseSceneObject* Object = nullptr;
         uint64_t Revision = 0;
         TMatrix4 Absolute;
-        const TGLMaterial* Material = nullptr;
+        const TGLSharedMaterial* Material = nullptr;
     };
     // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each, then the
     // IndexCount corners of the triangles. A vertex is kept once however many triangles meet there.
@@ -157,8 +158,8 @@ private:
     struct NodeState {
         TGLBaseSceneObject* Object = nullptr;
         TVector3 Position, Direction, Up;
-        const TGLMaterial* Live = nullptr; // the object's material, where it has one
-        uint32_t Material = 0;             // the material as it was then, in RenderList::Materials
+        const TGLSharedMaterial* Live = nullptr; // the object's material, where it has one
+        uint32_t Material = 0;                   // the material as it was then, in RenderList::Materials
         int32_t Behaviours = 0;
         bool Visible = true, ShowAxes = false, HasGeometry = false, DrawnAlone = false, Merged = false;
         // Nothing of the node or its subtree was drawn (it was hidden, or held only hidden objects, lights

@@ -59,7 +59,7 @@ struct SceneFixture : ::testing::Test {
         auto* box = Scene.Objects()->AddNewChild<TGLCube>();
         box->Position = at;
         box->SetSize(size);
-        box->Material = Emissive(color);
+        box->SetMaterial(Emissive(color));
         return box;
     }
     Picture Draw() {
@@ -131,7 +131,7 @@ TEST_F(SceneFixture, ExtrusionWithAHoleShowsTheBackgroundThroughTheHole) {
     auto* solid = Scene.Objects()->AddNewChild<TGLExtrusionSolid>();
     solid->SetParts(espOutside | espStartPolygon | espStopPolygon);
     solid->SetHeight(1);
-    solid->Material = Emissive(Rgb(0, 200, 0));
+    solid->SetMaterial(Emissive(Rgb(0, 200, 0)));
     TGLContour* outer = solid->Contours().Add();
     for (const TVector3 v : {TVector3{-1.5, -1.5, 0}, {1.5, -1.5, 0}, {1.5, 1.5, 0}, {-1.5, 1.5, 0}})
         outer->Nodes.AddNode(v);
@@ -153,13 +153,13 @@ TEST_F(SceneFixture, ExtrusionWithAHoleShowsTheBackgroundThroughTheHole) {
 TEST_F(SceneFixture, AHolderOfPartsShowsItsPartsAndItselfOnceItHasAnOutline) {
     auto* holder = Scene.Objects()->AddNewChild<TGLExtrusionSolid>();
     holder->SetParts(espOutside | espStartPolygon | espStopPolygon);
-    holder->Material = Emissive(Rgb(0, 200, 0));
+    holder->SetMaterial(Emissive(Rgb(0, 200, 0)));
     auto* left = holder->AddNewChild<TGLCube>();
     left->Position = {-1, 0, 0};
-    left->Material = Emissive(Rgb(200, 0, 0));
+    left->SetMaterial(Emissive(Rgb(200, 0, 0)));
     auto* right = holder->AddNewChild<TGLCube>();
     right->Position = {1, 0, 0};
-    right->Material = Emissive(Rgb(0, 0, 200));
+    right->SetMaterial(Emissive(Rgb(0, 0, 200)));
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
         const Picture p = Draw();
@@ -212,7 +212,7 @@ TEST_F(SceneFixture, SnapshotEqualsThePictureAndFrozenPicturesAreNotRedrawn) {
     EXPECT_EQ(Viewer.CreateSnapShot().Width(), Size);
 
     Viewer.Freeze();
-    box->Material = Emissive(Rgb(250, 250, 0));
+    box->SetMaterial(Emissive(Rgb(250, 250, 0)));
     Viewer.SetBackgroundColor(0x00FFFFFF);
     EXPECT_EQ(Draw(), before);
     Viewer.Melt();
@@ -267,8 +267,8 @@ TEST_F(SceneFixture, OpenGLErrorsRaiseUnlessTheProcessSwitchIgnoresThem) {
 
 TEST_F(SceneFixture, LightsShineOnDiffuseMaterials) {
     auto* box = Box({0, 0, 0}, {1, 1, 1}, Rgb(0, 0, 0));
-    box->Material.FrontProperties.Diffuse = Rgb(255, 255, 255);
-    box->Material.FrontProperties.Ambient = Rgb(0, 0, 0);
+    box->EditMaterial()->FrontProperties.Diffuse = Rgb(255, 255, 255);
+    box->EditMaterial()->FrontProperties.Ambient = Rgb(0, 0, 0);
     auto* light = Scene.Objects()->AddNewChild<TGLLightSource>();
     light->LightStyle = lsOmni;
     light->Position = {0, 0, 1000}; // far enough for every corner of the top face to see it straight on
@@ -300,7 +300,7 @@ struct CustomSolid : TGLExtrusionSolid {
 TEST_F(SceneFixture, GeometryIsBuiltOnceAndAgainOnlyAfterAChange) {
     auto* solid = Scene.Objects()->AddNewChild<CustomSolid>();
     solid->SetParts(espStopPolygon);
-    solid->Material = Emissive(Rgb(255, 0, 255));
+    solid->SetMaterial(Emissive(Rgb(255, 0, 255)));
     TGLContour* c = solid->Contours().Add();
     c->Nodes.AddXYArc(1, 1, 0, 360, 32, {});
     Draw();
@@ -337,7 +337,7 @@ TEST_F(SceneFixture, StillObjectsDrawnTogetherShowEveryMoveMaterialChangeAndDele
     EXPECT_EQ(p.Pixel(25, 75), green);
     EXPECT_EQ(p.Pixel(25, 50), Background);
 
-    boxes[1]->Material = Emissive(Rgb(0, 0, 255));
+    boxes[1]->SetMaterial(Emissive(Rgb(0, 0, 255)));
     EXPECT_EQ(Draw().Pixel(75, 100), Px(0, 0, 255));
     boxes[2]->Visible = false;
     EXPECT_EQ(Draw().Pixel(125, 100), Background);
@@ -362,7 +362,7 @@ TEST_F(SceneFixture, AStillObjectChangingColourShowsEachColourWhileItsNeighbours
                                         {Rgb(255, 0, 0), Px(255, 0, 0)},
                                         {Rgb(0, 255, 0), green},
                                         {Rgb(0, 0, 255), Px(0, 0, 255)}}) {
-        boxes[1]->Material = Emissive(colour);
+        boxes[1]->SetMaterial(Emissive(colour));
         const Picture p = Draw();
         EXPECT_EQ(p.Pixel(100, 100), pixel);
         EXPECT_EQ(p.Pixel(50, 100), green);
@@ -409,7 +409,7 @@ TEST_F(SceneFixture, ManyStillBoxesEachShowInTheirPlaceAndColour) {
     Draw();
     EXPECT_EQ(check(Draw(), -1), 0);
     // One box late in the order changes colour: it leaves the arrays, its neighbours there stay.
-    shown[87]->Material = Emissive(Rgb(255, 255, 255));
+    shown[87]->SetMaterial(Emissive(Rgb(255, 255, 255)));
     EXPECT_EQ(check(Draw(), 87), 0);
     EXPECT_EQ(check(Draw(), 87), 0);
 }
@@ -431,12 +431,12 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
         boxes.push_back(group->AddNewChild<TGLCube>());
         boxes[i]->Position = {-1.0 + i, 0, 0};
         boxes[i]->SetSize({0.5, 0.5, 0.5});
-        boxes[i]->Material.FrontProperties.Diffuse = Rgb(40 + 80 * i, 200, 90);
-        boxes[i]->Material.FrontProperties.Emission = Rgb(20, 20, 20);
+        boxes[i]->EditMaterial()->FrontProperties.Diffuse = Rgb(40 + 80 * i, 200, 90);
+        boxes[i]->EditMaterial()->FrontProperties.Emission = Rgb(20, 20, 20);
     }
     auto* spare = hidden->AddNewChild<TGLCube>();
     spare->Position = {0, 1, 0};
-    spare->Material = Emissive(Rgb(250, 250, 0));
+    spare->SetMaterial(Emissive(Rgb(250, 250, 0)));
     // A camera's target: an empty group whose only child is hidden.
     auto* target = Scene.Objects()->AddNewChild<TGLDummyCube>();
     target->AddNewChild<TGLCube>()->Visible = false;
@@ -466,11 +466,11 @@ TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
         {"the light comes back", [&] { light->Shining = true; }},
         {"lighting is switched off", [&] { Viewer.Buffer().Lighting = false; }},
         {"lighting is switched on", [&] { Viewer.Buffer().Lighting = true; }},
-        {"a box is recoloured", [&] { boxes[1]->Material.FrontProperties.Diffuse = Rgb(255, 0, 0); }},
+        {"a box is recoloured", [&] { boxes[1]->EditMaterial()->FrontProperties.Diffuse = Rgb(255, 0, 0); }},
         {"a box becomes see-through",
          [&] {
-             boxes[2]->Material.BlendingMode = bmTransparency;
-             boxes[2]->Material.FrontProperties.Diffuse.A = 0.5f;
+             boxes[2]->EditMaterial()->BlendingMode = bmTransparency;
+             boxes[2]->EditMaterial()->FrontProperties.Diffuse.A = 0.5f;
          }},
         {"a box shows its axes", [&] { boxes[0]->ShowAxes = true; }},
         {"a box is added",
@@ -580,8 +580,8 @@ TEST(ScenePicture, SmallTestSceneLooksRight) {
     light->Position = {-5, -10, 12};
 
     auto colour = [](TGLCustomSceneObject* o, float r, float g, float b) {
-        o->Material.FrontProperties.Diffuse = {r, g, b, 1};
-        o->Material.FrontProperties.Ambient = {r * 0.4f, g * 0.4f, b * 0.4f, 1};
+        o->EditMaterial()->FrontProperties.Diffuse = {r, g, b, 1};
+        o->EditMaterial()->FrontProperties.Ambient = {r * 0.4f, g * 0.4f, b * 0.4f, 1};
     };
     auto* box = scene.Objects()->AddNewChild<TGLCube>();
     box->Position = {-2, 1, 0.5};
@@ -660,7 +660,7 @@ struct ViewerWindowFixture : win32::testing::HeadlessTest {
         Camera->DepthOfView = 100;
         auto* box = Scene.Objects()->AddNewChild<TGLCube>();
         box->SetSize({1, 1, 1});
-        box->Material.FrontProperties.Emission = Rgb(200, 20, 20);
+        box->EditMaterial()->FrontProperties.Emission = Rgb(200, 20, 20);
         Viewer = std::make_unique<TGLSceneViewer>(Size, Size, Frame);
         Viewer->SetCamera(Camera);
         Viewer->SetBackgroundColor(0x00302010);
@@ -799,7 +799,7 @@ struct ViewerControlFixture : win32::testing::HeadlessTest {
         Camera->Position = {0, 0, 10};
         Camera->Direction = {0, 0, -1};
         auto* box = Scene.Objects()->AddNewChild<TGLCube>();
-        box->Material.FrontProperties.Emission = Rgb(20, 200, 20);
+        box->EditMaterial()->FrontProperties.Emission = Rgb(20, 200, 20);
         Form = vcl::CreateOwned<vcl::TForm>(nullptr);
         Form->SetClientWidth(240);
         Form->SetClientHeight(160);

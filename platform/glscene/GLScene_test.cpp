@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <thread>
+
 namespace glscene {
 namespace {
 
@@ -214,6 +218,158 @@ TEST(Camera, ProjectionAndViewPutPointsWhereTheScaleSays) {
     const TVector3 ndc = pv.TransformPoint({1, 0.5, 0});
     EXPECT_NEAR((ndc.X + 1) * 200, 300, 1e-9); // 100 px right of the centre
     EXPECT_NEAR((ndc.Y + 1) * 100, 150, 1e-9); // 50 px up
+}
+
+// --- Materials shared between objects ---
+
+TGLMaterial Glowing(float r, float g, float b) {
+    TGLMaterial m;
+    m.FrontProperties.Emission = {r, g, b, 1};
+    return m;
+}
+
+TEST(SharedMaterial, EqualMaterialsShareOneBlockAndAnEditChangesTheEditedObjectAlone) {
+    TGLScene scene;
+    std::vector<TGLSceneObject*> cubes;
+    for (int i = 0; i < 4; ++i) {
+        cubes.push_back(scene.Objects()->AddNewChild<TGLSceneObject>());
+        cubes.back()->EditMaterial()->FrontProperties.Emission = {1, 0, 0, 1};
+    }
+    for (TGLSceneObject* c : cubes)
+        EXPECT_EQ(&c->Material(), &cubes[0]->Material()) << "one block for every red object";
+
+    cubes[1]->EditMaterial()->FrontProperties.Emission = {0, 0, 1, 1};
+    EXPECT_EQ(cubes[1]->Material(), Glowing(0, 0, 1));
+    for (int i : {0, 2, 3}) {
+        EXPECT_EQ(cubes[i]->Material(), Glowing(1, 0, 0)) << i;
+        EXPECT_EQ(&cubes[i]->Material(), &cubes[0]->Material()) << i;
+    }
+    // Made equal again, the object shares the others' block once more.
+    cubes[1]->SetMaterial(Glowing(1, 0, 0));
+    EXPECT_EQ(&cubes[1]->Material(), &cubes[0]->Material());
+    // An edit that changes nothing keeps the block; the others' freeing keeps the last one's material.
+    const TGLMaterial* block = &cubes[2]->Material();
+    cubes[2]->EditMaterial()->FrontProperties.Emission = {1, 0, 0, 1};
+    EXPECT_EQ(&cubes[2]->Material(), block);
+    for (int i : {0, 1, 2})
+        delete cubes[i];
+    EXPECT_EQ(cubes[3]->Material(), Glowing(1, 0, 0));
+    // Back to the default material: no block of its own.
+    cubes[3]->SetMaterial(TGLMaterial{});
+    EXPECT_EQ(cubes[3]->Material(), TGLMaterial{});
+    EXPECT_EQ(&cubes[3]->Material(), &TGLSceneObject{}.Material());
+}
+
+TEST(SharedMaterial, AnEditHeldOverSeveralStatementsTakesEffectWhenItEnds) {
+    TGLSceneObject cube, other;
+    {
+        auto m = cube.EditMaterial();
+        m->BlendingMode = bmTransparency;
+        m->FrontProperties.Diffuse.A = 0.5f;
+        EXPECT_EQ(cube.Material(), TGLMaterial{}) << "not yet: the edit is still open";
+        (*m).BackProperties.Shininess = 8;
+    }
+    TGLMaterial expected;
+    expected.BlendingMode = bmTransparency;
+    expected.FrontProperties.Diffuse.A = 0.5f;
+    expected.BackProperties.Shininess = 8;
+    EXPECT_EQ(cube.Material(), expected);
+    EXPECT_EQ(other.Material(), TGLMaterial{});
+
+    // A statement that throws half way still leaves the object with a whole material: what was changed
+    // before the throw.
+    try {
+        auto m = cube.EditMaterial();
+        m->FrontProperties.Emission = {0, 1, 0, 1};
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    expected.FrontProperties.Emission = {0, 1, 0, 1};
+    EXPECT_EQ(cube.Material(), expected);
+}
+
+TEST(SharedMaterial, MaterialsThatCompareOddlyAreKeptApartOrTogetherAsTheyCompare) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* Name;
+        TGLMaterial A, B;
+        bool Shared;
+    };
+    const Case cases[] = {
+        {"minus and plus zero are equal", Glowing(-0.0f, 0.5f, 0), Glowing(0.0f, 0.5f, 0), true},
+        {"a NaN equals nothing, itself included", Glowing(nan, 0, 0), Glowing(nan, 0, 0), false},
+        {"shininess alone differs", Glowing(1, 1, 1),
+         [] {
+             TGLMaterial m = Glowing(1, 1, 1);
+             m.BackProperties.Shininess = 1;
+             return m;
+         }(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto a = std::make_unique<TGLSceneObject>(), b = std::make_unique<TGLSceneObject>();
+        a->SetMaterial(c.A);
+        b->SetMaterial(c.B);
+        EXPECT_EQ(&a->Material() == &b->Material(), c.Shared);
+        EXPECT_EQ(std::isnan(a->Material().FrontProperties.Emission.R),
+                  std::isnan(c.A.FrontProperties.Emission.R));
+        // Freed in either order, each object lets its own block go (the sanitizer build sees a wrong one).
+        a.reset();
+        EXPECT_EQ(b->Material().FrontProperties.Emission.G, c.B.FrontProperties.Emission.G);
+        b.reset();
+    }
+}
+
+TEST(SharedMaterial, ATexturesImageGoesWithTheLastObjectShowingIt) {
+    TGLPicture picture;
+    TGLImageData data;
+    data.Width = data.Height = 1;
+    data.Pixels = {1, 2, 3, 255};
+    picture.Assign(std::move(data));
+    const std::weak_ptr<const TGLImageData> image = picture.Data();
+    {
+        TGLSceneObject a, b;
+        for (TGLSceneObject* c : {&a, &b}) {
+            auto m = c->EditMaterial();
+            m->Texture.Enabled = true;
+            m->Texture.Image = picture;
+        }
+        picture.Clear();
+        EXPECT_EQ(&a.Material(), &b.Material());
+        EXPECT_FALSE(image.expired());
+        a.EditMaterial()->Texture.Image.Clear();
+        EXPECT_FALSE(image.expired()) << "b still shows it";
+        EXPECT_TRUE(b.Material().Texture.Shows());
+    }
+    EXPECT_TRUE(image.expired());
+}
+
+TEST(SharedMaterial, ObjectsEditedOnSeveralThreadsAtOnceEachEndWithTheirOwnMaterial) {
+    constexpr int Threads = 4, PerThread = 2000;
+    std::vector<std::unique_ptr<TGLSceneObject>> cubes(Threads * PerThread);
+    for (auto& c : cubes)
+        c = std::make_unique<TGLSceneObject>();
+    const auto colour = [](int i) { return static_cast<float>(i % 7) / 7.0f; };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int i = t * PerThread; i < (t + 1) * PerThread; ++i) {
+                    cubes[static_cast<size_t>(i)]->EditMaterial()->FrontProperties.Emission = {
+                        colour(i + round), 0, 0, 1};
+                    if (i % 3 == 0)
+                        cubes[static_cast<size_t>(i)] = std::make_unique<TGLSceneObject>(); // freed meanwhile
+                }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    for (int i = 0; i < Threads * PerThread; ++i) {
+        const TColorVector expected =
+            i % 3 == 0 ? TGLFaceProperties{}.Emission : TColorVector{colour(i + 2), 0, 0, 1};
+        ASSERT_EQ(cubes[static_cast<size_t>(i)]->Material().FrontProperties.Emission, expected) << i;
+    }
+    EXPECT_EQ(&cubes[1]->Material(), &cubes[1 + 7 * 3]->Material());
 }
 
 } // namespace

@@ -170,12 +170,12 @@ TEST_F(Slabs, OpeningShowsWhatIsBelowTheSlab) {
     auto* board = dynamic_cast<T3DBoard*>(BuildInto(*s.Scene.Objects(), 1, 3028));
     ASSERT_NE(board, nullptr);
     BuildInto(*s.Scene.Objects(), 1, 3029);
-    board->Material = testing::SolidScene::Emissive(200, 200, 200);
+    board->SetMaterial(testing::SolidScene::Emissive(200, 200, 200));
     // A red floor below the slab.
     auto* below = s.Scene.Objects()->AddNewChild<glscene::TGLCube>();
     below->Position = {3, 2.25, 0};
     below->SetSize({8, 6, 0.1});
-    below->Material = testing::SolidScene::Emissive(220, 0, 0);
+    below->SetMaterial(testing::SolidScene::Emissive(220, 0, 0));
     s.LookAt({3, 2.25, 0}, {0, 0, -1}, 30);
     s.Camera->Up = {0, 1, 0};
     const Picture p = s.Draw();

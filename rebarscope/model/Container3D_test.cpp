@@ -275,16 +275,16 @@ TEST_F(ContainerFixture, ColoursComeFromTheTableAsLineColourOrEmission) {
     EXPECT_TRUE(C->BuildScene());
     const auto* body = dynamic_cast<glscene::TGLCube*>(Root()->Children(0));
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->Material.FrontProperties.Emission, (glscene::TColorVector{1, 0, 0, 1}));
+    EXPECT_EQ(body->Material().FrontProperties.Emission, (glscene::TColorVector{1, 0, 0, 1}));
     const auto* part = dynamic_cast<glscene::TGLCube*>(body->Children(0));
-    EXPECT_EQ(part->Material.FrontProperties.Emission, (glscene::TColorVector{1, 0, 0, 1}));
+    EXPECT_EQ(part->Material().FrontProperties.Emission, (glscene::TColorVector{1, 0, 0, 1}));
     const auto* line = dynamic_cast<glscene::TGLLines*>(Root()->Children(1));
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->LineColor, (glscene::TColorVector{0, 1, 0, 1}));
-    EXPECT_EQ(line->Material.FrontProperties.Emission, (glscene::TColorVector{0, 0, 0, 1}));
+    EXPECT_EQ(line->Material().FrontProperties.Emission, (glscene::TColorVector{0, 0, 0, 1}));
     // No row for (6, 0): the builder's colour stays.
     const auto* plain = dynamic_cast<glscene::TGLCube*>(Root()->Children(2));
-    EXPECT_EQ(plain->Material.FrontProperties.Emission, glscene::TGLFaceProperties{}.Emission);
+    EXPECT_EQ(plain->Material().FrontProperties.Emission, glscene::TGLFaceProperties{}.Emission);
     EXPECT_EQ(C->GetEntColor(6, 0), -1);
     EXPECT_EQ(C->GetEntColor(6, 1), 16711680);
     EXPECT_TRUE(Colors.Filtered()); // the lookup leaves the table filtered

@@ -257,7 +257,7 @@ TEST(PolyLineWallHole, ItemsClampTheirIndex) {
 TEST(ArcExtrusionSolidPicture, TheBackgroundShowsThroughTheOpeningAndTheWallBesideIt) {
     testing::SolidScene s;
     auto* wall = s.Scene.Objects()->AddChild(ArcWall());
-    wall->Material = testing::SolidScene::Emissive(200, 60, 30);
+    wall->SetMaterial(testing::SolidScene::Emissive(200, 60, 30));
     const uint32_t wallColour = testing::SolidScene::Px(200, 60, 30);
     const double c = std::cos(Pi / 4);
     s.LookAt({5.15 * c, 5.15 * c, 1.5}, {-c, -c, 0}, 40);

@@ -168,7 +168,7 @@ void T3DPrism::AddPolygon(const TWXPoly& Poly) {
 
 glscene::TGLPolygon* T3DPrism::NewFace() {
     auto* face = AddNewChild<glscene::TGLPolygon>();
-    face->Material.FrontProperties.Diffuse = {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}; // 8421504
+    face->EditMaterial()->FrontProperties.Diffuse = {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1}; // 8421504
     Faces.push_back(face);
     return face;
 }

@@ -72,7 +72,7 @@ TEST(T3DPrism, EveryFaceLooksOutOfTheBody) {
         const TVector3 inside = Centre(all);
         for (auto* f : prism.Faces) {
             EXPECT_GT(glscene::Dot(Newell(*f), Centre(f->Nodes.Items()) - inside), 0);
-            EXPECT_EQ(f->Material.FrontProperties.Diffuse.R, 128 / 255.0f);
+            EXPECT_EQ(f->Material().FrontProperties.Diffuse.R, 128 / 255.0f);
         }
         // The first polygon lies at Height; a pyramid's apex at Z 0 under its vertex average.
         int atTop = 0;
@@ -136,7 +136,8 @@ TEST(T3DPrismPicture, ALightFromOutsideFallsOnTheFrontOfTheFaces) {
     prism->AddPolygon(Square(0, 0, 1000));
     prism->Build();
     for (auto* f : prism->Faces)
-        f->Material.BackProperties.Diffuse = {0.2f, 0.9f, 0.2f, 1}; // shows if a face were seen from behind
+        f->EditMaterial()->BackProperties.Diffuse = {0.2f, 0.9f, 0.2f,
+                                                     1}; // shows if a face were seen from behind
     auto* light = s.Scene.Objects()->AddNewChild<glscene::TGLLightSource>();
     light->LightStyle = glscene::lsParallel;
     light->SpotDirection = {0, 1, 0};
@@ -271,12 +272,12 @@ TEST(TWindowExPicture, TheBackgroundShowsThroughTheWindowWithTheFrameAndTheWallA
     wall->SetHeight(0.24);
     wall->Position = {0, 0.12, 0};
     wall->Pitch(-90);
-    wall->Material = testing::SolidScene::Emissive(200, 60, 30);
+    wall->SetMaterial(testing::SolidScene::Emissive(200, 60, 30));
     auto* frame = s.Scene.Objects()->AddNewChild<TWindowEx>();
     TWXLine seg = segMM;
     ScaleLineToMetres(seg);
     frame->Setup(seg, hole, 0.24, 0);
-    frame->Material = testing::SolidScene::Emissive(240, 240, 240);
+    frame->SetMaterial(testing::SolidScene::Emissive(240, 240, 240));
     s.LookAt({2, 0, 1.5}, {0, 1, 0}, 50);
     const Picture pic = s.Draw();
     testing::SolidScene::Save(pic, "straight_wall_with_window");

@@ -44,7 +44,7 @@ void PaintSceneObject(glscene::TGLBaseSceneObject* Obj, int32_t Color) {
     if (auto* line = KindCast<glscene::TGLLines>(Obj))
         line->LineColor = c;
     else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj))
-        custom->Material.FrontProperties.Emission = c;
+        custom->EditMaterial()->FrontProperties.Emission = c;
     for (int32_t i = 0; i < Obj->Count(); ++i)
         PaintSceneObject(Obj->Children(i), Color);
 }

@@ -401,7 +401,7 @@ TEST(PolyToContour, ExtrudedLShapeCoversItsPlanInATopView) {
     solid->SetParts(solid->Parts() | glscene::espStartPolygon | glscene::espStopPolygon);
     solid->SetHeight(1);
     solid->Position = {-1, -1, 0};
-    solid->Material.FrontProperties.Emission = {1, 0, 0, 1};
+    solid->EditMaterial()->FrontProperties.Emission = {1, 0, 0, 1};
     auto* camera = scene.Cameras()->AddNewChild<glscene::TGLCamera>();
     camera->CameraStyle = glscene::csOrthogonal;
     camera->Position = {0, 0, 10};

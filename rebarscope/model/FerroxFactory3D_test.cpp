@@ -272,7 +272,7 @@ TEST_F(WholeSample, WallsAndBeamsOfEveryStoreyBuildThroughTheContainer) {
 // --- pictures of the sample building ---
 
 void Paint(TGLBaseSceneObject& Obj, const glscene::TGLMaterial& M) {
-    if (auto* s = dynamic_cast<glscene::TGLCustomSceneObject*>(&Obj)) s->Material = M;
+    if (auto* s = dynamic_cast<glscene::TGLCustomSceneObject*>(&Obj)) s->SetMaterial(M);
     for (int32_t i = 0; i < Obj.Count(); ++i)
         Paint(*Obj.Children(i), M);
 }

@@ -222,12 +222,12 @@ TEST_F(SumpPicture, EachRaftGetsThePartOfTheSumpInIt) {
 
 TEST_F(SumpPicture, SumpsShowAsPitsThroughTheirRafts) {
     BuildRafts();
-    Raft1->Material = testing::SolidScene::Emissive(200, 200, 200);
-    Raft2->Material = testing::SolidScene::Emissive(0, 200, 0);
+    Raft1->SetMaterial(testing::SolidScene::Emissive(200, 200, 200));
+    Raft2->SetMaterial(testing::SolidScene::Emissive(0, 200, 0));
     auto* ground = S.Scene.Objects()->AddNewChild<glscene::TGLCube>();
     ground->Position = {19, 3, -6};
     ground->SetSize({12, 8, 0.1});
-    ground->Material = testing::SolidScene::Emissive(Below[0], Below[1], Below[2]);
+    ground->SetMaterial(testing::SolidScene::Emissive(Below[0], Below[1], Below[2]));
     S.LookAt({19, 3, -4}, {0, 0, -1}, 20);
     S.Camera->Up = {0, 1, 0};
     const Picture p = S.Draw();

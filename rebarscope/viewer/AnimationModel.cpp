@@ -76,7 +76,7 @@ std::string GetModelDir() {
 
 bool TQuake3Model::LoadModel(const std::string& Folder) {
     LoadFromFile(SystemPath(ParamFile(Folder, "ModelName")));
-    Material.Texture.Image.LoadFromFile(SystemPath(ParamFile(Folder, "SkinName")));
+    EditMaterial()->Texture.Image.LoadFromFile(SystemPath(ParamFile(Folder, "SkinName")));
     double s = StrToFloatOrZero(Param("Scale"));
     if (!std::isfinite(s) || std::abs(s) < 1e-5) s = 0.01;
     SetScale({s, s, s});
@@ -88,7 +88,7 @@ bool TQuake3Model::LoadModel(const std::string& Folder) {
 
 bool TQuake2Model::LoadModel(const std::string& Folder) {
     LoadFromFile(SystemPath(Folder + Md2Mesh));
-    Material.Texture.Image.LoadFromFile(SystemPath(Folder + Md2Skin));
+    EditMaterial()->Texture.Image.LoadFromFile(SystemPath(Folder + Md2Skin));
     Animations.LoadFromFile(SystemPath(Folder + Md2Animations));
     SetScale({0.02, 0.02, 0.02});
     Up = {0, 1, 0};
@@ -117,11 +117,14 @@ std::unique_ptr<TQuartoModel> TQuake2ModelFactory::CreateModel(const std::string
             model->AnimationMode = glscene::aamLoop;
             model->FrameInterpolation = glscene::afpLinear;
             model->Interval = 200;
-            model->Material.Texture.TextureMode = glscene::tmModulate;
-            model->Material.Texture.MinFilter = glscene::miLinear;
-            model->Material.Texture.Enabled = true;
-            // The building shows its colours as they are, whatever the lights; so does the walker's skin.
-            model->Material.FrontProperties.Emission = {1, 1, 1, 1};
+            {
+                auto material = model->EditMaterial();
+                material->Texture.TextureMode = glscene::tmModulate;
+                material->Texture.MinFilter = glscene::miLinear;
+                material->Texture.Enabled = true;
+                // The building shows its colours as they are, whatever the lights; so does the walker's skin.
+                material->FrontProperties.Emission = {1, 1, 1, 1};
+            }
             if (!model->LoadModel(Folder)) {
                 model.reset();
                 FLastError = Folder + ": the model names no animation to play";

@@ -88,7 +88,7 @@ TEST_F(WalkerModels, AFolderOfTheMd3KindGivesALoopingTexturedActorAtItsScale) {
     EXPECT_EQ(model->Interval, 40);
     EXPECT_EQ(model->AnimationMode, glscene::aamLoop);
     EXPECT_EQ(model->FrameInterpolation, glscene::afpLinear);
-    const glscene::TGLTexture& t = model->Material.Texture;
+    const glscene::TGLTexture& t = model->Material().Texture;
     EXPECT_TRUE(t.Enabled);
     EXPECT_EQ(t.TextureMode, glscene::tmModulate);
     EXPECT_EQ(t.MinFilter, glscene::miLinear);

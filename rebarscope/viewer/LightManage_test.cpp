@@ -359,9 +359,9 @@ public:
         sphere->SetRadius(1);
         sphere->SetSlices(32);
         sphere->SetStacks(32);
-        sphere->Material.FrontProperties.Diffuse = {1, 1, 1, 1};
-        sphere->Material.FrontProperties.Ambient = {0, 0, 0, 1};
-        sphere->Material.FrontProperties.Emission = {0, 0, 0, 1};
+        sphere->EditMaterial()->FrontProperties.Diffuse = {1, 1, 1, 1};
+        sphere->EditMaterial()->FrontProperties.Ambient = {0, 0, 0, 1};
+        sphere->EditMaterial()->FrontProperties.Emission = {0, 0, 0, 1};
         Camera->Position = {0, 0, 8};
         Camera->Direction = {0, 0, -1};
         Camera->Up = {0, 1, 0};

@@ -126,7 +126,7 @@ TLightSetForm::TLightSetForm(vcl::TComponent* AOwner, double ABuildingHeight, T3
     glArrow->SetBottomArrowHeadRadius(0.2);
     glArrow->Direction = {0, 1, 0};
     glArrow->Up = {0, 0, -1};
-    glArrow->Material.FrontProperties.Emission = {0.196f, 0.196f, 0.8f, 1};
+    glArrow->EditMaterial()->FrontProperties.Emission = {0.196f, 0.196f, 0.8f, 1};
     glCamera = glsDirection->Cameras()->AddNewChild<glscene::TGLCamera>();
     glCamera->DepthOfView = 100;
     glCamera->FocalLength = 50;
@@ -274,13 +274,15 @@ glscene::TGLRevolutionSolid* TLightSetForm::MakeSphere(const TVector3& C, double
             sphere->Nodes.AddNode({R * std::cos(a), R * std::sin(a), 0});
         }
         sphere->Position = C;
-        sphere->Material.BlendingMode = glscene::bmTransparency;
-        for (glscene::TGLFaceProperties* f :
-             {&sphere->Material.FrontProperties, &sphere->Material.BackProperties}) {
-            f->Ambient = {0.2f, 0.2f, 0.2f, 0.1f};
-            f->Diffuse = {0.8f, 0.8f, 0.8f, 0.1f};
-            f->Specular = {0, 0, 0, 0.1f};
-            f->Emission = {0, 0, 0, 0.1f};
+        {
+            auto material = sphere->EditMaterial();
+            material->BlendingMode = glscene::bmTransparency;
+            for (glscene::TGLFaceProperties* f : {&material->FrontProperties, &material->BackProperties}) {
+                f->Ambient = {0.2f, 0.2f, 0.2f, 0.1f};
+                f->Diffuse = {0.8f, 0.8f, 0.8f, 0.1f};
+                f->Specular = {0, 0, 0, 0.1f};
+                f->Emission = {0, 0, 0, 0.1f};
+            }
         }
         Container->Scene->Objects()->AddChild(sphere);
         return sphere;
@@ -319,7 +321,7 @@ void TLightSetForm::PlaceMarker(const TVector3& P) {
     if (!Marker && Container && Container->Scene) {
         Marker = Container->Scene->Objects()->AddNewChild<glscene::TGLSphere>();
         Marker->SetRadius(std::max(0.2, Radius / 50));
-        Marker->Material.FrontProperties.Emission = ColourOf(Light.LightColor);
+        Marker->EditMaterial()->FrontProperties.Emission = ColourOf(Light.LightColor);
     }
     if (Marker) Marker->Position = P;
 }
@@ -349,7 +351,7 @@ void TLightSetForm::btColorClick(vcl::TObject*) {
     if (!dialog.Execute()) return;
     edtColor->SetColor(dialog.Color);
     Light.LightColor = dialog.Color;
-    glArrow->Material.FrontProperties.Emission = ColourOf(dialog.Color);
+    glArrow->EditMaterial()->FrontProperties.Emission = ColourOf(dialog.Color);
 }
 
 void TLightSetForm::cbTypeChange(vcl::TObject*) {
@@ -362,7 +364,7 @@ void TLightSetForm::cbTypeChange(vcl::TObject*) {
             Arrow->SetHeight(2);
             Arrow->SetTopArrowHeadHeight(0.8);
             Arrow->SetTopArrowHeadRadius(0.5);
-            Arrow->Material.FrontProperties.Emission = {1, 0, 0, 1};
+            Arrow->EditMaterial()->FrontProperties.Emission = {1, 0, 0, 1};
             const TVector3 way = !vcl::Trim(Light.LightDirection).empty()
                                      ? PointOf(Light.LightDirection)
                                      : TargetPosition() - Marker->Position;
@@ -394,7 +396,7 @@ void TLightSetForm::rbDirectionClick(vcl::TObject*) {
     nbPosAndDirect->SetActivePage("Direction");
     const TVector3 way = PointOf(Light.LightDirection);
     if (glscene::Length(way) > 0) glArrow->Direction = glscene::Normalized(way);
-    glArrow->Material.FrontProperties.Emission = ColourOf(Light.LightColor);
+    glArrow->EditMaterial()->FrontProperties.Emission = ColourOf(Light.LightColor);
     if (TSmartCamera* camera = SharedCamera()) {
         const TVector3 from = camera->AbsolutePosition() - Marker->Position;
         if (glscene::Length(from) > 0)

@@ -47,7 +47,7 @@ void ApplyRow(glscene::TGLBaseSceneObject* Obj, bool Visible, bool TextureOn) {
         Obj->Visible = Visible;
         if (Obj->Visible)
             if (auto* custom = dynamic_cast<glscene::TGLCustomSceneObject*>(Obj))
-                custom->Material.Texture.Enabled = TextureOn;
+                custom->EditMaterial()->Texture.Enabled = TextureOn;
     }
     for (int32_t i = 0; i < Obj->Count(); ++i)
         ApplyRow(Obj->Children(i), Visible, TextureOn);

@@ -511,7 +511,7 @@ TEST_F(AppliedMaterials, TexturesFollowMaterialZerosFileAndAreOnForAnyOtherMater
         std::vector<bool> on;
         for (glscene::TGLBaseSceneObject* o : All(Type))
             if (auto* c = dynamic_cast<glscene::TGLCustomSceneObject*>(o))
-                if (!dynamic_cast<glscene::TGLDummyCube*>(o)) on.push_back(c->Material.Texture.Enabled);
+                if (!dynamic_cast<glscene::TGLDummyCube*>(o)) on.push_back(c->Material().Texture.Enabled);
         return on;
     };
     auto all = [](const std::vector<bool>& v, bool b) {
@@ -521,7 +521,8 @@ TEST_F(AppliedMaterials, TexturesFollowMaterialZerosFileAndAreOnForAnyOtherMater
     SetRow(EntType::Beam, 10, true);
     SetRow(EntType::Slab, 99, true); // no such material: the texture is on
     for (glscene::TGLBaseSceneObject* o : All(EntType::Column))
-        if (auto* c = dynamic_cast<glscene::TGLCustomSceneObject*>(o)) c->Material.Texture.Enabled = true;
+        if (auto* c = dynamic_cast<glscene::TGLCustomSceneObject*>(o))
+            c->EditMaterial()->Texture.Enabled = true;
 
     Prop->Apply(nullptr, false);
     EXPECT_TRUE(all(textures(EntType::Column), false));

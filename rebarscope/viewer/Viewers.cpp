@@ -82,12 +82,12 @@ struct SpeedDialog {
 struct EmissionRestore {
     std::vector<std::pair<glscene::TGLCustomSceneObject*, glscene::TColorVector>> Kept;
     void Paint(glscene::TGLCustomSceneObject* obj, const glscene::TColorVector& c) {
-        Kept.emplace_back(obj, obj->Material.FrontProperties.Emission);
-        obj->Material.FrontProperties.Emission = c;
+        Kept.emplace_back(obj, obj->Material().FrontProperties.Emission);
+        obj->EditMaterial()->FrontProperties.Emission = c;
     }
     ~EmissionRestore() {
         for (auto& [obj, c] : Kept)
-            obj->Material.FrontProperties.Emission = c;
+            obj->EditMaterial()->FrontProperties.Emission = c;
     }
 };
 
@@ -442,10 +442,10 @@ void TEdo3DViewer::ForgetHovered() {
 void TEdo3DViewer::HoverAt(int32_t X, int32_t Y) {
     glscene::TGLCustomSceneObject* obj = ObjectAt(X, Y);
     if (obj == Hovered) return;
-    if (Hovered) Hovered->Material.FrontProperties.Emission = HoverColor;
+    if (Hovered) Hovered->EditMaterial()->FrontProperties.Emission = HoverColor;
     if (obj) {
-        HoverColor = obj->Material.FrontProperties.Emission;
-        obj->Material.FrontProperties.Emission = HoverRed;
+        HoverColor = obj->Material().FrontProperties.Emission;
+        obj->EditMaterial()->FrontProperties.Emission = HoverRed;
     }
     Hovered = obj;
     Invalidate();
@@ -797,7 +797,7 @@ void TEdo3DViewer::StartWalk() {
         arrow->SetTopRadius(0.05);
         arrow->SetTopArrowHeadRadius(0.1);
         arrow->SetTopArrowHeadHeight(0.3);
-        arrow->Material.FrontProperties.Emission = glscene::ColorFromWin(ArrowColor);
+        arrow->EditMaterial()->FrontProperties.Emission = glscene::ColorFromWin(ArrowColor);
     }
     Path->SetShowPath(false);
     Movement->OnAllPathTravelledOver = [this](vcl::TObject*) { PathTravelledOver(); };

@@ -121,19 +121,19 @@ struct BuildingViewportFixture : win32::testing::HeadlessTest {
 TEST_F(BuildingViewportFixture, ALeftDragInSelectModeTurnsTheElementUnderThePointerRedAndBack) {
     const HWND h = V->Handle();
     const Picture before = Screen();
-    const TColorVector own = Piece->Material.FrontProperties.Emission;
+    const TColorVector own = Piece->Material().FrontProperties.Emission;
     win32::MouseDown(h, win32::MouseButton::Left, BX, BY); // over nothing: no box
     win32::MouseMove(h, EX, EY);
     Pump();
     EXPECT_EQ(V->Hovered, Piece);
-    EXPECT_EQ(Piece->Material.FrontProperties.Emission, (TColorVector{1, 0, 0, 1}));
+    EXPECT_EQ(Piece->Material().FrontProperties.Emission, (TColorVector{1, 0, 0, 1}));
     const uint32_t red = Screen().Pixel(EX, EY);
     EXPECT_EQ(PixelRed(red), 255);
     EXPECT_NE(red, before.Pixel(EX, EY));
     win32::MouseMove(h, BX, BY);
     Pump();
     EXPECT_EQ(V->Hovered, nullptr);
-    EXPECT_EQ(Piece->Material.FrontProperties.Emission, own);
+    EXPECT_EQ(Piece->Material().FrontProperties.Emission, own);
     EXPECT_EQ(Screen().Pixel(EX, EY), before.Pixel(EX, EY));
     win32::MouseUp(h, win32::MouseButton::Left, BX, BY);
     Pump();
@@ -146,9 +146,9 @@ TEST_F(BuildingViewportFixture,
     std::vector<TColorVector> own;
     for (int32_t i = 0; i < Element->Count(); ++i)
         if (auto* piece = dynamic_cast<TGLCustomSceneObject*>(Element->Children(i))) {
-            piece->Material.FrontProperties.Emission = {0.1f + 0.05f * static_cast<float>(i % 10), 0, 0.2f,
-                                                        1};
-            own.push_back(piece->Material.FrontProperties.Emission);
+            piece->EditMaterial()->FrontProperties.Emission = {0.1f + 0.05f * static_cast<float>(i % 10), 0,
+                                                               0.2f, 1};
+            own.push_back(piece->Material().FrontProperties.Emission);
         }
     std::string text;
     std::vector<TColorVector> during;
@@ -159,7 +159,7 @@ TEST_F(BuildingViewportFixture,
         EXPECT_EQ(r.Flags, static_cast<UINT>(MB_OK));
         for (int32_t i = 0; i < Element->Count(); ++i)
             if (auto* piece = dynamic_cast<TGLCustomSceneObject*>(Element->Children(i)))
-                during.push_back(piece->Material.FrontProperties.Emission);
+                during.push_back(piece->Material().FrontProperties.Emission);
         inside = win32::CaptureClient(V->Handle());
         win32::Answer ok;
         ok.Result = IDOK;
@@ -177,7 +177,7 @@ TEST_F(BuildingViewportFixture,
     size_t k = 0;
     for (int32_t i = 0; i < Element->Count(); ++i)
         if (auto* piece = dynamic_cast<TGLCustomSceneObject*>(Element->Children(i))) {
-            EXPECT_EQ(piece->Material.FrontProperties.Emission, own[k++]) << "piece " << i;
+            EXPECT_EQ(piece->Material().FrontProperties.Emission, own[k++]) << "piece " << i;
         }
     // A click over nothing asks nothing.
     win32::Click(V->Handle(), win32::MouseButton::Left, BX, BY);

@@ -107,8 +107,8 @@ struct ViewportFixture : win32::testing::HeadlessTest {
         auto* cube = Scene.Objects()->AddNewChild<glscene::TGLCube>();
         cube->Position = at;
         cube->SetSize({size, size, size});
-        cube->Material.FrontProperties.Emission = c;
-        cube->Material.BackProperties.Emission = c;
+        cube->EditMaterial()->FrontProperties.Emission = c;
+        cube->EditMaterial()->BackProperties.Emission = c;
         return cube;
     }
     // The extent in millimetres.
@@ -239,12 +239,18 @@ TEST_F(ViewportFixture, TheUnitScaleIsThatOfAFrameAtScaleOneAndDrawsNone) {
         V->Camera->CameraStyle = c.Style;
         V->Camera->FocalLength = c.Focal;
         V->Camera->SetStandardView(c.View);
-        cube->Material.FrontProperties.Emission = cube->Material.BackProperties.Emission = {0, 1, 0, 1};
+        {
+            auto m = cube->EditMaterial();
+            m->FrontProperties.Emission = m->BackProperties.Emission = {0, 1, 0, 1};
+        }
         const double read = V->Camera->GetUnitScale();
         EXPECT_EQ(V->Capture().Pixel(100, 100), Red) << "the unit scale drew a frame";
         EXPECT_EQ(read, MeasuredUnitScale(*V)) << c.Focal;
         EXPECT_EQ(V->Capture().Pixel(100, 100), Green);
-        cube->Material.FrontProperties.Emission = cube->Material.BackProperties.Emission = {1, 0, 0, 1};
+        {
+            auto m = cube->EditMaterial();
+            m->FrontProperties.Emission = m->BackProperties.Emission = {1, 0, 0, 1};
+        }
         Draw();
     }
 }
@@ -681,7 +687,7 @@ TEST_F(RoamingFixture, AWalkCarriesTheCameraBehindTheArrowAndRunsOnTheClock) {
     EXPECT_NEAR(Length(arrow->AbsolutePosition() - TVector3{1, 0, 0.5}), 0, 1e-9);
     EXPECT_EQ(arrow->Height(), 0.3);
     EXPECT_EQ(arrow->TopArrowHeadRadius(), 0.1);
-    EXPECT_EQ(arrow->Material.FrontProperties.Emission, glscene::ColorFromWin(0x800000));
+    EXPECT_EQ(arrow->Material().FrontProperties.Emission, glscene::ColorFromWin(0x800000));
     const Picture shot = Draw();
     int32_t blue = 0;
     for (int32_t y = 100; y < 200; ++y)

@@ -44,8 +44,8 @@ template <class F> void ForEachVertex(glscene::TGLBaseSceneObject& Obj, const F&
 // from the sun keep their hue.
 void LightMaterials(glscene::TGLBaseSceneObject& Obj) {
     if (auto* custom = dynamic_cast<glscene::TGLCustomSceneObject*>(&Obj)) {
-        for (glscene::TGLFaceProperties* f :
-             {&custom->Material.FrontProperties, &custom->Material.BackProperties}) {
+        auto material = custom->EditMaterial();
+        for (glscene::TGLFaceProperties* f : {&material->FrontProperties, &material->BackProperties}) {
             const glscene::TColorVector c = f->Emission;
             if (c.R == 0 && c.G == 0 && c.B == 0) continue;
             f->Diffuse = {c.R * 0.75f, c.G * 0.75f, c.B * 0.75f, c.A};
