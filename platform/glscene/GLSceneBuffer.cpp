@@ -415,7 +415,15 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
-        CallList(o);
+        // A straight line of a few nodes (a building's axes are thousands of them) is sent afresh: that
+        // costs less than the block a display list of its own takes.
+        if (lines->SplineMode() == lsmLines && lines->Nodes.Count() <= 8) {
+            TGLImmediateEmitter emitter;
+            TGLRenderContextInfo rci{emitter};
+            o->BuildList(rci);
+        } else {
+            CallList(o);
+        }
         glLineWidth(1);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
         return;
