@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -211,7 +212,7 @@ const std::vector<int32_t>& CodesOf(uint8_t Type) {
         {EntType::Wall, {PropCode::WallBottom}},
         {EntType::Window, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::OpeningSill}},
         {EntType::WallHole, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::OpeningSill}},
-        {EntType::Door, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::DoorBottom}},
+        {EntType::Door, {PropCode::OpeningWidth, PropCode::OpeningHeight, PropCode::OpeningSill}},
         {EntType::LinkBeam, {PropCode::BeamDepth, PropCode::LinkBeamStartTop, PropCode::LinkBeamEndTop}},
         {EntType::RingBeam, {PropCode::BeamDepth}},
         {EntType::EmbeddedBeam, {PropCode::EmbeddedBeamDepth}},
@@ -226,13 +227,71 @@ const std::vector<int32_t>& CodesOf(uint8_t Type) {
     return it == codes.end() ? none : it->second;
 }
 
+// The typed values each builder reads, by entity type: floats, polylines, texts, integers, booleans.
+struct TValueCodes {
+    std::vector<int32_t> Floats, Polys, Texts, Integers, Booleans;
+};
+
+const TValueCodes& ValuesOf(uint8_t Type) {
+    static const std::map<uint8_t, TValueCodes> codes = {
+        {EntType::Window, {{}, {PropCode::OpeningOutlinePoly}, {}, {}, {}}},
+        {EntType::Door, {{}, {PropCode::OpeningOutlinePoly}, {}, {}, {}}},
+        {EntType::WallHole, {{}, {PropCode::OpeningOutlinePoly}, {}, {}, {}}},
+        {EntType::StripFooting, {{PropCode::StripFootingHeightFloat}, {}, {}, {}, {}}},
+        {EntType::PileCap, {{PropCode::PileCapHeightFloat}, {}, {}, {}, {}}},
+        {EntType::Pile, {{}, {PropCode::PileSectionPoly}, {}, {}, {}}},
+        {EntType::IsolatedFooting,
+         {{PropCode::IsolatedFootingHeightFloat},
+          {},
+          {PropCode::IsolatedFootingParamsText},
+          {PropCode::IsolatedFootingShapeInteger},
+          {PropCode::IsolatedFootingAtFloorBool}}},
+    };
+    static const TValueCodes none;
+    auto it = codes.find(Type);
+    return it == codes.end() ? none : it->second;
+}
+
+// The builders of extruded and turned bodies name them after their entity.
+bool NamedByEntity(uint8_t Type) {
+    return Type == EntType::Column || Type == EntType::Slab || Type == EntType::StripFooting ||
+           Type == EntType::Raft || Type == EntType::Pile;
+}
+
+// What a wall or beam asks of its elevation points: the walk, and the values at both ends of each
+// segment of its axis.
+double ReadOblique(const ComPtr<IObliqueElevIntf>& Oblique, const TWXPolyline& Axis) {
+    if (!Oblique) return 0;
+    double sum = 0;
+    ComPtr<IObliquePointEnum> points;
+    Oblique->GetPoints(points);
+    TKObqP point;
+    points->First();
+    points->Reset(true);
+    for (; !points->Eof(); points->Next()) {
+        points->GetCurrent(point);
+        sum += point.Dist;
+    }
+    double along = 0;
+    for (size_t k = 0; k + 1 < Axis.size(); ++k) {
+        sum += Oblique->GetPointAt(along).ValueAfter;
+        along += std::hypot(Axis[k + 1].X - Axis[k].X, Axis[k + 1].Y - Axis[k].Y);
+        sum += Oblique->GetPointAt(along).ValueBefore;
+    }
+    return sum;
+}
+
 // Reads what a builder reads of one drawing object: its entity, texts, typed values and geometry.
 double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IEDOContainer>& Edos) {
-    double sum = Edo->GetID() + Edo->GetDispType();
+    double sum = Edo->GetID() + Edo->GetDispType() + Edo->GetParentID();
     ComPtr<IEntity> entity;
     Edo->GetEntity(entity);
     sum += entity->GetSubKind() + entity->GetEntTypeID();
     std::string text;
+    if (NamedByEntity(Type)) {
+        entity->GetName(text);
+        sum += double(text.size());
+    }
     // The hint, the parent and its type: every builder asks for them.
     Edos->GetHintText(Edo->GetID(), text);
     sum += double(text.size());
@@ -242,6 +301,12 @@ double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IE
         ComPtr<IEntity> parentEntity;
         parent->GetEntity(parentEntity);
         sum += parentEntity->GetEntTypeID();
+        // A sump is clipped to the outline of its raft.
+        if (ComPtr<IFaceEDO> raft; Type == EntType::Sump && win32::Supports(parent, raft)) {
+            TWXPoly outline;
+            raft->GetOutline(outline);
+            sum += double(outline.size());
+        }
     }
     for (int32_t code : CodesOf(Type)) {
         Edo->GetPropText(code, text);
@@ -250,6 +315,22 @@ double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IE
     ComPtr<IPropValues> values;
     Edo->GetPropValues(values);
     sum += values->GetFloat(2);
+    const TValueCodes& typed = ValuesOf(Type);
+    for (int32_t code : typed.Floats)
+        sum += values->GetFloat(code);
+    for (int32_t code : typed.Polys) {
+        TWXPoly poly;
+        values->GetPoly(code, poly);
+        sum += double(poly.size());
+    }
+    for (int32_t code : typed.Texts) {
+        values->GetText(code, text);
+        sum += double(text.size());
+    }
+    for (int32_t code : typed.Integers)
+        sum += values->GetInteger(code);
+    for (int32_t code : typed.Booleans)
+        sum += values->GetBoolean(code) ? 1 : 0;
     TWXPoly poly;
     TWXPolyline line;
     if (ComPtr<ILineEDO> l; win32::Supports(Edo, l)) {
@@ -279,29 +360,51 @@ double ReadElement(uint8_t Type, const ComPtr<IEntDrawObj>& Edo, const ComPtr<IE
         p->GetAxis(line);
         sum += double(line.size()) + p->GetWidth() + p->GetOffset();
         ComPtr<IObliqueElevIntf> ob;
-        p->GetOblique(ob);
-        if (ob) {
-            ComPtr<IObliquePointEnum> points;
-            ob->GetPoints(points);
-            TKObqP point;
-            for (points->First(); !points->Eof(); points->Next()) {
-                points->GetCurrent(point);
-                sum += point.Dist;
+        if (Type == EntType::EmbeddedBeam) {
+            // An embedded beam stands on its wall and follows the wall's elevation points.
+            ComPtr<IEntDrawObj> wall;
+            p->GetParent(wall);
+            ComPtr<IPolylineEDO> wallPoly;
+            if (wall) {
+                wall->GetPropText(PropCode::WallBottom, text);
+                sum += double(text.size());
+                if (win32::Supports(wall, wallPoly)) wallPoly->GetOblique(ob);
             }
+        } else {
+            p->GetOblique(ob);
         }
+        sum += ReadOblique(ob, line);
     }
     if (ComPtr<IBeamEDO> b; win32::Supports(Edo, b)) {
         ComPtr<IBeamSpans> spans;
         b->GetSpans(spans);
+        if (spans) sum += spans->GetFlag() ? 1 : 0;
         for (int32_t k = 0; spans && k < spans->GetCount(); ++k) {
             ComPtr<IBeamSpan> span;
             spans->GetItem(k, span);
             sum += span->GetElevation() + span->GetStartDepth() + span->GetEndDist();
+            sum += span->GetBuild() + span->GetStartDist() + span->GetWidth() + span->GetEndDepth();
         }
     }
     if (ComPtr<IHoleEDO> h; win32::Supports(Edo, h)) {
         h->GetPlanLine(line);
         sum += h->GetPosition() + double(line.size());
+        // An opening is cut along the axis of its wall, which it finds by the wall's number.
+        ComPtr<IEntDrawObj> wall;
+        Edos->FindDrawObj(Edo->GetParentID(), wall);
+        if (ComPtr<IPolylineEDO> wallPoly; wall && win32::Supports(wall, wallPoly)) {
+            wallPoly->GetAxis(line);
+            sum += double(line.size());
+        }
+        if (Type == EntType::Door) {
+            // A door given no bottom of its own takes its entity's.
+            Edo->GetPropText(PropCode::DoorBottom, text);
+            if (text.empty()) {
+                ComPtr<IPropValues> entityValues;
+                entity->GetPropValues(entityValues);
+                sum += entityValues->GetFloat(PropCode::DoorBottomFloat);
+            }
+        }
     }
     return sum;
 }
