@@ -2,6 +2,7 @@
 #include "rebarscope/model/Common3D.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/vcl/SysUtils.h"
@@ -71,18 +72,32 @@ void TViewTag::Assign(const ComPtr<IEntDrawObj>& Edo, int32_t AFloorNo) {
     DispType = Edo->GetDispType();
 }
 
-void TagSceneObject(glscene::TGLBaseSceneObject* Obj, const ComPtr<IEntDrawObj>& Edo,
-                    const T3DFloorInfo& FloorInfo) {
-    if (!Obj) return;
+namespace {
+
+// Every object of one tree gets the same tag: the host is asked for it once, when the first object is
+// tagged, and the others are given copies.
+void TagTree(glscene::TGLBaseSceneObject* Obj, const ComPtr<IEntDrawObj>& Edo, int32_t FloorNo,
+             std::optional<TViewTag>& First) {
     if (Obj->TagObject) {
         auto* tag = dynamic_cast<TViewTag*>(Obj->TagObject);
         if (!tag) throw vcl::EInvalidCast("Invalid class typecast");
-        tag->Assign(Edo, FloorInfo.FloorNo);
+        if (!First) First.emplace(Edo, FloorNo);
+        *tag = *First;
     } else {
-        Obj->TagObject = std::make_unique<TViewTag>(Edo, FloorInfo.FloorNo).release();
+        if (!First) First.emplace(Edo, FloorNo);
+        Obj->TagObject = std::make_unique<TViewTag>(*First).release();
     }
     for (int32_t i = 0; i < Obj->Count(); ++i)
-        TagSceneObject(Obj->Children(i), Edo, FloorInfo);
+        TagTree(Obj->Children(i), Edo, FloorNo, First);
+}
+
+} // namespace
+
+void TagSceneObject(glscene::TGLBaseSceneObject* Obj, const ComPtr<IEntDrawObj>& Edo,
+                    const T3DFloorInfo& FloorInfo) {
+    if (!Obj) return;
+    std::optional<TViewTag> first;
+    TagTree(Obj, Edo, FloorInfo.FloorNo, first);
 }
 
 void FreeSceneTags(glscene::TGLBaseSceneObject* Obj) {

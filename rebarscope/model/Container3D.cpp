@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/glscene/GLExtrusion.h"
 #include "platform/glscene/GLGeomObjects.h"
@@ -17,7 +20,6 @@
 #include "rebarscope/model/EntColorTable.h"
 #include "rebarscope/model/EntTypeMemo.h"
 #include "rebarscope/model/FloorMemo.h"
-#include "rebarscope/model/KindCast.h"
 
 namespace rebarscope {
 
@@ -62,18 +64,50 @@ bool NodesInScene(const glscene::TGLNodes& Nodes) {
     return true;
 }
 
+// The kinds of drawing object DrawableGeometry looks into, as one set per dynamic type: it is asked of
+// every object built, and one look-up of the type stands for six casts that mostly fail. A kind in the
+// set is a base of the object's class, so the object is cast to it statically.
+enum TDrawnKind : uint8_t {
+    dkExtrusion = 1,
+    dkLineExtrusion = 2,
+    dkRevolution = 4,
+    dkLines = 8,
+    dkPolygon = 16,
+    dkCube = 32,
+};
+
+uint8_t DrawnKindsOf(const TGLBaseSceneObject& Obj) {
+    thread_local std::vector<std::pair<const std::type_info*, uint8_t>> known;
+    const std::type_info* type = &typeid(Obj);
+    for (const auto& [t, kinds] : known)
+        if (t == type) return kinds;
+    uint8_t kinds = 0;
+    if (dynamic_cast<const glscene::TGLExtrusionSolid*>(&Obj)) kinds |= dkExtrusion;
+    if (dynamic_cast<const TLineExtrusionSolid*>(&Obj)) kinds |= dkLineExtrusion;
+    if (dynamic_cast<const glscene::TGLRevolutionSolid*>(&Obj)) kinds |= dkRevolution;
+    if (dynamic_cast<const glscene::TGLLines*>(&Obj)) kinds |= dkLines;
+    if (dynamic_cast<const glscene::TGLPolygon*>(&Obj)) kinds |= dkPolygon;
+    if (dynamic_cast<const glscene::TGLCube*>(&Obj)) kinds |= dkCube;
+    // A building has a handful of kinds; a scene of many more is simply asked again.
+    if (known.size() < 64) known.emplace_back(type, kinds);
+    return kinds;
+}
+
 // Every number the object and its children hand the drawing: frames, outlines, nodes, sizes, and the side
 // lines and openings that arc bodies draw their faces from. An outline with an infinity or NaN in it would
 // reach the tessellator, which has no answer for it, and one thousands of kilometres out would leave the
 // picture of the building blank; an object holding either is not built.
 bool DrawableGeometry(const TGLBaseSceneObject& Obj) {
     if (!InScene(Obj.Position) || !Finite(Obj.Direction) || !Finite(Obj.Up)) return false;
-    if (const auto* e = KindCast<const glscene::TGLExtrusionSolid>(&Obj)) {
+    const uint8_t kinds = DrawnKindsOf(Obj);
+    if (kinds & dkExtrusion) {
+        const auto* e = static_cast<const glscene::TGLExtrusionSolid*>(&Obj);
         if (!InScene(e->Height())) return false;
         for (int32_t c = 0; c < e->Contours().Count(); ++c)
             if (!NodesInScene(e->Contours().Items(c)->Nodes)) return false;
     }
-    if (const auto* s = KindCast<const TLineExtrusionSolid>(&Obj)) {
+    if (kinds & dkLineExtrusion) {
+        const auto* s = static_cast<const TLineExtrusionSolid*>(&Obj);
         for (const TWXLine& l : {s->SideLine1, s->SideLine2})
             for (double v : {l.StartX, l.StartY, l.EndX, l.EndY, l.R})
                 if (!std::isfinite(v)) return false;
@@ -81,11 +115,12 @@ bool DrawableGeometry(const TGLBaseSceneObject& Obj) {
             for (double v : {h.Height, h.Width, h.Bottom, h.Dist, h.FaceDist})
                 if (!std::isfinite(v)) return false;
     }
-    if (const auto* r = KindCast<const glscene::TGLRevolutionSolid>(&Obj); r && !NodesInScene(r->Nodes))
+    if ((kinds & dkRevolution) && !NodesInScene(static_cast<const glscene::TGLRevolutionSolid&>(Obj).Nodes))
         return false;
-    if (const auto* l = KindCast<const glscene::TGLLines>(&Obj); l && !NodesInScene(l->Nodes)) return false;
-    if (const auto* p = KindCast<const glscene::TGLPolygon>(&Obj); p && !NodesInScene(p->Nodes)) return false;
-    if (const auto* c = KindCast<const glscene::TGLCube>(&Obj); c && !InScene(c->Size())) return false;
+    if ((kinds & dkLines) && !NodesInScene(static_cast<const glscene::TGLLines&>(Obj).Nodes)) return false;
+    if ((kinds & dkPolygon) && !NodesInScene(static_cast<const glscene::TGLPolygon&>(Obj).Nodes))
+        return false;
+    if ((kinds & dkCube) && !InScene(static_cast<const glscene::TGLCube&>(Obj).Size())) return false;
     for (int32_t i = 0; i < Obj.Count(); ++i)
         if (!DrawableGeometry(*Obj.Children(i))) return false;
     return true;

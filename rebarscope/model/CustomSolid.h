@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/glscene/GLExtrusion.h"
@@ -36,7 +37,7 @@ class TPolyLineWallHole {
 public:
     int32_t FirstSegIndex = 0;
 
-    void Add(const TWallHoleData& Hole) { FItems.push_back(Hole); }
+    void Add(TWallHoleData Hole) { FItems.push_back(std::move(Hole)); }
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     // An index below 0 gives the first item, one past the end the last; an empty list raises
     // vcl::ERangeError.

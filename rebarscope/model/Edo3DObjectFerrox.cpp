@@ -58,6 +58,8 @@ std::unique_ptr<TGLExtrusionSolid> NewBody() {
 void AxisObliquePoints(const TWXPolyline& Axis, const ComPtr<IObliqueElevIntf>& Oblique, const TWXLine& Seg,
                        TKObqPArray& Points) {
     Points.clear();
+    // Both ends and, mostly, no more than a step or two between them.
+    Points.reserve(4);
     const double d0 = TCPolyLine2D::DistanceOfPoint(Axis, StartOf(Seg));
     const double d1 = TCPolyLine2D::DistanceOfPoint(Axis, EndOf(Seg));
     TKObqP first = Oblique->GetPointAt(d0 * 1000);

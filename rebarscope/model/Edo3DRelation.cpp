@@ -39,9 +39,7 @@ void TObjRelations::AddObject(int32_t FloorNo, glscene::TGLBaseSceneObject* Obj,
 
 void TObjRelations::RemoveObject(int32_t FloorNo, const glscene::TGLBaseSceneObject* Obj) {
     TFloorObjRelation* floor = FindFloor(FloorNo);
-    if (!floor) return;
-    for (T3DEdoRecArr& recs : floor->Recs)
-        std::erase_if(recs, [Obj](const T3DEdoRec& r) { return r.Obj == Obj; });
+    if (floor) floor->Remove(Obj);
 }
 
 TFloorObjRelation* TObjRelations::FindFloor(int32_t FloorNo) const {
@@ -65,10 +63,42 @@ TFloorObjRelation* TObjRelations::FindFloor(int32_t FloorNo) const {
 glscene::TGLBaseSceneObject* TObjRelations::FindObject(int32_t FloorNo, int32_t EdoID,
                                                        uint8_t EntType) const {
     const TFloorObjRelation* floor = FindFloor(FloorNo);
-    if (!floor) return nullptr;
-    for (const T3DEdoRec& r : floor->Recs[EntType])
+    return floor ? floor->Find(EdoID, EntType) : nullptr;
+}
+
+// --- TFloorObjRelation ---
+
+namespace {
+
+// Below this many records of a type the records are simply searched.
+constexpr size_t IndexFrom = 16;
+
+glscene::TGLBaseSceneObject* Search(const T3DEdoRecArr& Recs, int32_t EdoID) {
+    for (const T3DEdoRec& r : Recs)
         if (r.EdoID == EdoID) return r.Obj;
     return nullptr;
+}
+
+} // namespace
+
+glscene::TGLBaseSceneObject* TFloorObjRelation::Find(int32_t EdoID, uint8_t EntType) const {
+    const T3DEdoRecArr& recs = Recs[EntType];
+    if (recs.size() < IndexFrom) return Search(recs, EdoID);
+    TTypeIndex& index = FIndex[EntType];
+    if (index.Indexed > recs.size()) index = TTypeIndex{};
+    for (; index.Indexed < recs.size(); ++index.Indexed)
+        index.First.try_emplace(recs[index.Indexed].EdoID, index.Indexed);
+    const auto it = index.First.find(EdoID);
+    if (it == index.First.end()) return nullptr;
+    const T3DEdoRec& r = recs[it->second];
+    // A record changed in place since it was taken in: the search the index stands for.
+    return r.EdoID == EdoID ? r.Obj : Search(recs, EdoID);
+}
+
+void TFloorObjRelation::Remove(const glscene::TGLBaseSceneObject* Obj) {
+    for (T3DEdoRecArr& recs : Recs)
+        std::erase_if(recs, [Obj](const T3DEdoRec& r) { return r.Obj == Obj; });
+    FIndex.clear();
 }
 
 void InitializeEdo3DRelation() {

@@ -27,7 +27,22 @@ using T3DEdoRecArr = std::vector<T3DEdoRec>;
 class TFloorObjRelation {
 public:
     int32_t FloorNo = 0;
-    std::array<T3DEdoRecArr, 256> Recs; // by entity type
+    std::array<T3DEdoRecArr, 256> Recs; // by entity type; records are appended, and taken off by Remove
+
+    // The object of the first record of that type with EdoID; nullptr when none.
+    glscene::TGLBaseSceneObject* Find(int32_t EdoID, uint8_t EntType) const;
+    // Takes every record of Obj off.
+    void Remove(const glscene::TGLBaseSceneObject* Obj);
+
+private:
+    // Where each id's first record of a type lies, for the types a floor holds many of: every opening
+    // looks up its wall, every slab opening its slab. Made as records are asked for, the records appended
+    // since taken in on the next look-up; made again after a removal.
+    struct TTypeIndex {
+        std::unordered_map<int32_t, size_t> First;
+        size_t Indexed = 0; // the records of the type taken in so far
+    };
+    mutable std::unordered_map<uint8_t, TTypeIndex> FIndex;
 };
 
 class TObjRelations {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/CircArc2D.h"
@@ -264,35 +265,50 @@ void PolyToContour(const TWXPoly& Poly, TGLExtrusionSolid& Solid) {
         if (v.Kind != ekLine && r < MinArcRadius) return;
     }
     glscene::TGLContour* contour = Solid.Contours().Add();
-    TWXPoly poly = Poly;
-    if (TCSeg2DSet::IsClockwise(poly)) TCSeg2DSet::Reverse(poly);
-    const size_t n = poly.size();
-    contour->Nodes.Reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const TWXPoint v = poly[i];
-        const double x = v.X / 1000, y = v.Y / 1000;
-        if (v.Kind == ekLine) {
-            contour->Nodes.AddNode(x, y, 0);
-        } else if (v.Kind == ekCircle) {
-            // The vertex is the circle's centre and R its radius: a whole round contour.
-            contour->Nodes.AddXYArc(v.R / 1000, v.R / 1000, 0, 360, static_cast<int32_t>(5 * FullCircleSteps),
-                                    TVector3{x, y, 0});
-        } else {
-            const TWXPoint next = poly[(i + 1) % n];
-            const TArcParams p = LineToArcParams(WXLine(v.X, v.Y, next.X, next.Y, v.R, v.Kind));
-            const TGLNodes arc = ArcNodes(p.Radius, p.StartAngle, p.StopAngle, p.Steps, p.Center);
-            const std::vector<TVector3>& items = arc.Items();
-            if (items.empty()) continue;
-            const bool forward =
-                std::abs(items.front().X - x) <= VertexOnArc && std::abs(items.front().Y - y) <= VertexOnArc;
-            if (forward)
-                for (const TVector3& node : items)
-                    contour->Nodes.AddNode(node);
-            else
-                for (auto it = items.rbegin(); it != items.rend(); ++it)
-                    contour->Nodes.AddNode(*it);
-        }
+    // Most outlines come counter-clockwise already: only the others are copied to be turned round.
+    TWXPoly reversed;
+    const bool clockwise = TCSeg2DSet::IsClockwise(Poly);
+    if (clockwise) {
+        reversed = Poly;
+        TCSeg2DSet::Reverse(reversed);
     }
+    const TWXPoly& poly = clockwise ? reversed : Poly;
+    const size_t n = poly.size();
+    // The nodes are gathered apart and handed over at once: the contour tells its solid of every change.
+    std::vector<TVector3> nodes;
+    nodes.reserve(n);
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            const TWXPoint v = poly[i];
+            const double x = v.X / 1000, y = v.Y / 1000;
+            if (v.Kind == ekLine) {
+                nodes.emplace_back(x, y, 0);
+            } else if (v.Kind == ekCircle) {
+                // The vertex is the circle's centre and R its radius: a whole round contour.
+                TGLNodes circle;
+                circle.AddXYArc(v.R / 1000, v.R / 1000, 0, 360, static_cast<int32_t>(5 * FullCircleSteps),
+                                TVector3{x, y, 0});
+                nodes.insert(nodes.end(), circle.Items().begin(), circle.Items().end());
+            } else {
+                const TWXPoint next = poly[(i + 1) % n];
+                const TArcParams p = LineToArcParams(WXLine(v.X, v.Y, next.X, next.Y, v.R, v.Kind));
+                const TGLNodes arc = ArcNodes(p.Radius, p.StartAngle, p.StopAngle, p.Steps, p.Center);
+                const std::vector<TVector3>& items = arc.Items();
+                if (items.empty()) continue;
+                const bool forward = std::abs(items.front().X - x) <= VertexOnArc &&
+                                     std::abs(items.front().Y - y) <= VertexOnArc;
+                if (forward)
+                    nodes.insert(nodes.end(), items.begin(), items.end());
+                else
+                    nodes.insert(nodes.end(), items.rbegin(), items.rend());
+            }
+        }
+    } catch (...) {
+        // An edge that cannot be drawn leaves the contour with the nodes made before it.
+        contour->Nodes.Assign(std::move(nodes));
+        throw;
+    }
+    contour->Nodes.Assign(std::move(nodes));
 }
 
 TArcParams LineToArcParams(const TWXLine& Edge) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "rebarscope/geometry/CalcFunc.h"
@@ -110,18 +111,28 @@ TWXPolyline ReversedLine(const TWXPolyline& Line) {
     return r;
 }
 
+struct TAlongTheAxis {
+    std::optional<TWallHoleData> Reversed; // nothing: the opening runs with the axis as it is given
+    int32_t FirstStretchSeg = -1;          // the segment of the given plan line's first stretch
+    bool FirstStretchFound = false;        // FirstStretchSeg was looked for (a plan line of 2 points or more)
+};
+
 // The opening as seen with its plan line running with the axis: the plan line reversed when it runs
-// against it, and the front outline, measured from the plan line's first point, mirrored with it.
-TWallHoleData AlongTheAxis(const TWXPolyline& Axis, const TWallHoleData& Hole) {
-    if (Hole.PlanLine.size() < 2) return Hole;
+// against it, and the front outline, measured from the plan line's first point, mirrored with it. The
+// segment its first stretch lies on is kept: the split asks for it again when nothing is reversed.
+TAlongTheAxis AlongTheAxis(const TWXPolyline& Axis, const TWallHoleData& Hole) {
+    TAlongTheAxis result;
+    if (Hole.PlanLine.size() < 2) return result;
     const TWXLine first = SegmentOf(Hole.PlanLine, 0);
     const int32_t seg = SegmentOfStretch(Axis, first);
-    if (seg < 0) return Hole;
+    result.FirstStretchSeg = seg;
+    result.FirstStretchFound = true;
+    if (seg < 0) return result;
     const TWXLine on = SegmentOf(Axis, seg);
     const double from = TCSeg2D::SignedDistanceAlong(on, WPoint(first.StartX, first.StartY));
     const double to = TCSeg2D::SignedDistanceAlong(on, WPoint(first.EndX, first.EndY));
-    if (to >= from) return Hole;
-    TWallHoleData along = Hole;
+    if (to >= from) return result;
+    TWallHoleData& along = result.Reversed.emplace(Hole);
     along.PlanLine = ReversedLine(Hole.PlanLine);
     const double length = TCPolyLine2D::Length(Hole.PlanLine);
     for (TWXPoint& v : along.Outline) {
@@ -129,7 +140,7 @@ TWallHoleData AlongTheAxis(const TWXPolyline& Axis, const TWallHoleData& Hole) {
         v.Kind = ReverseKind(v.Kind);
     }
     TCSeg2DSet::Reverse(along.Outline);
-    return along;
+    return result;
 }
 
 } // namespace
@@ -159,10 +170,10 @@ SceneObjectPtr T3DHole_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
     // before anything is cut.
     if (!OpeningInScene(hole)) throw EGeoError("洞口尺寸超出范围");
     if (auto* wall = dynamic_cast<TPolyLineSideEx3DEDO*>(host)) {
-        if (hole.PlanLine.empty() ||
-            TCPolyLine2D::SegmentIndexOf(axis, PointOf(hole.PlanLine.front()), PlanTol) < 0)
-            return nullptr;
-        const TPolyLineWallHole split = SplitHole(axis, hole);
+        if (hole.PlanLine.empty()) return nullptr;
+        const int32_t startSeg = TCPolyLine2D::SegmentIndexOf(axis, PointOf(hole.PlanLine.front()), PlanTol);
+        if (startSeg < 0) return nullptr;
+        const TPolyLineWallHole split = SplitHoleAt(axis, hole, startSeg);
         for (int32_t i = 0; i < split.Count(); ++i) {
             const int32_t seg = split.FirstSegIndex + i;
             CutHole(*wall, split.Items(i), seg);
@@ -180,16 +191,25 @@ SceneObjectPtr T3DHole_Factory::CreateObject(const ComPtr<IEntDrawObj>& Edo, con
 void T3DHole_Factory::FillHoleData(const ComPtr<IEntDrawObj>&, TWallHoleData&) {}
 
 TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWallHoleData& Given) {
-    TPolyLineWallHole split;
     if (Given.PlanLine.empty()) throw EGeoError("洞口没有平面线");
-    if (TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Given.PlanLine.front()), PlanTol) < 0)
-        throw EGeoError("洞口不在墙上");
-    const TWallHoleData Hole = AlongTheAxis(Axis, Given);
+    return SplitHoleAt(Axis, Given,
+                       TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Given.PlanLine.front()), PlanTol));
+}
+
+TPolyLineWallHole T3DHole_Factory::SplitHoleAt(const TWXPolyline& Axis, const TWallHoleData& Given,
+                                               int32_t StartSeg) {
+    TPolyLineWallHole split;
+    if (StartSeg < 0) throw EGeoError("洞口不在墙上");
+    const TAlongTheAxis along = AlongTheAxis(Axis, Given);
+    const TWallHoleData& Hole = along.Reversed ? *along.Reversed : Given;
     const int32_t segments = SegmentCount(Hole.PlanLine);
-    int32_t i0 = TCPolyLine2D::SegmentIndexOf(Axis, PointOf(Hole.PlanLine.front()), PlanTol), i1 = i0;
+    // The plan line's first point lies on StartSeg unless it was turned round, when it has at least two
+    // points and the stretches decide.
+    int32_t i0 = StartSeg, i1 = i0;
     if (segments > 0) {
-        i0 = SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, 0));
-        i1 = SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, segments - 1));
+        i0 = !along.Reversed && along.FirstStretchFound ? along.FirstStretchSeg
+                                                        : SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, 0));
+        i1 = segments == 1 ? i0 : SegmentOfStretch(Axis, SegmentOf(Hole.PlanLine, segments - 1));
     }
     if (i0 < 0) throw EGeoError("洞口不在墙上");
     // A last stretch off the axis, or on a segment before the first, leaves the opening on its first
@@ -202,7 +222,7 @@ TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWal
     if (i1 == i0 || Hole.PlanLine.size() < 3) {
         TWallHoleData item = Hole;
         item.Dist -= s0 / 1000;
-        split.Add(item);
+        split.Add(std::move(item));
         return split;
     }
 
@@ -233,12 +253,12 @@ TPolyLineWallHole T3DHole_Factory::SplitHole(const TWXPolyline& Axis, const TWal
     const double start = TCSeg2D::SignedDistanceAlong(SegmentOf(Axis, i0), PointOf(Hole.PlanLine.front()));
     for (int32_t k = 0; k < static_cast<int32_t>(pieces.size()) && k < segments; ++k) {
         TWallHoleData item = Hole;
-        item.Outline = pieces[static_cast<size_t>(k)];
+        item.Outline = std::move(pieces[static_cast<size_t>(k)]);
         const double len = TCPolyLine2D::SegmentLength(Hole.PlanLine, k);
         item.Dist = (k == 0 ? start + len / 2 : len / 2) / 1000;
         // Each piece is as wide as its own stretch of the plan line.
         item.Width = len / 1000;
-        split.Add(item);
+        split.Add(std::move(item));
     }
     return split;
 }

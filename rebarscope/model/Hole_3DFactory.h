@@ -23,6 +23,11 @@ public:
     void CutHole(TPolyLineSideEx3DEDO& Wall, const TWallHoleData& Hole, int32_t SegIndex);
     // The frame body of the opening in wall segment SegIndex.
     SceneObjectPtr MakeOpeningBody(TPolyLineSideEx3DEDO& Wall, const TWallHoleData& Hole, int32_t SegIndex);
+
+private:
+    // SplitHole for a plan line whose first point lies on axis segment StartSeg (-1: on none).
+    static TPolyLineWallHole SplitHoleAt(const TWXPolyline& Axis, const TWallHoleData& Hole,
+                                         int32_t StartSeg);
 };
 
 class T3DWindow_Factory : public T3DHole_Factory {
