@@ -431,6 +431,51 @@ TEST(RelationStore, FindsEachFloorsFirstRelationWhateverChangedTheStore) {
     EXPECT_EQ(store.FindFloor(1), nullptr);
 }
 
+// A floor of many walls, as every opening of a storey looks its wall up: the first record of an id is
+// found whether records were added before or after the last look-up, or taken off in between.
+TEST(RelationStore, FindsTheFirstRecordOfAnIdAsRecordsComeAndGo) {
+    std::vector<std::unique_ptr<TGLBaseSceneObject>> objects;
+    TFloorObjRelation floor;
+    const auto add = [&](int32_t Id, uint8_t Type) {
+        objects.push_back(std::make_unique<TGLBaseSceneObject>());
+        T3DEdoRec rec;
+        rec.EdoID = Id;
+        rec.EntType = Type;
+        rec.Obj = objects.back().get();
+        floor.Recs[Type].push_back(rec);
+        return rec.Obj;
+    };
+    // What a plain search of the records answers.
+    const auto expected = [&](int32_t Id, uint8_t Type) -> TGLBaseSceneObject* {
+        for (const T3DEdoRec& r : floor.Recs[Type])
+            if (r.EdoID == Id) return r.Obj;
+        return nullptr;
+    };
+    const auto expectAll = [&](const char* When) {
+        for (uint8_t type : {uint8_t(60), uint8_t(3)})
+            for (int32_t id = 0; id < 70; ++id)
+                EXPECT_EQ(floor.Find(id, type), expected(id, type))
+                    << When << ": id " << id << " type " << int(type);
+    };
+    for (int32_t id = 1; id <= 40; ++id)
+        add(id, 60);
+    add(7, 60); // a second record of one id: the first is the one found
+    add(5, 3);
+    expectAll("made");
+    for (int32_t id = 41; id <= 50; ++id)
+        add(id, 60);
+    expectAll("after more were added");
+    TGLBaseSceneObject* seventh = floor.Find(7, 60);
+    floor.Remove(seventh);
+    EXPECT_NE(floor.Find(7, 60), nullptr) << "the second record of the id is left";
+    EXPECT_NE(floor.Find(7, 60), seventh);
+    floor.Remove(floor.Find(20, 60));
+    EXPECT_EQ(floor.Find(20, 60), nullptr);
+    expectAll("after two were taken off");
+    add(60, 60);
+    expectAll("after one more came");
+}
+
 TEST(QuartoInterfacedObject, AnswersTheBasicInterfaceAndCountsNothing) {
     TQuartoInterfacedObject obj;
     void* p = nullptr;
