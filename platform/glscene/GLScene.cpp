@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <ostream>
 #include <system_error>
 #include <thread>
 
@@ -66,6 +67,32 @@ std::vector<uint32_t> TakeReleasedBufferObjects() {
     std::vector<uint32_t> out;
     out.swap(ReleasedBuffers());
     return out;
+}
+
+// --- Object texts ---
+
+uint32_t TGLObjectText::Length() const {
+    uint32_t n;
+    std::memcpy(&n, FData, sizeof n);
+    return n;
+}
+
+std::ostream& operator<<(std::ostream& os, const TGLObjectText& t) {
+    return os << t.View();
+}
+
+void TGLObjectText::Assign(std::string_view s) {
+    if (s.size() > UINT32_MAX) throw std::length_error("scene object: text too long");
+    char* data = nullptr;
+    if (!s.empty()) {
+        const auto n = static_cast<uint32_t>(s.size());
+        data = new char[sizeof n + s.size() + 1];
+        std::memcpy(data, &n, sizeof n);
+        std::memcpy(data + sizeof n, s.data(), s.size());
+        data[sizeof n + s.size()] = 0;
+    }
+    delete[] FData;
+    FData = data;
 }
 
 // --- Shared materials ---
@@ -257,17 +284,18 @@ void TGLBaseSceneObject::DoProgress(const TProgressTimes& times) {
     for (int32_t i = 0; i < BehaviourCount(); ++i)
         FRare->Behaviours[static_cast<size_t>(i)]->DoProgress(times);
     for (int32_t i = 0; i < Count(); ++i)
-        FChildren[static_cast<size_t>(i)]->DoProgress(times);
+        (*FChildren)[static_cast<size_t>(i)]->DoProgress(times);
 }
 
 TGLBaseSceneObject* TGLBaseSceneObject::Children(int32_t index) const {
     if (index < 0 || index >= Count()) throw std::out_of_range("scene object: child index out of range");
-    return FChildren[static_cast<size_t>(index)];
+    return (*FChildren)[static_cast<size_t>(index)];
 }
 
 int32_t TGLBaseSceneObject::IndexOfChild(const TGLBaseSceneObject* child) const {
-    const auto it = std::find(FChildren.begin(), FChildren.end(), child);
-    return it == FChildren.end() ? -1 : static_cast<int32_t>(it - FChildren.begin());
+    if (!FChildren) return -1;
+    const auto it = std::find(FChildren->begin(), FChildren->end(), child);
+    return it == FChildren->end() ? -1 : static_cast<int32_t>(it - FChildren->begin());
 }
 
 TGLBaseSceneObject* TGLBaseSceneObject::AddChild(TGLBaseSceneObject* child) {
@@ -280,9 +308,10 @@ void TGLBaseSceneObject::Insert(int32_t index, TGLBaseSceneObject* child) {
     for (const TGLBaseSceneObject* p = this; p != nullptr; p = p->FParent)
         if (p == child)
             throw std::invalid_argument("scene object: an object cannot become its own descendant");
+    if (!FChildren) FChildren = std::make_unique<std::vector<TGLBaseSceneObject*>>();
     child->Detach();
     index = std::clamp(index, 0, Count());
-    FChildren.insert(FChildren.begin() + index, child);
+    FChildren->insert(FChildren->begin() + index, child);
     child->FParent = this;
     NoteSceneChange();
 }
@@ -293,7 +322,7 @@ void TGLBaseSceneObject::Remove(TGLBaseSceneObject* child) {
 
 void TGLBaseSceneObject::Detach() {
     if (FParent == nullptr) return;
-    auto& siblings = FParent->FChildren;
+    auto& siblings = *FParent->FChildren;
     // A child is held once (Insert detaches it first). Searching from the end makes freeing a large scene,
     // which deletes children last first, linear rather than quadratic.
     const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
@@ -310,8 +339,8 @@ void TGLBaseSceneObject::MoveTo(TGLBaseSceneObject* newParent) {
 }
 
 void TGLBaseSceneObject::DeleteChildren() {
-    while (!FChildren.empty())
-        delete FChildren.back(); // each child detaches itself
+    while (Count() > 0)
+        delete FChildren->back(); // each child detaches itself
 }
 
 TGLScene* TGLBaseSceneObject::Scene() const {

@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/glscene/GLEmitter.h"
@@ -160,6 +162,58 @@ private:
     TGLSharedMaterial::TBlock* FSpare;
 };
 
+// A short text of an object (its name, its hint) in the room of one pointer: most objects of a large scene
+// have no name, and a hint is set once and read when the mouse rests on its object. Reads as a string.
+class TGLObjectText {
+public:
+    TGLObjectText() = default;
+    TGLObjectText(std::string_view s) { Assign(s); }
+    TGLObjectText(const char* s) { Assign(s); }
+    TGLObjectText(const std::string& s) { Assign(s); }
+    TGLObjectText(const TGLObjectText& other) { Assign(other.View()); }
+    TGLObjectText(TGLObjectText&& other) noexcept : FData(other.FData) { other.FData = nullptr; }
+    ~TGLObjectText() { delete[] FData; }
+    TGLObjectText& operator=(std::string_view s) {
+        Assign(s);
+        return *this;
+    }
+    TGLObjectText& operator=(const char* s) { return *this = std::string_view(s); }
+    TGLObjectText& operator=(const std::string& s) { return *this = std::string_view(s); }
+    TGLObjectText& operator=(const TGLObjectText& other) { return *this = other.View(); }
+    TGLObjectText& operator=(TGLObjectText&& other) noexcept {
+        std::swap(FData, other.FData);
+        return *this;
+    }
+
+    std::string_view View() const {
+        return FData ? std::string_view(FData + sizeof(uint32_t), Length()) : std::string_view();
+    }
+    operator std::string_view() const { return View(); }
+    operator std::string() const { return std::string(View()); }
+    std::string str() const { return std::string(View()); }
+    const char* c_str() const { return FData ? FData + sizeof(uint32_t) : ""; }
+    size_t size() const { return FData ? Length() : 0; }
+    bool empty() const { return FData == nullptr; }
+
+    friend bool operator==(const TGLObjectText& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const TGLObjectText& a, const char* b) { return a.View() == b; }
+    friend bool operator==(const TGLObjectText& a, const std::string& b) { return a.View() == b; }
+    friend bool operator==(const TGLObjectText& a, const TGLObjectText& b) { return a.View() == b.View(); }
+    friend std::ostream& operator<<(std::ostream& os, const TGLObjectText& t);
+    friend std::string operator+(const TGLObjectText& a, std::string_view b) {
+        return std::string(a.View()).append(b);
+    }
+    friend std::string operator+(std::string_view a, const TGLObjectText& b) {
+        return std::string(a).append(b.View());
+    }
+
+private:
+    uint32_t Length() const;
+    void Assign(std::string_view s);
+    // The length, then the characters and a closing zero; null for the empty text.
+    char* FData = nullptr;
+};
+
 class TGLBaseSceneObject {
 public:
     TGLBaseSceneObject() = default;
@@ -170,7 +224,7 @@ public:
 
     // Tree.
     TGLBaseSceneObject* Parent() const { return FParent; }
-    int32_t Count() const { return static_cast<int32_t>(FChildren.size()); }
+    int32_t Count() const { return FChildren ? static_cast<int32_t>(FChildren->size()) : 0; }
     // Throws std::out_of_range for a bad index.
     TGLBaseSceneObject* Children(int32_t index) const;
     TGLBaseSceneObject* operator[](int32_t index) const { return Children(index); }
@@ -198,8 +252,8 @@ public:
     // The scene whose tree holds the object, or nullptr.
     TGLScene* Scene() const;
 
-    std::string Name;
-    std::string Hint;
+    TGLObjectText Name;
+    TGLObjectText Hint;
     // Not owned; whoever sets it frees it.
     vcl::TObject* TagObject = nullptr;
     int32_t Tag = 0;
@@ -207,6 +261,12 @@ public:
     // Draws the three unit axes of the object's frame (X red, Y green, Z blue), unlit.
     bool ShowAxes = false;
 
+private:
+    // Beside the flags above, in room the object has anyway.
+    bool FGeometryChanged = true;
+    bool FMergeable = false;
+
+public:
     // Frame, relative to the parent.
     TVector3 Position{0, 0, 0};
     TVector3 Direction{0, 0, 1};
@@ -304,7 +364,8 @@ private:
     }
 
     TGLBaseSceneObject* FParent = nullptr;
-    std::vector<TGLBaseSceneObject*> FChildren;
+    // Made with the first child: most objects of a large scene have none.
+    std::unique_ptr<std::vector<TGLBaseSceneObject*>> FChildren;
     std::unique_ptr<TRare> FRare;
     // Kept after the geometry is compiled when it is triangles alone (FMergeable), for drawing with others of
     // the same material.
@@ -316,10 +377,6 @@ private:
 protected:
     // Set on the two roots of a scene.
     TGLScene* FOwnerScene = nullptr;
-
-private:
-    bool FGeometryChanged = true;
-    bool FMergeable = false;
 };
 
 // The root of a scene's object or camera tree.

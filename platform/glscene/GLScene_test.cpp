@@ -372,5 +372,35 @@ TEST(SharedMaterial, ObjectsEditedOnSeveralThreadsAtOnceEachEndWithTheirOwnMater
     EXPECT_EQ(&cubes[1]->Material(), &cubes[1 + 7 * 3]->Material());
 }
 
+TEST(ObjectText, HoldsAnyTextAsAStringWouldAndCopiesApart) {
+    const std::string longer(300, 'x');
+    for (const std::string& text :
+         {std::string(), std::string("a"), std::string("墙 W1 (1023)"), longer, std::string("a\0b", 3)}) {
+        SCOPED_TRACE(text.size());
+        TGLSceneObject obj;
+        obj.Hint = text;
+        EXPECT_EQ(obj.Hint.size(), text.size());
+        EXPECT_EQ(obj.Hint.empty(), text.empty());
+        EXPECT_EQ(obj.Hint, text);
+        EXPECT_EQ(std::string(obj.Hint), text);
+        EXPECT_EQ(obj.Hint.c_str()[text.size()], '\0');
+        EXPECT_EQ(obj.Hint + "!", text + "!");
+        TGLObjectText copy = obj.Hint;
+        obj.Hint = "other";
+        EXPECT_EQ(copy, text) << "a copy keeps its own characters";
+        copy = copy.View(); // from its own characters
+        EXPECT_EQ(copy, text);
+        TGLObjectText moved = std::move(copy);
+        EXPECT_EQ(moved, text);
+        obj.Hint = moved;
+        EXPECT_TRUE(obj.Hint == moved && moved == obj.Hint);
+    }
+    TGLSceneObject named;
+    named.Name = "Arrow";
+    EXPECT_TRUE(named.Name == "Arrow");
+    EXPECT_FALSE(named.Name == "Arrows");
+    EXPECT_EQ(TGLScene().Objects()->Name, std::string("ObjectRoot"));
+}
+
 } // namespace
 } // namespace glscene

@@ -119,6 +119,12 @@ void T3DFactory::GetHintText(const ComPtr<IEntDrawObj>& Edo, std::string& Text) 
     edos->GetHintText(Edo->GetID(), Text);
 }
 
+void T3DFactory::GetHintText(const ComPtr<IEntDrawObj>& Edo, glscene::TGLObjectText& Text) {
+    std::string text(Text.View());
+    GetHintText(Edo, text);
+    Text = text;
+}
+
 double T3DFactory::GetStdFloorOffset() {
     return WholeBuildingStdFloors->GetOffset(FloorInfo.FloorNo);
 }

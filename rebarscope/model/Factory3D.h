@@ -49,6 +49,8 @@ public:
 
     // The host's hint text for Edo, from the drawing objects of the floor currently loaded.
     void GetHintText(const ComPtr<IEntDrawObj>& Edo, std::string& Text);
+    // The same into a scene object's hint, which keeps what it had when the host has no hint.
+    void GetHintText(const ComPtr<IEntDrawObj>& Edo, glscene::TGLObjectText& Text);
     // How far the storey being built lies above the first storey of its standard-floor group (metres).
     double GetStdFloorOffset();
 };

@@ -427,7 +427,8 @@ void TViewer3DForm::RegisterDefaultLight() {
     TEdo3DViewer* v = Viewer();
     TLightManager& lights = *v->LightManager;
     if (glscene::TGLLightSource* light = v->DefaultLight) {
-        const std::string name = vcl::Trim(light->Name).empty() ? std::string("LightOrigin") : light->Name;
+        const std::string name =
+            vcl::Trim(light->Name).empty() ? std::string("LightOrigin") : light->Name.str();
         if (!lights.LightExists(name)) {
             const auto point = [](const glscene::TVector3& p) {
                 return PointToText(
