@@ -130,6 +130,8 @@ void CountObjects(const TGLBaseSceneObject* o, size_t& objects, size_t& drawn) {
 // before the next: a software renderer otherwise holds all of a group's triangles sorted into its tiles at
 // once, tens of bytes each.
 constexpr size_t DrawPieceCorners = 3 * 65536;
+// A run of the arrays drawn at once takes at most this many vertices, so that two bytes number its corners.
+constexpr size_t PieceVertices = 65536;
 
 // Sets the flag for as long as the scope lives, also when an exception leaves it.
 struct FlagScope {
@@ -239,14 +241,45 @@ TGLSceneBuffer::NodeState TGLSceneBuffer::NodeOf(TGLBaseSceneObject* o) {
     NodeState n;
     n.Object = o;
     n.Position = o->Position;
-    n.Direction = o->Direction;
-    n.Up = o->Up;
+    n.Orientation = FList.RememberOrientation(o->Direction, o->Up);
     n.Behaviours = o->BehaviourCount();
     n.Visible = o->Visible;
     n.ShowAxes = o->ShowAxes;
     n.HasGeometry = o->HasGeometry();
     n.DrawnAlone = o->DrawnAlone();
+    if (auto* custom = dynamic_cast<const TGLCustomSceneObject*>(o)) {
+        n.HasMaterial = true;
+        n.Material = FList.Remember(custom->Material());
+    }
     return n;
+}
+
+size_t TGLSceneBuffer::RenderList::OrientationHash::operator()(const TOrientation& o) const {
+    size_t h = 0;
+    for (const TVector3* v : {&o.Direction, &o.Up})
+        for (const double d : {v->X, v->Y, v->Z})
+            h ^= std::bit_cast<uint64_t>(d) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+bool TGLSceneBuffer::RenderList::SameBits::operator()(const TOrientation& a, const TOrientation& b) const {
+    // Bit for bit, so that what the table holds compares with an object's frame as the frame itself would.
+    const auto same = [](const TVector3& p, const TVector3& q) {
+        return std::bit_cast<uint64_t>(p.X) == std::bit_cast<uint64_t>(q.X) &&
+               std::bit_cast<uint64_t>(p.Y) == std::bit_cast<uint64_t>(q.Y) &&
+               std::bit_cast<uint64_t>(p.Z) == std::bit_cast<uint64_t>(q.Z);
+    };
+    return same(a.Direction, b.Direction) && same(a.Up, b.Up);
+}
+
+uint32_t TGLSceneBuffer::RenderList::RememberOrientation(const TVector3& direction, const TVector3& up) {
+    const TOrientation o{direction, up};
+    if (LastOrientation < Orientations.size() && SameBits{}(Orientations[LastOrientation], o))
+        return LastOrientation;
+    const auto [at, added] = OrientationIndex.try_emplace(o, static_cast<uint32_t>(Orientations.size()));
+    if (added) Orientations.push_back(o);
+    LastOrientation = at->second;
+    return at->second;
 }
 
 uint32_t TGLSceneBuffer::RenderList::Remember(const TGLMaterial& m) {
@@ -390,7 +423,7 @@ void TGLSceneBuffer::CallList(TGLBaseSceneObject* o, bool textured) {
     glCallList(list.ListHandle);
 }
 
-void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
+bool TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolute, Pass& pass) {
     Compile(o);
     // The matrix is loaded only for what is drawn here and now, not for what waits or is merged.
     const auto place = [&] {
@@ -399,7 +432,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
     };
     if (pass.Selection) {
         TVector3 lo, hi;
-        if (pass.PickClip && o->Box(lo, hi) && OutsideClip(*pass.PickClip * absolute, lo, hi)) return;
+        if (pass.PickClip && o->Box(lo, hi) && OutsideClip(*pass.PickClip * absolute, lo, hi)) return true;
         place();
         pass.Picked.push_back(o);
         glLoadName(static_cast<GLuint>(pass.Picked.size()));
@@ -408,7 +441,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         TGLImmediateEmitter emitter;
         TGLRenderContextInfo rci{emitter};
         o->BuildList(rci);
-        return;
+        return true;
     }
     if (auto* lines = dynamic_cast<TGLLines*>(o)) {
         place();
@@ -426,7 +459,7 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         }
         glLineWidth(1);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
-        return;
+        return true;
     }
     if (auto* cube = dynamic_cast<TGLDummyCube*>(o)) {
         const TColorVector& c = cube->Material().FrontProperties.Diffuse;
@@ -435,22 +468,22 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glColor4f(c.R, c.G, c.B, c.A);
         CallList(o);
         if (pass.LightingOn) glEnable(GL_LIGHTING);
-        return;
+        return true;
     }
     if (auto* custom = dynamic_cast<TGLCustomSceneObject*>(o)) {
         const TGLMaterial& m = custom->Material();
         if (m.BlendingMode == bmTransparency && !pass.DrawingDeferred) {
             pass.Deferred.emplace_back(o, absolute);
-            return;
+            return true;
         }
         const bool textured = m.Texture.Shows();
         if (!pass.DrawingDeferred && !textured && !o->DrawnAlone()) {
             // A holder whose parts are its children draws nothing itself: neither a list of its own nor a
             // draw in the frame.
             TVector3 lo, hi;
-            if (!o->Box(lo, hi)) return;
+            if (!o->Box(lo, hi)) return false;
             pass.Batch.push_back({o, o->FGeometryRevision, absolute, &custom->SharedMaterial()});
-            return;
+            return true;
         }
         place();
         if (!pass.Applied || !(*pass.Applied == m)) {
@@ -462,13 +495,14 @@ void TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             BindTexture(m.Texture);
             CallList(o, true);
             UnbindTexture();
-            return;
+            return true;
         }
         CallList(o);
-        return;
+        return true;
     }
     place();
     CallList(o);
+    return true;
 }
 
 TGLSceneBuffer::~TGLSceneBuffer() {
@@ -479,18 +513,14 @@ TGLSceneBuffer::~TGLSceneBuffer() {
 namespace {
 
 // Writes the shape's vertices, placed by the matrix, as world positions at v and normals at n (three floats
-// a vertex each), and its triangles' corners at index, numbered from first.
-void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n, uint32_t* index,
-                size_t first) {
+// a vertex each).
+void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n) {
     // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same as
     // TransformPoint's, term by term, so the pixels are too.
     const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
     const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
     const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
     const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
-    for (const auto& t : shape.Triangles)
-        for (const uint32_t k : t)
-            *index++ = static_cast<uint32_t>(first + k);
     size_t at = 0;
     for (size_t k = 0; k < shape.Vertices.size(); ++k) {
         // The shape is placed from the single-precision positions the arrays hold.
@@ -513,6 +543,20 @@ void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n,
         n[at + 2] = static_cast<float>(m20 * a + m21 * b + m22 * c);
         at += 3;
     }
+}
+
+// Writes the shape's triangles' corners at at, numbered from first, in two bytes each or, wide, four.
+void PlaceCorners(const TGLGeometry& shape, std::byte* at, bool wide, size_t first) {
+    const auto write = [&](auto* corner) {
+        using Corner = std::remove_reference_t<decltype(*corner)>;
+        for (const auto& t : shape.Triangles)
+            for (const uint32_t k : t)
+                *corner++ = static_cast<Corner>(first + k);
+    };
+    if (wide)
+        write(reinterpret_cast<uint32_t*>(at));
+    else
+        write(reinterpret_cast<uint16_t*>(at));
 }
 
 // Runs work(first, last) over the pieces of [0, count), the last piece on the calling thread after
@@ -546,19 +590,32 @@ void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size
 
 } // namespace
 
-void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
-    FBatched.clear();
+void TGLSceneBuffer::RebuildBatch(std::vector<FrameEntry>& entries) {
+    // The records of the arrays made last speak of buffers about to be written again: they go first, and
+    // their room with them.
+    std::vector<FrameEntry>().swap(FFrameBatch);
     std::vector<BatchGroup> groups;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
-    // Each merged entry's group and its place there first, with the vertices and corners each group takes,
-    // so that every group's arrays are made at their size and the entries can be written in any order.
+    // Each merged entry's group, its place there and the run its corners join first, so that every group's
+    // arrays are made at their size and the entries can be written in any order. cornerOf keeps where an
+    // entry's corners go: bytes from the start of its group's corners, whether they take four bytes, and
+    // the entry's first vertex counted from its run's.
+    struct CornerPlace {
+        uint64_t Offset : 47;
+        uint64_t Wide : 1;
+        uint64_t Base : 16;
+    };
+    std::vector<CornerPlace> cornerOf(entries.size(), CornerPlace{0, 0, 0});
     constexpr size_t none = ~size_t{0};
-    std::vector<size_t> groupOf(entries.size(), none), firstOf(entries.size(), 0),
-        cornerOf(entries.size(), 0);
     size_t last = none;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const FrameEntry& e = entries[i];
-        if ((!FUnbatched.empty() && FUnbatched.count(e.Object) != 0) || !e.Object->FMergeable) {
+        FrameEntry& e = entries[i];
+        e.Group = NoGroup;
+        e.First = 0;
+        e.Count = 0;
+        const TGLGeometry* shape = e.Object->FMergeable ? e.Object->FGeometry.get() : nullptr;
+        if ((!FUnbatched.empty() && FUnbatched.count(e.Object) != 0) || shape == nullptr ||
+            shape->Vertices.size() > std::numeric_limits<uint32_t>::max()) {
             unbatched.insert(e.Object);
             continue;
         }
@@ -568,23 +625,38 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
                          : std::find_if(groups.begin(), groups.end(),
                                         [&](const BatchGroup& g) { return g.Material == e.Material->Get(); });
         if (group == groups.end()) {
-            groups.push_back({e.Material->Get(), 0, 0, 0});
+            groups.push_back({e.Material->Get(), 0, 0, 0, {}});
             group = groups.end() - 1;
         }
-        const size_t g = static_cast<size_t>(group - groups.begin());
-        last = g;
-        groupOf[i] = g;
-        firstOf[i] = group->VertexCount;
-        cornerOf[i] = group->IndexCount;
-        group->VertexCount += e.Object->FGeometry->Vertices.size();
-        group->IndexCount += e.Object->FGeometry->Triangles.size() * 3;
+        BatchGroup& g = *group;
+        last = static_cast<size_t>(group - groups.begin());
+        const size_t vertices = shape->Vertices.size(), corners = shape->Triangles.size() * 3;
+        const bool wide = vertices > PieceVertices;
+        if (g.Pieces.empty() || g.Pieces.back().Wide || wide ||
+            g.Pieces.back().Vertices + vertices > PieceVertices ||
+            g.Pieces.back().Corners + corners > DrawPieceCorners) {
+            DrawPiece piece;
+            piece.Vertex = g.VertexCount;
+            piece.Offset = wide ? (g.CornerBytes + 3) / 4 * 4 : g.CornerBytes;
+            piece.Wide = wide;
+            g.Pieces.push_back(piece);
+        }
+        DrawPiece& piece = g.Pieces.back();
+        const size_t size = wide ? 4 : 2;
+        cornerOf[i] = {piece.Offset + piece.Corners * size, wide, wide ? 0 : g.VertexCount - piece.Vertex};
+        e.Group = static_cast<uint32_t>(last);
+        e.First = g.VertexCount;
+        e.Count = static_cast<uint32_t>(vertices);
+        piece.Vertices += vertices;
+        piece.Corners += corners;
+        g.VertexCount += vertices;
+        g.CornerBytes = piece.Offset + piece.Corners * size;
     }
     FUnbatched = std::move(unbatched); // forget objects that are gone
-    FBatched.reserve(entries.size());
-    // Each group's buffer holds its positions, its normals and its corners (4 bytes each); they are written
-    // straight into it, so that millions of triangles are not first gathered in arrays of their own and then
-    // copied. A group whose buffer cannot be mapped is written into an array and copied.
-    const auto words = [](const BatchGroup& g) { return 6 * g.VertexCount + g.IndexCount; };
+    // Each group's buffer holds its positions, its normals and its corners; they are written straight into
+    // it, so that millions of triangles are not first gathered in arrays of their own and then copied. A
+    // group whose buffer cannot be mapped is written into an array and copied.
+    const auto bytes = [](const BatchGroup& g) { return 6 * sizeof(float) * g.VertexCount + g.CornerBytes; };
     std::vector<std::byte*> target(groups.size(), nullptr);
     std::vector<std::vector<std::byte>> spare(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -592,52 +664,46 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
         if (buffer == 0) glGenBuffers(1, &buffer);
         groups[g].Buffer = buffer;
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(words(groups[g]) * 4), nullptr, GL_STATIC_DRAW);
-        if (words(groups[g]) == 0) continue;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes(groups[g])), nullptr, GL_STATIC_DRAW);
+        if (bytes(groups[g]) == 0) continue;
         target[g] = static_cast<std::byte*>(glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
         if (target[g] == nullptr) {
-            spare[g].assign(words(groups[g]) * 4, std::byte{0});
+            spare[g].assign(bytes(groups[g]), std::byte{0});
             target[g] = spare[g].data();
         }
     }
     const auto place = [&](size_t i) {
-        const BatchGroup& group = groups[groupOf[i]];
-        auto* v = reinterpret_cast<float*>(target[groupOf[i]]);
-        auto* corners = reinterpret_cast<uint32_t*>(v + 6 * group.VertexCount);
-        PlaceShape(*entries[i].Object->FGeometry, entries[i].Absolute, v + firstOf[i] * 3,
-                   v + (group.VertexCount + firstOf[i]) * 3, corners + cornerOf[i], firstOf[i]);
+        const FrameEntry& e = entries[i];
+        const BatchGroup& group = groups[e.Group];
+        std::byte* at = target[e.Group];
+        auto* v = reinterpret_cast<float*>(at);
+        PlaceShape(*e.Object->FGeometry, e.Absolute, v + e.First * 3, v + (group.VertexCount + e.First) * 3);
+        PlaceCorners(*e.Object->FGeometry, at + 6 * sizeof(float) * group.VertexCount + cornerOf[i].Offset,
+                     cornerOf[i].Wide != 0, cornerOf[i].Base);
     };
-    // Large frames are written by several threads, each its own entries (the ranges never meet); this one
-    // meanwhile records where every entry went.
+    // Large frames are written by several threads, each its own entries (the ranges never meet).
     size_t total = 0;
     for (const BatchGroup& g : groups)
-        total += g.IndexCount;
+        for (const DrawPiece& piece : g.Pieces)
+            total += piece.Corners;
     const size_t pieces = total < 300000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     InPieces(
         entries.size(), pieces,
         [&](size_t first, size_t last) {
             for (size_t i = first; i < last; ++i)
-                if (groupOf[i] != none) place(i);
+                if (entries[i].Group != NoGroup) place(i);
         },
-        [&] {
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const FrameEntry& e = entries[i];
-                if (groupOf[i] == none) continue;
-                FBatched.emplace(e.Object,
-                                 BatchEntry{e.Revision, e.Absolute, static_cast<uint32_t>(groupOf[i]),
-                                            firstOf[i], e.Object->FGeometry->Vertices.size()});
-            }
-        });
+        [] {});
     for (size_t g = 0; g < groups.size(); ++g) {
         if (target[g] == nullptr) continue;
         glBindBuffer(GL_ARRAY_BUFFER, groups[g].Buffer);
         if (spare[g].empty()) {
             if (glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE) continue;
             // The mapped storage was lost: the group is written once more, by copy.
-            spare[g].assign(words(groups[g]) * 4, std::byte{0});
+            spare[g].assign(bytes(groups[g]), std::byte{0});
             target[g] = spare[g].data();
             for (size_t i = 0; i < entries.size(); ++i)
-                if (groupOf[i] == g) place(i);
+                if (entries[i].Group == g) place(i);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spare[g].size()), spare[g].data());
     }
@@ -649,67 +715,88 @@ void TGLSceneBuffer::RebuildBatch(const std::vector<FrameEntry>& entries) {
     FBatchGroups = std::move(groups);
 }
 
-void TGLSceneBuffer::TakeOutOfBatch(TGLBaseSceneObject* object) {
-    const auto at = FBatched.find(object);
-    if (at != FBatched.end() && at->second.Count > 0) {
+void TGLSceneBuffer::TakeOutOfBatch(size_t entry) {
+    FrameEntry& e = FFrameBatch[entry];
+    if (e.Group != NoGroup && e.Count > 0) {
         // Every vertex of its triangles at the origin: they cover no pixel.
-        const std::vector<float> folded(at->second.Count * 3, 0.0f);
-        glBindBuffer(GL_ARRAY_BUFFER, FBatchGroups[at->second.Group].Buffer);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at->second.First * 3 * sizeof(float)),
+        const std::vector<float> folded(size_t{e.Count} * 3, 0.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, FBatchGroups[e.Group].Buffer);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.First * 3 * sizeof(float)),
                         static_cast<GLsizeiptr>(folded.size() * sizeof(float)), folded.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    if (at != FBatched.end()) FBatched.erase(at);
-    FUnbatched.insert(object);
+    e.Group = NoGroup;
+    FUnbatched.insert(e.Object);
 }
 
 void TGLSceneBuffer::DrawBatch(Pass& pass) {
     if (pass.Replay) {
         // Nothing moved or came and went since the arrays were made: only recoloured objects leave them,
         // to be drawn on their own in their place of the frame's order.
-        for (TGLBaseSceneObject* o : pass.Recoloured) {
-            if (FBatched.count(o) == 0) continue;
-            TakeOutOfBatch(o);
-            for (size_t i = 0; i < pass.Batch.size(); ++i)
-                if (pass.Batch[i].Object == o) {
+        for (TGLBaseSceneObject* o : pass.Recoloured)
+            for (size_t i = 0; i < FFrameBatch.size(); ++i) {
+                if (FFrameBatch[i].Object != o) continue;
+                if (FFrameBatch[i].Group != NoGroup) {
+                    TakeOutOfBatch(i);
                     FAlone.insert(std::lower_bound(FAlone.begin(), FAlone.end(), i), i);
-                    break;
                 }
-        }
+                break;
+            }
     } else {
+        // The frame's entries against the last full frame's: a scene that kept its objects lists them in
+        // the same order, so an entry is looked for in its own place first, and only among all once the
+        // orders part.
+        std::vector<FrameEntry>& entries = pass.Batch;
+        const std::vector<FrameEntry>& old = FFrameBatch;
+        size_t merged = 0;
+        for (const FrameEntry& e : old)
+            merged += e.Group != NoGroup;
+        std::unordered_map<const TGLBaseSceneObject*, size_t> where;
+        bool indexed = false;
+        const auto previous = [&](size_t i, const TGLBaseSceneObject* o) -> const FrameEntry* {
+            if (i < old.size() && old[i].Object == o) return old[i].Group != NoGroup ? &old[i] : nullptr;
+            if (!indexed) {
+                for (size_t k = 0; k < old.size(); ++k)
+                    if (old[k].Group != NoGroup) where.emplace(old[k].Object, k);
+                indexed = true;
+            }
+            const auto it = where.find(o);
+            return it == where.end() ? nullptr : &old[it->second];
+        };
         size_t matched = 0;
         bool changed = false;
-        std::vector<TGLBaseSceneObject*> recoloured;
-        for (const FrameEntry& e : pass.Batch) {
+        std::vector<size_t> recoloured;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            FrameEntry& e = entries[i];
             if (FUnbatched.count(e.Object) != 0) continue;
-            const auto it = FBatched.find(e.Object);
-            const bool same = it != FBatched.end() && it->second.Revision == e.Revision &&
-                              it->second.Absolute == e.Absolute;
-            if (same && FBatchGroups[it->second.Group].Material == e.Material->Get()) {
+            const FrameEntry* was = previous(i, e.Object);
+            if (was != nullptr && was->Revision == e.Revision && was->Absolute == e.Absolute) {
                 ++matched;
+                e.Group = was->Group;
+                e.First = was->First;
+                e.Count = was->Count;
+                // Only its material changed.
+                if (!(FBatchGroups[was->Group].Material == e.Material->Get())) recoloured.push_back(i);
                 continue;
             }
-            if (same) {
-                ++matched; // only its material changed
-                recoloured.push_back(e.Object);
-                continue;
-            }
-            if (it != FBatched.end() && it->second.Revision == e.Revision &&
-                !(it->second.Absolute == e.Absolute))
+            if (was != nullptr && was->Revision == e.Revision)
                 FUnbatched.insert(e.Object); // it moves: draw it on its own from now on
             changed = true;
         }
-        if (changed || matched != FBatched.size()) {
-            for (TGLBaseSceneObject* o : recoloured)
-                FUnbatched.insert(o);
-            RebuildBatch(pass.Batch);
+        if (changed || matched != merged) {
+            for (size_t i : recoloured)
+                FUnbatched.insert(entries[i].Object);
+            RebuildBatch(entries);
+            FFrameBatch.swap(entries);
         } else {
-            for (TGLBaseSceneObject* o : recoloured)
-                TakeOutOfBatch(o);
+            FFrameBatch.swap(entries);
+            for (size_t i : recoloured)
+                TakeOutOfBatch(i);
         }
+        std::vector<FrameEntry>().swap(entries);
         FAlone.clear();
-        for (size_t i = 0; i < pass.Batch.size(); ++i)
-            if (FUnbatched.count(pass.Batch[i].Object) != 0) FAlone.push_back(i);
+        for (size_t i = 0; i < FFrameBatch.size(); ++i)
+            if (FFrameBatch[i].Group == NoGroup) FAlone.push_back(i);
     }
     auto apply = [&](const TGLMaterial& m) {
         if (!pass.Applied || !(*pass.Applied == m)) {
@@ -719,7 +806,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
         }
     };
     for (size_t i : FAlone) {
-        const FrameEntry& e = pass.Batch[i];
+        const FrameEntry& e = FFrameBatch[i];
         apply(e.Material->Get());
         pass.OneDrawn();
         glLoadMatrixd((pass.View * e.Absolute).M.data());
@@ -732,15 +819,22 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     for (const BatchGroup& g : FBatchGroups) {
         apply(g.Material);
         glBindBuffer(GL_ARRAY_BUFFER, g.Buffer);
-        glVertexPointer(3, GL_FLOAT, 0, nullptr);
-        glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(g.VertexCount * 3 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.Buffer);
-        const size_t corners = 6 * g.VertexCount * sizeof(float);
-        for (size_t first = 0; first < g.IndexCount; first += DrawPieceCorners) {
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(std::min(DrawPieceCorners, g.IndexCount - first)),
-                GL_UNSIGNED_INT, reinterpret_cast<const void*>(corners + first * sizeof(uint32_t)));
-            pass.HandOn();
+        const size_t corners = 6 * sizeof(float) * g.VertexCount;
+        for (const DrawPiece& piece : g.Pieces) {
+            // The arrays are pointed at the run's first vertex, which its corners count from.
+            glVertexPointer(3, GL_FLOAT, 0, reinterpret_cast<const void*>(piece.Vertex * 3 * sizeof(float)));
+            glNormalPointer(
+                GL_FLOAT, 0,
+                reinterpret_cast<const void*>((g.VertexCount + piece.Vertex) * 3 * sizeof(float)));
+            const size_t size = piece.Wide ? sizeof(uint32_t) : sizeof(uint16_t);
+            for (size_t first = 0; first < piece.Corners; first += DrawPieceCorners) {
+                glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(piece.Vertices - 1),
+                                    static_cast<GLsizei>(std::min(DrawPieceCorners, piece.Corners - first)),
+                                    piece.Wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                    reinterpret_cast<const void*>(corners + piece.Offset + first * size));
+                pass.HandOn();
+            }
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -759,18 +853,22 @@ bool TGLSceneBuffer::RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloure
         const TGLBaseSceneObject* o = n.Object;
         // A node under which nothing is drawn (a camera's target, a hidden group, a light's holder) may move:
         // lights and cameras are placed afresh each frame.
-        const bool moved = !(o->Position == n.Position) || !(o->Direction == n.Direction) || !(o->Up == n.Up);
+        const RenderList::TOrientation& turn = FList.Orientations[n.Orientation];
+        const bool moved =
+            !(o->Position == n.Position) || !(o->Direction == turn.Direction) || !(o->Up == turn.Up);
         if (o->Visible != n.Visible || o->ShowAxes != n.ShowAxes || (moved && !n.DrawsNothing) ||
             o->BehaviourCount() != n.Behaviours || o->HasGeometry() != n.HasGeometry ||
             o->DrawnAlone() != n.DrawnAlone)
             return false;
-        if (n.Live == nullptr || n.Live->Get() == FList.Materials[n.Material]) continue;
-        // Blending or a texture decide how the object is drawn: the frame has to be walked again.
+        if (!n.HasMaterial) continue;
+        // The node was recorded from this object, so it is one with a material.
+        const TGLMaterial& live = static_cast<const TGLCustomSceneObject*>(o)->Material();
         const TGLMaterial& then = FList.Materials[n.Material];
-        if (n.Live->Get().BlendingMode != then.BlendingMode || !(n.Live->Get().Texture == then.Texture))
-            return false;
+        if (live == then) continue;
+        // Blending or a texture decide how the object is drawn: the frame has to be walked again.
+        if (live.BlendingMode != then.BlendingMode || !(live.Texture == then.Texture)) return false;
         if (n.Merged) recoloured.push_back(n.Object);
-        n.Material = FList.Remember(n.Live->Get());
+        n.Material = FList.Remember(live);
     }
     return true;
 }
@@ -792,10 +890,6 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
     const size_t node = record ? record->Nodes.size() : 0;
     if (record) {
         record->Nodes.push_back(NodeOf(o));
-        if (auto* custom = dynamic_cast<const TGLCustomSceneObject*>(o)) {
-            record->Nodes.back().Live = &custom->SharedMaterial();
-            record->Nodes.back().Material = record->Remember(custom->Material());
-        }
     }
     if (!o->Visible) {
         if (record) record->Nodes[node].DrawsNothing = true;
@@ -806,10 +900,10 @@ void TGLSceneBuffer::DrawObject(TGLBaseSceneObject* o, const TMatrix4& parent, P
     const TMatrix4 absolute = parent * o->LocalMatrix();
     if (o->HasGeometry()) {
         const size_t merged = pass.Batch.size();
-        DrawGeometry(o, absolute, pass);
+        const bool draws = DrawGeometry(o, absolute, pass);
         if (record && pass.Batch.size() != merged)
             record->Nodes[node].Merged = true;
-        else if (record)
+        else if (record && draws)
             record->Steps.push_back({DrawKind::Geometry, o, absolute});
     }
     if (o->ShowAxes) {
@@ -907,6 +1001,8 @@ void TGLSceneBuffer::DrawScene(Pass& pass) {
         FitStorage(pass.Recording->Nodes);
         FitStorage(pass.Recording->Steps);
         FitStorage(pass.Recording->Depths);
+        FitStorage(pass.Recording->Orientations);
+        pass.Recording->OrientationIndex = {};
         FitStorage(pass.Batch);
     }
     if (!pass.Selection) DrawBatch(pass);
@@ -1053,12 +1149,9 @@ void TGLSceneBuffer::Render() {
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     Pass pass;
+    // A replayed frame merges what the last full one did.
     pass.Replay = RenderListHolds(pass.Recoloured);
-    // The frame's list of merged objects keeps its storage from one frame to the next; a replayed frame
-    // merges what the last one did.
-    pass.Batch.swap(FFrameBatch);
     if (!pass.Replay) {
-        pass.Batch.clear();
         FList.Valid = false;
         FList.Stamp = SceneChangeStamp();
         FList.Camera = Camera;
@@ -1067,6 +1160,9 @@ void TGLSceneBuffer::Render() {
         FList.Materials.clear();
         FList.MaterialIndex.clear();
         FList.LastRemembered = ~0u;
+        FList.Orientations.clear();
+        FList.OrientationIndex.clear();
+        FList.LastOrientation = ~0u;
         FList.Depths.clear();
         FList.Decorated.clear();
         FList.Steps.clear();
@@ -1088,11 +1184,9 @@ void TGLSceneBuffer::Render() {
         glLoadMatrixd(FitProjection(&pass).M.data());
         DrawScene(pass);
     } catch (...) {
-        pass.Batch.swap(FFrameBatch);
         FList.Valid = false;
         throw;
     }
-    pass.Batch.swap(FFrameBatch);
     FList.Valid = FList.Root != nullptr;
     glFlush();
     if (PostRender) PostRender();

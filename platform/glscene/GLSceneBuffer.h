@@ -94,7 +94,9 @@ private:
     // Draws the object's display list, compiled first when there is none of its present geometry: objects
     // drawn from the merged arrays never need one.
     void CallList(TGLBaseSceneObject* object, bool textured = false);
-    void DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
+    // False when the object draws nothing at all (a holder whose parts are its children), so that the render
+    // list need not keep it.
+    bool DrawGeometry(TGLBaseSceneObject* object, const TMatrix4& absolute, Pass& pass);
     // The projection with its depth range fitted to what the scene draws (an orthogonal view also moves its
     // eye up to the scene; FView is the view matrix that goes with it).
     // A frame that replays the render list takes the depths it kept; one that records keeps them.
@@ -112,61 +114,76 @@ private:
     // per material, instead of one display list each: on a software renderer the per-object calls, not
     // the triangles, are what a large building costs. An object that moves is drawn on its own from then
     // on, so a walking figure does not make the arrays be built again every frame.
-    // A merged object as its group holds it: the geometry and place its triangles were made from, and where
-    // they sit. The material is the group's. An object whose colour changes (hover, pick) has its triangles
-    // there folded to a point and is drawn on its own, instead of every array being built again.
-    struct BatchEntry {
-        uint64_t Revision = 0;
-        TMatrix4 Absolute;
-        uint32_t Group = 0;
-        size_t First = 0, Count = 0;
-    };
-    // What a frame collects of each merged object: its material is read where it lives, so that a frame
+    // What a frame collects of each merged object, and where its triangles sit in the arrays: the record is
+    // kept from one frame to the next, so that a large building holds each object's place once. An object
+    // whose colour changes (hover, pick) has its triangles there folded to a point and is drawn on its own,
+    // instead of every array being built again. The material is read where it lives, so that a frame
     // that replays the list draws a recoloured object in its new colour.
+    static constexpr uint32_t NoGroup = ~0u;
     struct FrameEntry {
         TGLBaseSceneObject* Object = nullptr;
-        uint64_t Revision = 0;
+        uint64_t Revision = 0; // of the geometry its triangles were made from
         TMatrix4 Absolute;
         const TGLSharedMaterial* Material = nullptr;
+        uint32_t Group = NoGroup; // NoGroup: drawn on its own
+        uint32_t Count = 0;       // its vertices in the group's arrays, from First on
+        size_t First = 0;
+    };
+    // A run of a group's triangles drawn at once. Its corners count from its first vertex, so that most
+    // runs take two bytes a corner; an object of more vertices than two bytes can number has a run of
+    // four-byte corners to itself.
+    struct DrawPiece {
+        size_t Vertex = 0, Vertices = 0; // the run's vertices in the group's arrays
+        size_t Offset = 0;               // bytes from the start of the group's corners
+        size_t Corners = 0;
+        bool Wide = false;
     };
     // The arrays live in a buffer object of the GL: positions, then normals, VertexCount of each, then the
-    // IndexCount corners of the triangles. A vertex is kept once however many triangles meet there.
+    // corners of the triangles, CornerBytes of them. A vertex is kept once however many triangles meet there.
     struct BatchGroup {
         TGLMaterial Material;
         uint32_t Buffer = 0;
         size_t VertexCount = 0;
-        size_t IndexCount = 0;
+        size_t CornerBytes = 0;
+        std::vector<DrawPiece> Pieces;
     };
     void DrawBatch(Pass& pass);
     // Whether the scene is still as the render list found it. recoloured gets the merged objects whose
     // colours alone have changed since.
     bool RenderListHolds(std::vector<TGLBaseSceneObject*>& recoloured);
-    void RebuildBatch(const std::vector<FrameEntry>& entries);
-    void TakeOutOfBatch(TGLBaseSceneObject* object);
+    // Makes the arrays of every mergeable entry and notes in each where it went.
+    void RebuildBatch(std::vector<FrameEntry>& entries);
+    // Folds the entry of FFrameBatch out of its group's arrays; it is drawn on its own from then on.
+    void TakeOutOfBatch(size_t entry);
 
-    std::unordered_map<TGLBaseSceneObject*, BatchEntry> FBatched; // what FBatchGroups hold
-    std::unordered_set<TGLBaseSceneObject*> FUnbatched;           // moved, recoloured or not mergeable
+    std::unordered_set<TGLBaseSceneObject*> FUnbatched; // moved, recoloured or not mergeable
     std::vector<BatchGroup> FBatchGroups;
-    std::vector<FrameEntry> FFrameBatch; // storage of the frame's list, kept between frames
+    std::vector<FrameEntry> FFrameBatch; // the last full frame's merged objects, in its order
     std::vector<size_t> FAlone;          // the entries of FFrameBatch drawn on their own, in order
 
     // What the last full frame found while walking the scene, stamped with the scene's change count: while
     // the count stays and every object keeps its place, visibility and material, a frame replays it (the
     // depths, the lights, what is drawn on its own, then the merged groups) instead of walking the scene.
     // A large building has a node for every element: the record keeps a material by its place in the
-    // list's table of the materials met, which a building shares among a few dozen.
+    // list's table of the materials met, which a building shares among a few dozen, and the object's
+    // direction and up the same way (its elements lie along a few directions); the position is its own.
     struct NodeState {
         TGLBaseSceneObject* Object = nullptr;
-        TVector3 Position, Direction, Up;
-        const TGLSharedMaterial* Live = nullptr; // the object's material, where it has one
-        uint32_t Material = 0;                   // the material as it was then, in RenderList::Materials
+        TVector3 Position;
+        uint32_t Orientation = 0; // the direction and up as they were then, in RenderList::Orientations
+        uint32_t Material = 0;    // the material as it was then, in RenderList::Materials, when HasMaterial
         int32_t Behaviours = 0;
-        bool Visible = true, ShowAxes = false, HasGeometry = false, DrawnAlone = false, Merged = false;
+        bool HasMaterial : 1 = false; // the object is a TGLCustomSceneObject
+        bool Visible : 1 = true;
+        bool ShowAxes : 1 = false;
+        bool HasGeometry : 1 = false;
+        bool DrawnAlone : 1 = false;
+        bool Merged : 1 = false;
         // Nothing of the node or its subtree was drawn (it was hidden, or held only hidden objects, lights
         // or empty groups), so its place decides no pixel.
-        bool DrawsNothing = false;
+        bool DrawsNothing : 1 = false;
     };
-    static NodeState NodeOf(TGLBaseSceneObject* o);
+    NodeState NodeOf(TGLBaseSceneObject* o);
     struct MaterialHash {
         size_t operator()(const TGLMaterial& m) const;
     };
@@ -191,6 +208,20 @@ private:
         // The place of m in Materials, added when it is not there yet.
         uint32_t Remember(const TGLMaterial& m);
         uint32_t LastRemembered = ~0u; // the place Remember answered last
+        // Direction and up, each pair once (equal to the last bit); the index is only needed while recording.
+        struct TOrientation {
+            TVector3 Direction, Up;
+        };
+        struct OrientationHash {
+            size_t operator()(const TOrientation& o) const;
+        };
+        struct SameBits {
+            bool operator()(const TOrientation& a, const TOrientation& b) const;
+        };
+        std::vector<TOrientation> Orientations;
+        std::unordered_map<TOrientation, uint32_t, OrientationHash, SameBits> OrientationIndex;
+        uint32_t RememberOrientation(const TVector3& direction, const TVector3& up);
+        uint32_t LastOrientation = ~0u;
         std::vector<DepthItem> Depths;
         std::vector<std::pair<TGLBaseSceneObject*, TMatrix4>> Decorated; // objects with behaviours, parent
         std::vector<DrawStep> Steps;

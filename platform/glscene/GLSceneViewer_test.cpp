@@ -414,6 +414,60 @@ TEST_F(SceneFixture, ManyStillBoxesEachShowInTheirPlaceAndColour) {
     EXPECT_EQ(check(Draw(), 87), 0);
 }
 
+// Still objects of one material, enough that their vertices run past what two-byte corners can number:
+// the boxes on either side of where one run of the arrays ends, a triangle of an odd number of corners,
+// and a sphere of more vertices than any run takes, each show in its place, and each keeps doing so while
+// the others, one after the other, change colour.
+TEST_F(SceneFixture, StillObjectsOnBothSidesOfTheEndOfARunOfTheArraysShowInTheirPlace) {
+    const TColorVector green = Rgb(0, 255, 0);
+    auto* first = Box({20, 20, 0}, {0.2, 0.2, 0.2}, green);
+    const size_t perBox = first->Geometry().Vertices.size();
+    ASSERT_GT(perBox, 0u);
+    const int boxes = static_cast<int>(65536 / perBox) + 3;
+    // Shown objects and where their centres lie in the picture.
+    std::vector<std::pair<TGLCustomSceneObject*, std::pair<int, int>>> shown;
+    const auto show = [&](TGLCustomSceneObject* o, double x, double y) {
+        shown.push_back({o, {static_cast<int>(100 + 50 * x), static_cast<int>(100 - 50 * y)}});
+    };
+    for (int i = 1; i < boxes; ++i) {
+        const int k = i - (boxes - 6); // the last six boxes lie in view, on a row
+        if (k < 0)
+            Box({20.0 + i % 50, 20.0 + i / 50, 0}, {0.2, 0.2, 0.2}, green);
+        else
+            show(Box({-1.5 + 0.6 * k, 1.4, 0}, {0.3, 0.3, 0.3}, green), -1.5 + 0.6 * k, 1.4);
+    }
+    auto* triangle = Scene.Objects()->AddNewChild<TGLPolygon>();
+    for (const TVector3 v : {TVector3{-1.8, -0.2, 0}, {-1.2, -0.2, 0}, {-1.5, 0.3, 0}})
+        triangle->Nodes.AddNode(v);
+    triangle->SetMaterial(Emissive(green));
+    show(triangle, -1.5, 0);
+    auto* sphere = Scene.Objects()->AddNewChild<TGLSphere>();
+    sphere->SetSlices(300);
+    sphere->SetStacks(300);
+    sphere->SetRadius(0.2);
+    sphere->SetMaterial(Emissive(green));
+    ASSERT_GT(sphere->Geometry().Vertices.size(), 65536u);
+    show(sphere, 0, 0);
+    for (const double x : {-1.0, 1.0})
+        show(Box({x, -1.4, 0}, {0.3, 0.3, 0.3}, green), x, -1.4);
+    const auto check = [&](const Picture& p, size_t whiteUpTo) {
+        std::string wrong;
+        for (size_t j = 0; j < shown.size(); ++j) {
+            const auto [x, y] = shown[j].second;
+            if (p.Pixel(x, y) != (j < whiteUpTo ? Px(255, 255, 255) : Px(0, 255, 0)))
+                wrong += " object " + std::to_string(j);
+            if (p.Pixel(x + 14, y) != Background) wrong += " beside " + std::to_string(j);
+        }
+        return wrong;
+    };
+    Draw();
+    EXPECT_EQ(check(Draw(), 0), "");
+    for (size_t j = 0; j < shown.size(); ++j) {
+        shown[j].first->SetMaterial(Emissive(Rgb(255, 255, 255)));
+        EXPECT_EQ(check(Draw(), j + 1), "") << "after recolouring object " << j;
+    }
+}
+
 // A viewer that drew an unchanged scene draws the next frames from what it kept; each change below, made
 // after such frames, must show exactly as a viewer that draws the scene for the first time shows it.
 TEST_F(SceneFixture, AChangeAfterUnchangedFramesShowsAsInAFreshViewer) {
