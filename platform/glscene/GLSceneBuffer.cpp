@@ -559,10 +559,9 @@ void PlaceCorners(const TGLGeometry& shape, std::byte* at, bool wide, size_t fir
         write(reinterpret_cast<uint16_t*>(at));
 }
 
-// Runs work(first, last) over the pieces of [0, count), the last piece on the calling thread after
-// more(), each other one on a thread of its own (or here, when no thread can be had).
-void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size_t)>& work,
-              const std::function<void()>& more) {
+// Runs work(first, last) over the pieces of [0, count), the last piece on the calling thread, each other
+// one on a thread of its own (or here, when no thread can be had).
+void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size_t)>& work) {
     std::vector<std::thread> threads;
     size_t first = 0;
     for (size_t p = 1; p < pieces; ++p) {
@@ -579,7 +578,6 @@ void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size
             t.join();
     };
     try {
-        more();
         work(first, count);
     } catch (...) {
         join(); // the threads write into what the caller owns
@@ -592,8 +590,10 @@ void InPieces(size_t count, size_t pieces, const std::function<void(size_t, size
 
 void TGLSceneBuffer::RebuildBatch(std::vector<FrameEntry>& entries) {
     // The records of the arrays made last speak of buffers about to be written again: they go first, and
-    // their room with them.
+    // their room with them; the old groups draw nothing until the new ones take their place.
     std::vector<FrameEntry>().swap(FFrameBatch);
+    for (BatchGroup& g : FBatchGroups)
+        g.Pieces.clear();
     std::vector<BatchGroup> groups;
     std::unordered_set<TGLBaseSceneObject*> unbatched;
     // Each merged entry's group, its place there and the run its corners join first, so that every group's
@@ -687,13 +687,10 @@ void TGLSceneBuffer::RebuildBatch(std::vector<FrameEntry>& entries) {
         for (const DrawPiece& piece : g.Pieces)
             total += piece.Corners;
     const size_t pieces = total < 300000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-    InPieces(
-        entries.size(), pieces,
-        [&](size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i)
-                if (entries[i].Group != NoGroup) place(i);
-        },
-        [] {});
+    InPieces(entries.size(), pieces, [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i)
+            if (entries[i].Group != NoGroup) place(i);
+    });
     for (size_t g = 0; g < groups.size(); ++g) {
         if (target[g] == nullptr) continue;
         glBindBuffer(GL_ARRAY_BUFFER, groups[g].Buffer);
