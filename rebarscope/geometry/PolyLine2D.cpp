@@ -71,11 +71,13 @@ int32_t TCPolyLine2D::SegmentIndexOf(const TWXPolyline& Polyline, const TWPoint&
 void TCPolyLine2D::NearestPoint(const TWXPolyline& Polyline, const TWPoint& P, TWPoint& Nearest) {
     double best = FarDistance;
     for (int32_t i = 0; i + 1 < VertexCount(Polyline); ++i) {
-        const TWXLine L = SegmentOf(Polyline, i);
-        const double d = TCSeg2D::DistanceTo(L, P, true);
+        // A segment's distance from P is P's distance from the segment's nearest point: that point is
+        // made once for both.
+        const TWPoint onSegment = TCSeg2D::NearestPoint(SegmentOf(Polyline, i), P, DefaultTol, true);
+        const double d = TCPoint2D::Distance(P, onSegment);
         if (d < best) {
             best = d;
-            Nearest = TCSeg2D::NearestPoint(L, P, DefaultTol, true);
+            Nearest = onSegment;
         }
         if (best < DefaultTol) break;
     }

@@ -68,6 +68,7 @@ void AxisObliquePoints(const TWXPolyline& Axis, const ComPtr<IObliqueElevIntf>& 
     TKObqPArray own;
     const TKObqPArray& walked = TEntTypeMemo::ObliqueWalk(Oblique, own, [&] {
         TKObqPArray all;
+        all.reserve(4); // both ends and a step or two: made at once rather than grown
         ComPtr<IObliquePointEnum> walk;
         Oblique->GetPoints(walk);
         walk->First();

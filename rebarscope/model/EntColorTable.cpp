@@ -38,15 +38,24 @@ int32_t GetBackgroundColor(vcl::TClientDataSet& Table) {
     return LookupColor(Table, BackgroundEntType, BackgroundDispType, clBackground);
 }
 
+namespace {
+
+void PaintTree(glscene::TGLBaseSceneObject* Obj, const glscene::TColorVector& Colour) {
+    if (!Obj) return;
+    if (auto* line = KindCast<glscene::TGLLines>(Obj))
+        line->LineColor = Colour;
+    else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj))
+        custom->EditMaterial()->FrontProperties.Emission = Colour;
+    for (int32_t i = 0; i < Obj->Count(); ++i)
+        PaintTree(Obj->Children(i), Colour);
+}
+
+} // namespace
+
 void PaintSceneObject(glscene::TGLBaseSceneObject* Obj, int32_t Color) {
     if (!Obj) return;
-    const glscene::TColorVector c = glscene::ResolveColor(Color);
-    if (auto* line = KindCast<glscene::TGLLines>(Obj))
-        line->LineColor = c;
-    else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj))
-        custom->EditMaterial()->FrontProperties.Emission = c;
-    for (int32_t i = 0; i < Obj->Count(); ++i)
-        PaintSceneObject(Obj->Children(i), Color);
+    // One colour for the whole tree, resolved once.
+    PaintTree(Obj, glscene::ResolveColor(Color));
 }
 
 void CheckHostAnswer(bool Answer, const char* Call, const WideString& ErrMsg) {
