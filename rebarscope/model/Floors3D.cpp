@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "platform/vcl/SysUtils.h"
 #include "rebarscope/geometry/TextUtils.h"
@@ -175,9 +176,19 @@ void T3DFloors::Sort() {
             r.FloorNo = FoundationSortKey;
             break;
         }
+    // The exchanges are made on the numbers and places alone, then the records are moved once: the same
+    // order, without a pass over the whole records for every place of a building of many storeys.
+    std::vector<std::pair<int32_t, size_t>> keys(n);
+    for (size_t k = 0; k < n; ++k)
+        keys[k] = {FloorArray[k].FloorNo, k};
     for (size_t i = 0; i + 1 < n; ++i)
         for (size_t j = i + 1; j < n; ++j)
-            if (FloorArray[j].FloorNo < FloorArray[i].FloorNo) std::swap(FloorArray[i], FloorArray[j]);
+            if (keys[j].first < keys[i].first) std::swap(keys[i], keys[j]);
+    T3DFloorArray sorted;
+    sorted.reserve(n);
+    for (const auto& [number, from] : keys)
+        sorted.push_back(std::move(FloorArray[from]));
+    FloorArray = std::move(sorted);
     for (T3DFloorInfo& r : FloorArray)
         if (r.FloorNo == FoundationSortKey) {
             r.FloorNo = 0;
