@@ -10,6 +10,7 @@
 #include <ostream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace glscene {
 
@@ -112,30 +113,27 @@ const TGLMaterial& DefaultMaterial() {
 }
 
 size_t HashOf(const TGLMaterial& m) {
+    // Two numbers to a word: an edit of a large scene's object hashes its material once.
     uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    const auto real = [&mix](float f) {
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull; };
+    const auto bits = [](float f) {
         f += 0.0f; // -0 and +0 are equal, so they must hash alike
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        mix(bits);
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return static_cast<uint64_t>(b);
     };
+    const auto pair = [&](float a, float b) { mix(bits(a) << 32 | bits(b)); };
     for (const TGLFaceProperties* face : {&m.FrontProperties, &m.BackProperties}) {
         for (const TColorVector* c : {&face->Ambient, &face->Diffuse, &face->Specular, &face->Emission}) {
-            real(c->R);
-            real(c->G);
-            real(c->B);
-            real(c->A);
+            pair(c->R, c->G);
+            pair(c->B, c->A);
         }
-        real(face->Shininess);
+        mix(bits(face->Shininess));
     }
-    mix(m.BlendingMode);
-    mix(m.Texture.Enabled);
-    mix(m.Texture.TextureMode);
-    mix(m.Texture.MinFilter);
-    mix(m.Texture.MagFilter);
+    mix(uint64_t{m.BlendingMode} | uint64_t{m.Texture.Enabled} << 8 | uint64_t{m.Texture.TextureMode} << 16 |
+        uint64_t{m.Texture.MinFilter} << 24 | uint64_t{m.Texture.MagFilter} << 32);
     mix(reinterpret_cast<uintptr_t>(m.Texture.Image.Data().get()));
-    return static_cast<size_t>(h ^ (h >> 31));
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 // Every shared material block, found by hash. The buckets are chained through the blocks themselves, so that
@@ -150,51 +148,86 @@ public:
         return *pool;
     }
 
-    // A block for an edit to end in.
+    // A block for an edit to end in: the one this thread kept from an edit that needed none, or a new one.
+    // Only making one grows the buckets, so that they stay as many as the blocks put in.
     TBlock* Spare() {
+        if (KeptSpare()) return KeptSpare().release();
         auto block = std::make_unique<TBlock>();
         std::lock_guard<std::mutex> held(FLock);
         if (FCount + 1 > FBuckets.size()) Grow();
         return block.release();
     }
 
-    // The block of m (not the default material), with one more user: an equal one, or spare, which is then
-    // taken (set to null).
-    TBlock* Acquire(const TGLMaterial& m, TBlock*& spare) noexcept {
-        const size_t hash = HashOf(m);
-        std::lock_guard<std::mutex> held(FLock);
-        TBlock*& bucket = FBuckets[hash & (FBuckets.size() - 1)];
-        for (TBlock* b = bucket; b != nullptr; b = b->Next)
-            if (b->Hash == hash && b->Material == m) {
-                ++b->Refs;
-                return b;
+    // A spare the edit did not need, kept for the thread's next edit (most edits find their block).
+    static void KeepSpare(TBlock* spare) noexcept {
+        if (spare == nullptr) return;
+        if (!KeptSpare())
+            KeptSpare().reset(spare);
+        else
+            delete spare;
+    }
+
+    // The block of m with one more user, in place of old with one fewer; null for the default material.
+    // The block is an equal one, or spare, which is then taken (set to null).
+    TBlock* Exchange(TBlock* old, const TGLMaterial& m, TBlock*& spare) noexcept {
+        const bool plain = m == DefaultMaterial();
+        const size_t hash = plain ? 0 : HashOf(m);
+        TBlock* next = nullptr;
+        bool oldGone = false;
+        {
+            std::lock_guard<std::mutex> held(FLock);
+            if (!plain) next = Find(m, hash);
+            if (next != nullptr) {
+                ++next->Refs;
+            } else if (!plain) {
+                next = std::exchange(spare, nullptr);
+                next->Material = m;
+                next->Hash = hash;
+                next->Refs = 1;
+                TBlock*& bucket = FBuckets[hash & (FBuckets.size() - 1)];
+                next->Next = bucket;
+                bucket = next;
+                ++FCount;
             }
-        TBlock* b = spare;
-        spare = nullptr;
-        b->Material = m;
-        b->Hash = hash;
-        b->Refs = 1;
-        b->Next = bucket;
-        bucket = b;
-        ++FCount;
-        return b;
+            if (old != nullptr) oldGone = Drop(old);
+        }
+        if (oldGone) delete old; // a texture's image may go with it: outside the lock
+        return next;
     }
 
     void Release(TBlock* block) noexcept {
+        bool gone;
         {
             std::lock_guard<std::mutex> held(FLock);
-            if (--block->Refs > 0) return;
-            // By identity: a material holding a NaN equals no other, not even itself.
-            TBlock** link = &FBuckets[block->Hash & (FBuckets.size() - 1)];
-            while (*link != block)
-                link = &(*link)->Next;
-            *link = block->Next;
-            --FCount;
+            gone = Drop(block);
         }
-        delete block; // a texture's image may go with it: outside the lock
+        if (gone) delete block;
     }
 
 private:
+    static std::unique_ptr<TBlock>& KeptSpare() {
+        thread_local std::unique_ptr<TBlock> spare;
+        return spare;
+    }
+
+    // The lock is held for these.
+    TBlock* Find(const TGLMaterial& m, size_t hash) const {
+        for (TBlock* b = FBuckets[hash & (FBuckets.size() - 1)]; b != nullptr; b = b->Next)
+            if (b->Hash == hash && b->Material == m) return b;
+        return nullptr;
+    }
+    // One user fewer; true when that was the last and the block is out of the pool.
+    bool Drop(TBlock* block) {
+        if (--block->Refs > 0) return false;
+        // By identity: a material holding a NaN equals no other, not even itself.
+        TBlock** link = &FBuckets[block->Hash & (FBuckets.size() - 1)];
+        while (*link != block)
+            link = &(*link)->Next;
+        *link = block->Next;
+        --FCount;
+        return true;
+    }
+
     void Grow() {
         std::vector<TBlock*> buckets(std::max<size_t>(64, FBuckets.size() * 2), nullptr);
         for (TBlock* head : FBuckets)
@@ -227,14 +260,12 @@ void TGLSharedMaterial::Set(const TGLMaterial& m) {
     if (Get() == m) return;
     TBlock* spare = m == DefaultMaterial() ? nullptr : MaterialPool::Instance().Spare();
     Adopt(m, spare);
-    delete spare;
+    MaterialPool::KeepSpare(spare);
 }
 
 void TGLSharedMaterial::Adopt(const TGLMaterial& m, TBlock*& spare) noexcept {
     if (Get() == m) return; // unchanged: the object keeps its block
-    TBlock* next = m == DefaultMaterial() ? nullptr : MaterialPool::Instance().Acquire(m, spare);
-    if (FBlock != nullptr) MaterialPool::Instance().Release(FBlock);
-    FBlock = next;
+    FBlock = MaterialPool::Instance().Exchange(FBlock, m, spare);
 }
 
 TGLMaterialEdit::TGLMaterialEdit(TGLSharedMaterial& target)
@@ -242,7 +273,7 @@ TGLMaterialEdit::TGLMaterialEdit(TGLSharedMaterial& target)
 
 TGLMaterialEdit::~TGLMaterialEdit() {
     FTarget.Adopt(FMaterial, FSpare);
-    delete FSpare;
+    MaterialPool::KeepSpare(FSpare);
 }
 
 TGLBaseSceneObject::~TGLBaseSceneObject() {
