@@ -282,6 +282,29 @@ uint32_t TGLSceneBuffer::RenderList::RememberOrientation(const TVector3& directi
     return at->second;
 }
 
+bool TGLSceneBuffer::TPlacement::Fits(const TMatrix4& m) {
+    // Bit for bit, so that the matrix made again from what is kept is the one the frame found.
+    return std::bit_cast<uint64_t>(m.At(3, 0)) == 0 && std::bit_cast<uint64_t>(m.At(3, 1)) == 0 &&
+           std::bit_cast<uint64_t>(m.At(3, 2)) == 0 &&
+           std::bit_cast<uint64_t>(m.At(3, 3)) == std::bit_cast<uint64_t>(1.0);
+}
+
+TGLSceneBuffer::TPlacement TGLSceneBuffer::TPlacement::Of(const TMatrix4& m) {
+    TPlacement p;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            p.M[static_cast<size_t>(c * 3 + r)] = m.At(r, c);
+    return p;
+}
+
+TMatrix4 TGLSceneBuffer::TPlacement::Matrix() const {
+    TMatrix4 m;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            m.At(r, c) = M[static_cast<size_t>(c * 3 + r)];
+    return m;
+}
+
 uint32_t TGLSceneBuffer::RenderList::Remember(const TGLMaterial& m) {
     // The objects of one kind come one after the other with one material: the last one is asked first.
     if (LastRemembered < Materials.size() && Materials[LastRemembered] == m) return LastRemembered;
@@ -482,8 +505,11 @@ bool TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
             // draw in the frame.
             TVector3 lo, hi;
             if (!o->Box(lo, hi)) return false;
-            pass.Batch.push_back({o, o->FGeometryRevision, absolute, &custom->SharedMaterial()});
-            return true;
+            if (TPlacement::Fits(absolute)) {
+                pass.Batch.push_back(
+                    {o, o->FGeometryRevision, TPlacement::Of(absolute), &custom->SharedMaterial()});
+                return true;
+            }
         }
         place();
         if (!pass.Applied || !(*pass.Applied == m)) {
@@ -677,7 +703,8 @@ void TGLSceneBuffer::RebuildBatch(std::vector<FrameEntry>& entries) {
         const BatchGroup& group = groups[e.Group];
         std::byte* at = target[e.Group];
         auto* v = reinterpret_cast<float*>(at);
-        PlaceShape(*e.Object->FGeometry, e.Absolute, v + e.First * 3, v + (group.VertexCount + e.First) * 3);
+        PlaceShape(*e.Object->FGeometry, e.Absolute.Matrix(), v + e.First * 3,
+                   v + (group.VertexCount + e.First) * 3);
         PlaceCorners(*e.Object->FGeometry, at + 6 * sizeof(float) * group.VertexCount + cornerOf[i].Offset,
                      cornerOf[i].Wide != 0, cornerOf[i].Base);
     };
@@ -806,7 +833,7 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
         const FrameEntry& e = FFrameBatch[i];
         apply(e.Material->Get());
         pass.OneDrawn();
-        glLoadMatrixd((pass.View * e.Absolute).M.data());
+        glLoadMatrixd((pass.View * e.Absolute.Matrix()).M.data());
         CallList(e.Object);
     }
     if (FBatchGroups.empty()) return;

@@ -9,6 +9,7 @@
 // share lists with it (CreateSceneContext makes such contexts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,10 +121,19 @@ private:
     // instead of every array being built again. The material is read where it lives, so that a frame
     // that replays the list draws a recoloured object in its new colour.
     static constexpr uint32_t NoGroup = ~0u;
+    // An absolute matrix whose last row is exactly 0 0 0 1, as every object's that is merged: the row is
+    // not kept.
+    struct TPlacement {
+        std::array<double, 12> M{};
+        static bool Fits(const TMatrix4& m);
+        static TPlacement Of(const TMatrix4& m);
+        TMatrix4 Matrix() const;
+        bool operator==(const TPlacement&) const = default;
+    };
     struct FrameEntry {
         TGLBaseSceneObject* Object = nullptr;
         uint64_t Revision = 0; // of the geometry its triangles were made from
-        TMatrix4 Absolute;
+        TPlacement Absolute;
         const TGLSharedMaterial* Material = nullptr;
         uint32_t Group = NoGroup; // NoGroup: drawn on its own
         uint32_t Count = 0;       // its vertices in the group's arrays, from First on

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "platform/glscene/GLCadencer.h"
 #include "platform/glscene/GLExtrusion.h"
@@ -465,6 +467,40 @@ TEST_F(SceneFixture, StillObjectsOnBothSidesOfTheEndOfARunOfTheArraysShowInTheir
     for (size_t j = 0; j < shown.size(); ++j) {
         shown[j].first->SetMaterial(Emissive(Rgb(255, 255, 255)));
         EXPECT_EQ(check(Draw(), j + 1), "") << "after recolouring object " << j;
+    }
+}
+
+// A still object placed at a point that is not a number, or infinitely far, draws nothing, whether it is
+// merged or not; its neighbours keep showing, and once placed in view it shows there.
+TEST_F(SceneFixture, AStillObjectPlacedNowhereDrawsNothingAndShowsOncePlaced) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const TVector3 nowhere : {TVector3{std::nan(""), 0, 0}, {inf, 0, 0}, {0, -inf, 0}}) {
+        TGLScene scene;
+        TGLCamera* camera = scene.Cameras()->AddNewChild<TGLCamera>();
+        camera->CameraStyle = csOrthogonal;
+        camera->Position = {0, 0, 10};
+        camera->Direction = {0, 0, -1};
+        camera->DepthOfView = 100;
+        Viewer.SetCamera(camera);
+        const auto box = [&](const TVector3& at, const TColorVector& c) {
+            auto* b = scene.Objects()->AddNewChild<TGLCube>();
+            b->Position = at;
+            b->SetSize({0.5, 0.5, 0.5});
+            b->SetMaterial(Emissive(c));
+            return b;
+        };
+        box({-1, 0, 0}, Rgb(0, 255, 0));
+        TGLCube* lost = box(nowhere, Rgb(255, 0, 0));
+        box({1, 0, 0}, Rgb(0, 255, 0));
+        for (int frame = 0; frame < 2; ++frame) {
+            const Picture p = Draw();
+            EXPECT_EQ(p.Pixel(50, 100), Px(0, 255, 0)) << nowhere.X << " frame " << frame;
+            EXPECT_EQ(p.Pixel(150, 100), Px(0, 255, 0)) << nowhere.X << " frame " << frame;
+            EXPECT_EQ(p.Pixel(100, 100), Background) << nowhere.X << " frame " << frame;
+        }
+        lost->Position = {0, 0, 0};
+        EXPECT_EQ(Draw().Pixel(100, 100), Px(255, 0, 0)) << nowhere.X;
+        Viewer.SetCamera(Camera);
     }
 }
 
