@@ -445,18 +445,19 @@ double Now() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The best of three full reads and of three builds with geometry of one building, in seconds.
+// The best of five full reads and of five builds with geometry of one building, in seconds. Reads and
+// builds take turns, so that a busy spell of the machine weighs on both alike rather than on one of them.
 std::pair<double, double> ReadAndBuild(const TLargeBuildingSize& Size, benchmark::State& State) {
     double read = 1e300, build = 1e300;
-    for (int k = 0; k < 3; ++k) {
-        TBuildingScene scene(std::make_unique<TRebarHost>(ModelOf(Size)));
-        const double start = Now();
-        if (ReadAll(scene) != int64_t(Size.Floors) * Size.ElementsPerFloor)
-            State.SkipWithError("not every element was read");
-        read = std::min(read, Now() - start);
-        if (!scene.Close().empty()) State.SkipWithError("the host did not get every reference back");
-    }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 5; ++k) {
+        {
+            TBuildingScene scene(std::make_unique<TRebarHost>(ModelOf(Size)));
+            const double start = Now();
+            if (ReadAll(scene) != int64_t(Size.Floors) * Size.ElementsPerFloor)
+                State.SkipWithError("not every element was read");
+            read = std::min(read, Now() - start);
+            if (!scene.Close().empty()) State.SkipWithError("the host did not get every reference back");
+        }
         auto scene = std::make_unique<TBuildingScene>(std::make_unique<TRebarHost>(ModelOf(Size)));
         const double start = Now();
         if (!BuildWithGeometry(*scene)) State.SkipWithError("the building did not build");
