@@ -195,6 +195,19 @@ public:
         return next;
     }
 
+    // The block next with one more user, in place of old with one fewer.
+    TBlock* Share(TBlock* old, TBlock* next) noexcept {
+        if (old == next) return next;
+        bool oldGone = false;
+        {
+            std::lock_guard<std::mutex> held(FLock);
+            if (next != nullptr) ++next->Refs;
+            if (old != nullptr) oldGone = Drop(old);
+        }
+        if (oldGone) delete old;
+        return next;
+    }
+
     void Release(TBlock* block) noexcept {
         bool gone;
         {
@@ -261,6 +274,10 @@ void TGLSharedMaterial::Set(const TGLMaterial& m) {
     TBlock* spare = m == DefaultMaterial() ? nullptr : MaterialPool::Instance().Spare();
     Adopt(m, spare);
     MaterialPool::KeepSpare(spare);
+}
+
+void TGLSharedMaterial::ShareWith(const TGLSharedMaterial& other) noexcept {
+    FBlock = MaterialPool::Instance().Share(FBlock, other.FBlock);
 }
 
 void TGLSharedMaterial::Adopt(const TGLMaterial& m, TBlock*& spare) noexcept {

@@ -130,6 +130,8 @@ public:
     // Valid until the material is next set.
     const TGLMaterial& Get() const;
     void Set(const TGLMaterial& m);
+    // Takes the block other holds: a caller that knows the two materials equal need not look it up.
+    void ShareWith(const TGLSharedMaterial& other) noexcept;
 
     struct TBlock;
 
@@ -395,6 +397,8 @@ public:
     const TGLMaterial& Material() const { return FMaterial.Get(); }
     TGLMaterialEdit EditMaterial() { return TGLMaterialEdit(FMaterial); }
     void SetMaterial(const TGLMaterial& m) { FMaterial.Set(m); }
+    // The material other has, taken without a look-up.
+    void ShareMaterial(const TGLCustomSceneObject& other) { FMaterial.ShareWith(other.FMaterial); }
     // Where the material lives, for whoever reads it again over several frames.
     const TGLSharedMaterial& SharedMaterial() const { return FMaterial; }
 

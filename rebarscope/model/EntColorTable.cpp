@@ -40,14 +40,28 @@ int32_t GetBackgroundColor(vcl::TClientDataSet& Table) {
 
 namespace {
 
-void PaintTree(glscene::TGLBaseSceneObject* Obj, const glscene::TColorVector& Colour) {
+// The parts of one element mostly start from one material, so they end in one too: a part whose material
+// is the one the last painted part started from takes that part's result instead of an edit of its own.
+struct TPaintedLast {
+    const glscene::TGLCustomSceneObject* Part = nullptr;
+    glscene::TGLMaterial Before;
+};
+
+void PaintTree(glscene::TGLBaseSceneObject* Obj, const glscene::TColorVector& Colour, TPaintedLast& Last) {
     if (!Obj) return;
-    if (auto* line = KindCast<glscene::TGLLines>(Obj))
+    if (auto* line = KindCast<glscene::TGLLines>(Obj)) {
         line->LineColor = Colour;
-    else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj))
-        custom->EditMaterial()->FrontProperties.Emission = Colour;
+    } else if (auto* custom = KindCast<glscene::TGLCustomSceneObject>(Obj)) {
+        if (Last.Part != nullptr && custom->Material() == Last.Before) {
+            custom->ShareMaterial(*Last.Part);
+        } else {
+            Last.Before = custom->Material();
+            custom->EditMaterial()->FrontProperties.Emission = Colour;
+            Last.Part = custom;
+        }
+    }
     for (int32_t i = 0; i < Obj->Count(); ++i)
-        PaintTree(Obj->Children(i), Colour);
+        PaintTree(Obj->Children(i), Colour, Last);
 }
 
 } // namespace
@@ -55,7 +69,8 @@ void PaintTree(glscene::TGLBaseSceneObject* Obj, const glscene::TColorVector& Co
 void PaintSceneObject(glscene::TGLBaseSceneObject* Obj, int32_t Color) {
     if (!Obj) return;
     // One colour for the whole tree, resolved once.
-    PaintTree(Obj, glscene::ResolveColor(Color));
+    TPaintedLast last;
+    PaintTree(Obj, glscene::ResolveColor(Color), last);
 }
 
 void CheckHostAnswer(bool Answer, const char* Call, const WideString& ErrMsg) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/glscene/GLGeomObjects.h"
+#include "platform/glscene/GLScene.h"
+#include "platform/glscene/GLSceneViewer.h"
 #include "platform/win32/Errors.h"
 #include "rebarscope/model/testing/UserDataHost.h"
 
@@ -200,6 +203,42 @@ TEST_F(MaterialRows, ARefusedOrFailedUpdateLeavesTableAndFileAsTheyWere) {
     } catch (const EHostRefused& e) {
         EXPECT_EQ(e.Message, "只读");
     }
+}
+
+// An element's parts glow in its colour whatever they started from; parts that started alike end sharing
+// one material, and what each part had apart from its glow stays its own.
+TEST(PaintSceneObject, EveryPartGlowsInTheColourAndKeepsTheRestOfItsMaterial) {
+    using namespace glscene;
+    TGLScene scene;
+    auto* holder = scene.Objects()->AddNewChild<TGLDummyCube>();
+    auto* grey = holder->AddNewChild<TGLSceneObject>();
+    auto* greyToo = holder->AddNewChild<TGLSceneObject>();
+    auto* blue = holder->AddNewChild<TGLSceneObject>();
+    auto* greyDeep = blue->AddNewChild<TGLSceneObject>();
+    auto* line = holder->AddNewChild<TGLLines>();
+    blue->EditMaterial()->FrontProperties.Diffuse = {0, 0, 1, 1};
+    const TGLMaterial greyBefore = grey->Material();
+
+    PaintSceneObject(holder, 0x0000FF); // red, as 0x00BBGGRR
+    const TColorVector red = ResolveColor(0x0000FF);
+    for (TGLCustomSceneObject* part :
+         {static_cast<TGLCustomSceneObject*>(grey), static_cast<TGLCustomSceneObject*>(greyToo),
+          static_cast<TGLCustomSceneObject*>(blue), static_cast<TGLCustomSceneObject*>(greyDeep)})
+        EXPECT_EQ(part->Material().FrontProperties.Emission, red);
+    EXPECT_EQ(line->LineColor, red);
+    TGLMaterial greyAfter = greyBefore;
+    greyAfter.FrontProperties.Emission = red;
+    EXPECT_EQ(grey->Material(), greyAfter);
+    EXPECT_EQ(blue->Material().FrontProperties.Diffuse, (TColorVector{0, 0, 1, 1}));
+    EXPECT_EQ(&greyToo->Material(), &grey->Material());
+    EXPECT_EQ(&greyDeep->Material(), &grey->Material()) << "a part after one that started apart still shares";
+
+    // Painted again in another colour, and one part changed on its own afterwards: the others keep theirs.
+    PaintSceneObject(holder, 0x00FF00);
+    greyToo->EditMaterial()->FrontProperties.Diffuse = {1, 1, 0, 1};
+    EXPECT_EQ(grey->Material().FrontProperties.Emission, ResolveColor(0x00FF00));
+    EXPECT_EQ(grey->Material().FrontProperties.Diffuse, greyBefore.FrontProperties.Diffuse);
+    EXPECT_EQ(greyToo->Material().FrontProperties.Emission, ResolveColor(0x00FF00));
 }
 
 } // namespace
