@@ -2,10 +2,10 @@
 // Internal to the host library.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "hosts/rebar-host/RebarHost.h"
@@ -20,7 +20,9 @@ struct THostState {
     std::string UserDataPath;
     std::vector<int32_t> LoadedFloors;
     std::vector<TExtentCall> ExtentCalls;
-    std::map<const void*, std::pair<std::string, const uint32_t*>> Live; // object -> (name, its count)
+    // Object -> (name, its count). Hashed: a viewer holds tens of thousands of host objects while it builds,
+    // and a tree of them would make each new object cost more the more are alive.
+    std::unordered_map<const void*, std::pair<std::string, const uint32_t*>> Live;
 
     ComPtr<IFloors> Floors;
     ComPtr<IEntContainer> BaseEnts, FloorEnts;
