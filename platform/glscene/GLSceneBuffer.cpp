@@ -840,6 +840,9 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
     glLoadMatrixd(pass.View.M.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
+    // The runs are handed on in pieces of DrawPieceCorners corners, a run cut where a piece ends: every
+    // hand-on costs the renderer a pass over the picture, every corner waiting costs it room.
+    size_t room = DrawPieceCorners; // corners still drawn before the next hand-on
     for (const BatchGroup& g : FBatchGroups) {
         apply(g.Material);
         glBindBuffer(GL_ARRAY_BUFFER, g.Buffer);
@@ -852,15 +855,22 @@ void TGLSceneBuffer::DrawBatch(Pass& pass) {
                 GL_FLOAT, 0,
                 reinterpret_cast<const void*>((g.VertexCount + piece.Vertex) * 3 * sizeof(float)));
             const size_t size = piece.Wide ? sizeof(uint32_t) : sizeof(uint16_t);
-            for (size_t first = 0; first < piece.Corners; first += DrawPieceCorners) {
+            for (size_t first = 0; first < piece.Corners;) {
+                const size_t count = std::min(room, piece.Corners - first);
                 glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(piece.Vertices - 1),
-                                    static_cast<GLsizei>(std::min(DrawPieceCorners, piece.Corners - first)),
+                                    static_cast<GLsizei>(count),
                                     piece.Wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                     reinterpret_cast<const void*>(corners + piece.Offset + first * size));
-                pass.HandOn();
+                first += count;
+                room -= count;
+                if (room == 0) {
+                    pass.HandOn();
+                    room = DrawPieceCorners;
+                }
             }
         }
     }
+    if (room < DrawPieceCorners) pass.HandOn();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableClientState(GL_NORMAL_ARRAY);
