@@ -112,7 +112,9 @@ const TGLMaterial& DefaultMaterial() {
     return m;
 }
 
-size_t HashOf(const TGLMaterial& m) {
+} // namespace
+
+size_t TGLMaterialHash::operator()(const TGLMaterial& m) const {
     // Two numbers to a word: an edit of a large scene's object hashes its material once.
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull; };
@@ -135,6 +137,8 @@ size_t HashOf(const TGLMaterial& m) {
     mix(reinterpret_cast<uintptr_t>(m.Texture.Image.Data().get()));
     return static_cast<size_t>(h ^ (h >> 29));
 }
+
+namespace {
 
 // Every shared material block, found by hash. The buckets are chained through the blocks themselves, so that
 // putting a block in allocates nothing: the buckets grow when a block is made, before it is needed.
@@ -171,7 +175,7 @@ public:
     // The block is an equal one, or spare, which is then taken (set to null).
     TBlock* Exchange(TBlock* old, const TGLMaterial& m, TBlock*& spare) noexcept {
         const bool plain = m == DefaultMaterial();
-        const size_t hash = plain ? 0 : HashOf(m);
+        const size_t hash = plain ? 0 : TGLMaterialHash{}(m);
         TBlock* next = nullptr;
         bool oldGone = false;
         {
@@ -208,14 +212,7 @@ public:
         return next;
     }
 
-    void Release(TBlock* block) noexcept {
-        bool gone;
-        {
-            std::lock_guard<std::mutex> held(FLock);
-            gone = Drop(block);
-        }
-        if (gone) delete block;
-    }
+    void Release(TBlock* block) noexcept { Share(block, nullptr); }
 
 private:
     static std::unique_ptr<TBlock>& KeptSpare() {

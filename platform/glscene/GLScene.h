@@ -116,6 +116,11 @@ struct TGLMaterial {
     bool operator==(const TGLMaterial&) const = default;
 };
 
+// A hash of a material that equal materials share (-0 and +0 alike), for tables of materials.
+struct TGLMaterialHash {
+    size_t operator()(const TGLMaterial& m) const;
+};
+
 // An object's material, held as a pointer to one block shared by every object with an equal material: a
 // building has a few dozen materials over a hundred thousand objects. Blocks never change while shared;
 // setting a material finds the block of an equal one (or makes one) and lets the old one go, so objects

@@ -118,6 +118,10 @@ template <class T> void FitStorage(std::vector<T>& v) {
     if (v.capacity() - v.size() > v.size() / 8 + 16) v.shrink_to_fit();
 }
 
+// Straight lines of at most this many nodes are sent afresh each frame: a display list costs the driver a
+// block of several kilobytes whatever it holds, and a building has thousands of two-point grid axes.
+constexpr int32_t SmallLineNodes = 8;
+
 // The objects of the tree and those of them with geometry of their own.
 void CountObjects(const TGLBaseSceneObject* o, size_t& objects, size_t& drawn) {
     ++objects;
@@ -219,23 +223,6 @@ bool OutsideClip(const TMatrix4& clip, const TVector3& lo, const TVector3& hi) {
 }
 
 } // namespace
-
-size_t TGLSceneBuffer::MaterialHash::operator()(const TGLMaterial& m) const {
-    // Equal materials hash alike, but for a zero of either sign, which at worst stores a material twice.
-    size_t h = 0;
-    const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    for (const TGLFaceProperties* f : {&m.FrontProperties, &m.BackProperties}) {
-        for (const TColorVector* c : {&f->Ambient, &f->Diffuse, &f->Specular, &f->Emission})
-            for (const float v : {c->R, c->G, c->B, c->A})
-                mix(std::bit_cast<uint32_t>(v));
-        mix(std::bit_cast<uint32_t>(f->Shininess));
-    }
-    mix(static_cast<size_t>(m.BlendingMode));
-    mix(std::hash<const void*>{}(m.Texture.Image.Data().get()));
-    mix(static_cast<size_t>(m.Texture.Enabled) | static_cast<size_t>(m.Texture.TextureMode) << 1 |
-        static_cast<size_t>(m.Texture.MinFilter) << 3 | static_cast<size_t>(m.Texture.MagFilter) << 4);
-    return h;
-}
 
 TGLSceneBuffer::NodeState TGLSceneBuffer::NodeOf(TGLBaseSceneObject* o) {
     NodeState n;
@@ -471,9 +458,7 @@ bool TGLSceneBuffer::DrawGeometry(TGLBaseSceneObject* o, const TMatrix4& absolut
         glDisable(GL_LIGHTING);
         glColor4f(lines->LineColor.R, lines->LineColor.G, lines->LineColor.B, lines->LineColor.A);
         glLineWidth(std::max(lines->LineWidth, 1.0f));
-        // A straight line of a few nodes (a building's axes are thousands of them) is sent afresh: that
-        // costs less than the block a display list of its own takes.
-        if (lines->SplineMode() == lsmLines && lines->Nodes.Count() <= 8) {
+        if (lines->SplineMode() == lsmLines && lines->Nodes.Count() <= SmallLineNodes) {
             TGLImmediateEmitter emitter;
             TGLRenderContextInfo rci{emitter};
             o->BuildList(rci);
@@ -541,9 +526,8 @@ namespace {
 // Writes the shape's vertices, placed by the matrix, as world positions at v and normals at n (three floats
 // a vertex each).
 void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n) {
-    // A rigid or scaled frame (the last row 0 0 0 1) needs no division; the sums are the same as
-    // TransformPoint's, term by term, so the pixels are too.
-    const bool affine = m.At(3, 0) == 0 && m.At(3, 1) == 0 && m.At(3, 2) == 0 && m.At(3, 3) == 1;
+    // A merged object's frame has the last row 0 0 0 1 (TPlacement), so it needs no division; the sums are
+    // the same as TransformPoint's, term by term, so the pixels are too.
     const double m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
     const double m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
     const double m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
@@ -552,16 +536,9 @@ void PlaceShape(const TGLGeometry& shape, const TMatrix4& m, float* v, float* n)
         // The shape is placed from the single-precision positions the arrays hold.
         const TVector3& p = shape.Vertices[k];
         const double x = Single(p.X), y = Single(p.Y), z = Single(p.Z);
-        if (affine) {
-            v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
-            v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
-            v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
-        } else {
-            const TVector3 q = m.TransformPoint({x, y, z});
-            v[at] = static_cast<float>(q.X);
-            v[at + 1] = static_cast<float>(q.Y);
-            v[at + 2] = static_cast<float>(q.Z);
-        }
+        v[at] = static_cast<float>(m00 * x + m01 * y + m02 * z + m03);
+        v[at + 1] = static_cast<float>(m10 * x + m11 * y + m12 * z + m13);
+        v[at + 2] = static_cast<float>(m20 * x + m21 * y + m22 * z + m23);
         const std::array<float, 3>& nk = shape.Normals[shape.NormalOf[k]];
         const double a = nk[0], b = nk[1], c = nk[2];
         n[at] = static_cast<float>(m00 * a + m01 * b + m02 * c);

@@ -194,9 +194,6 @@ private:
         bool DrawsNothing : 1 = false;
     };
     NodeState NodeOf(TGLBaseSceneObject* o);
-    struct MaterialHash {
-        size_t operator()(const TGLMaterial& m) const;
-    };
     enum class DrawKind { Geometry, Axes, Decorations };
     struct DrawStep {
         DrawKind Kind = DrawKind::Geometry;
@@ -214,7 +211,7 @@ private:
         const TGLSceneRootObject* Root = nullptr;
         std::vector<NodeState> Nodes;
         std::vector<TGLMaterial> Materials;
-        std::unordered_map<TGLMaterial, uint32_t, MaterialHash> MaterialIndex; // of Materials
+        std::unordered_map<TGLMaterial, uint32_t, TGLMaterialHash> MaterialIndex; // of Materials
         // The place of m in Materials, added when it is not there yet.
         uint32_t Remember(const TGLMaterial& m);
         uint32_t LastRemembered = ~0u; // the place Remember answered last
